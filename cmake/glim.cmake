@@ -1,0 +1,50 @@
+# Small helpers so each folder's CMakeLists.txt stays a line or two.
+
+# glim_library(<name> [DEPS targets...])
+# A static library of every .cpp in the calling folder (not recursive).
+function(glim_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(NOT sources)
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${stub} "// empty library\n")
+    set(sources ${stub})
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_definitions(${name} PUBLIC GLIM_ROOT_DIR="${PROJECT_SOURCE_DIR}")
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# glim_test(<name> LABEL <unit|gl|shot> [DEPS targets...] [SOURCES files...])
+# One test program of the given sources (default: every .cpp in the calling folder).
+function(glim_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "DEPS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  set(home ${CMAKE_BINARY_DIR}/test_home/${name})
+  file(MAKE_DIRECTORY ${home})
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${ARG_LABEL}"
+    TIMEOUT 600
+    ENVIRONMENT "HOME=${home};XDG_DATA_HOME=${home}/.local/share;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;GLIM_ROOT=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# glim_bench(<name> [DEPS targets...] SOURCES files...)
+function(glim_bench name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()
