@@ -31,8 +31,11 @@ void set_log_quiet(bool quiet) { g_quiet.store(quiet, std::memory_order_relaxed)
 bool log_quiet() { return g_quiet.load(std::memory_order_relaxed); }
 
 void assert_fail(const char* func, const char* cond, std::string_view msg) {
-  std::fprintf(stdout, "ASSERT %s: %.*s (%s)\n", func, static_cast<int>(msg.size()), msg.data(), cond);
-  std::fflush(stdout);
+  // On both streams: stdout keeps it in order with the log, stderr survives a lost stdout.
+  for (FILE* f : {stdout, stderr}) {
+    std::fprintf(f, "ASSERT %s: %.*s (%s)\n", func, static_cast<int>(msg.size()), msg.data(), cond);
+    std::fflush(f);
+  }
   std::abort();
 }
 

@@ -25,7 +25,9 @@ bool log_quiet();
     if (!(cond)) ::eng::assert_fail(__func__, #cond, (msg)); \
   } while (0)
 #else
-#define ASSERT(cond, msg) \
-  do {                    \
+// sizeof keeps the names in cond "used" without evaluating anything.
+#define ASSERT(cond, msg)           \
+  do {                              \
+    (void)sizeof((cond) ? 1 : 0);   \
   } while (0)
 #endif
