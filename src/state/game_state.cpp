@@ -364,7 +364,7 @@ void GameState::_infer_tutorial_done(Json& file) {
 
 void GameState::_normalize(const Json& m) {
   const SaveData def = default_data();
-  data = SaveData{};
+  data = SaveData();
   SaveData& d = data;
   auto get = [&m](const char* key) -> const Json& {
     static const Json none;
@@ -644,12 +644,7 @@ bool GameState::save() {
   ok = ok && eng::write_file_atomic(fresh, text);
   if (ok && eng::file_exists(path)) eng::rename_file(path, backup_path());
   ok = ok && eng::rename_file(fresh, path);
-  if (!ok) {
-    if (!_write_failed) eng::log_error("save: could not write " + path);
-    _write_failed = true;
-  } else {
-    _write_failed = false;
-  }
+  // (a failed file operation has logged its own line)
   (_seams.reminders ? *_seams.reminders : null_reminder_planner()).write_schedule();
   return ok;
 }

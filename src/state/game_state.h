@@ -175,9 +175,7 @@ class GameState : public eng::Trackable {
   double _autosave_timer = 0.0;
   double _event_check = 0.0;  // countdown to the next check_events; 0 checks on the first frame
   double _last_catch_up = 0.0;
-  bool _write_failed = false;  // the last save failed (log once per failure run)
-  bool _saved_once = false;    // this run has written save.json (so its current file is ours)
-  bool _load_ok = false;       // the file on disk at save.json was read fine at load
+  bool _write_failed = false;  // no data folder was reported already
 
  public:
   // ---- life simulation (game_state_life.cpp) ----
