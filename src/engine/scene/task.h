@@ -12,6 +12,10 @@
 // destroyed without resuming (its locals are destroyed as usual). frames/seconds advance
 // only while the owner can process (see Node::can_process); real_seconds counts real
 // time even while paused; signal() resumes inside the emit call.
+//
+// Write tasks as member or free functions. A coroutine lambda's captures live in the
+// lambda object, not in the task, so `start([&]() -> Task { ... }())` reads freed
+// memory after its first wait; pass what the task needs as parameters instead.
 #pragma once
 
 #include <coroutine>
