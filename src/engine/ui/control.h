@@ -226,6 +226,9 @@ class Control : public ControlBase, public Trackable {
   bool _deliver_text(std::string_view t) { return _text_input(t); }
   bool _deliver_composition(std::string_view t, int cursor) { return _text_composition(t, cursor); }
   bool _deliver_key(const KeyEvent& ev) { return _key(ev); }
+  // Whether this control takes a press that landed on one of its descendants before the
+  // descendant sees it (a gliding scroll area stops instead of pressing a row).
+  virtual bool _claims_press(const TouchEvent& ev) { (void)ev; return false; }
   // Whether this control may take a touch from a descendant that has moved (scrolling).
   virtual bool _wants_drag_from_child(const TouchEvent& ev, glm::vec2 start_local) {
     (void)ev; (void)start_local;

@@ -72,10 +72,15 @@ bool ScrollContainer::_wants_drag_from_child(const TouchEvent& ev, glm::vec2 sta
   return true;
 }
 
+bool ScrollContainer::_claims_press(const TouchEvent&) {
+  // A finger on a gliding list stops it; it does not press what glides under it.
+  return !_pressed && std::fabs(_velocity) > 60.0f;
+}
+
 bool ScrollContainer::_touch(const TouchEvent& ev) {
   switch (ev.type) {
     case TouchEvent::Type::Press:
-      if (max_scroll() <= 0.0f) return false;  // nothing to scroll: let the press pass
+      if (max_scroll() <= 0.0f && std::fabs(_velocity) <= 60.0f) return false;  // let it pass
       _pressed = true;
       _dragging = false;
       _finger = ev.finger;

@@ -23,6 +23,7 @@ class ScrollContainer : public Control {
   void set_show_indicator(bool on) { _indicator = on; queue_redraw(); }
 
   bool _wants_drag_from_child(const TouchEvent& ev, glm::vec2 start_local) override;
+  bool _claims_press(const TouchEvent& ev) override;
 
   Signal<> scrolled;
 

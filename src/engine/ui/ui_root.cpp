@@ -170,7 +170,12 @@ Control* UiRoot::_hit(Control* c, const Transform2D& parent_xf, glm::vec2 p) con
   return nullptr;
 }
 
-Control* UiRoot::control_at(glm::vec2 p) const {
+Control* UiRoot::control_at(glm::vec2 p) {
+  layout();
+  return _control_at(p);
+}
+
+Control* UiRoot::_control_at(glm::vec2 p) const {
   for (size_t n = child_count(); n-- > 0;) {
     auto* l = dynamic_cast<Control*>(child(n));
     if (!l) continue;
@@ -197,7 +202,7 @@ void UiRoot::_cancel(Finger& f, int finger) {
 }
 
 void UiRoot::_update_hover(glm::vec2 p) {
-  Control* now = control_at(p);
+  Control* now = _control_at(p);
   Control* was = _hover.get();
   if (now == was) return;
   _hover = UiHandle<Control>(now);
@@ -220,7 +225,16 @@ bool UiRoot::touch(const TouchEvent& ev) {
     f.start = ev.pos;
     // The deepest control under the finger, then up through its ancestors while they let
     // the press pass; a control that stops it (or accepts it) holds the finger.
-    for (Control* c = control_at(ev.pos); c; c = c->parent_control()) {
+    Control* hit = _control_at(ev.pos);
+    // An ancestor may claim the press first (outermost wins).
+    Control* claimer = nullptr;
+    for (Control* a = hit ? hit->parent_control() : nullptr; a; a = a->parent_control()) {
+      TouchEvent local = ev;
+      local.pos = a->global_transform().inverse().apply(ev.pos);
+      if (a->_claims_press(local)) claimer = a;
+    }
+    if (claimer) hit = claimer;
+    for (Control* c = hit; c; c = c->parent_control()) {
       if (c->mouse_filter() == MouseFilter::Ignore) continue;
       UiHandle<Control> h(c);
       bool accepted = _deliver(c, ev);

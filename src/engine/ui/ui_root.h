@@ -86,7 +86,7 @@ class UiRoot : public ControlBase, public Trackable {
   // The control the hovering mouse is over, or null.
   Control* hovered() const { return _hover.get(); }
   // The topmost control at a canvas point that takes touches (mouse filter not Ignore).
-  Control* control_at(glm::vec2 canvas_pos) const;
+  Control* control_at(glm::vec2 canvas_pos);
 
   // --- focus --------------------------------------------------------------------------------
   Control* focused() const { return _focus.get(); }
@@ -115,6 +115,7 @@ class UiRoot : public ControlBase, public Trackable {
   };
   Finger& _finger(int i);
   Control* _hit(Control* c, const Transform2D& parent_xf, glm::vec2 p) const;
+  Control* _control_at(glm::vec2 p) const;
   bool _deliver(Control* c, TouchEvent ev);
   void _cancel(Finger& f, int finger);
   void _update_hover(glm::vec2 p);
