@@ -46,8 +46,8 @@ struct TextLayout {
 
 TextLayout layout_text(const Font& font, std::string_view text, float size, const LayoutOptions& opt = {});
 
-// Where a line may break: for each byte offset of a code point start, whether a break is
-// allowed before it (true for offset 0 is never set). Exposed for tests and text entry.
+// Where a line may break: the indices i of code points that a line may start with (a break
+// between text[i-1] and text[i]), in increasing order. Exposed for tests and text entry.
 std::vector<size_t> line_break_opportunities(std::u32string_view text, std::string_view lang = "");
 
 }  // namespace eng
