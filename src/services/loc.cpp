@@ -9,6 +9,7 @@
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/text/case_map.h"
+#include "state/game_state.h"
 
 // The text table as it is embedded at build time (strings_table.json).
 std::string_view loc_builtin_table_json();
@@ -227,3 +228,10 @@ std::string Loc::resource_root() {
 Loc* Loc::global() { return g_loc; }
 
 void Loc::set_global(Loc* loc) { g_loc = loc; }
+
+std::string GameStateLangSettings::saved_lang() const { return _gs.data.lang; }
+
+void GameStateLangSettings::save_lang(const std::string& code) {
+  _gs.data.lang = code;
+  _gs.save();
+}

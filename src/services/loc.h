@@ -21,6 +21,9 @@
 #include <vector>
 
 #include "engine/core/signal.h"
+#include "state/seams.h"
+
+class GameState;
 
 // Where the player's language choice lives (the save data's `lang`).
 class LocSettings {
@@ -178,4 +181,32 @@ class Loc : public eng::Trackable {
   LocFonts* _fonts;
   TextMap _extra;
   std::string _font_lang = "-";
+};
+
+// The save data's `lang` of a game model as Loc's settings: a switch writes the key and
+// saves the game (which also replans the reminders in the new language).
+class GameStateLangSettings : public LocSettings {
+ public:
+  explicit GameStateLangSettings(GameState& gs) : _gs(gs) {}
+  std::string saved_lang() const override;
+  void save_lang(const std::string& code) override;
+
+ private:
+  GameState& _gs;
+};
+
+// Loc as the text seam of the game rules (goal lines, payout news, stage keys).
+class LocTextSource : public TextSource {
+ public:
+  explicit LocTextSource(const Loc& loc) : _loc(loc) {}
+  bool running() const override { return true; }
+  std::string t(std::string_view key) const override { return _loc.t(key); }
+  std::string lower(std::string_view text) const override { return _loc.lower(text); }
+  bool has_builtin(std::string_view key) const override {
+    return Loc::STRINGS().find(key) != Loc::STRINGS().end();
+  }
+  std::string language() const override { return _loc.lang; }
+
+ private:
+  const Loc& _loc;
 };

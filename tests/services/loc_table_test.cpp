@@ -4,12 +4,18 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "services/loc.h"
 #include "services/text_check.h"
+#include "state/bug_db.h"
+#include "state/decor_db.h"
+#include "state/desk_db.h"
+#include "state/events.h"
+#include "state/items_db.h"
+#include "state/story.h"
+#include "state/weather.h"
 
 namespace {
 
@@ -28,99 +34,80 @@ std::string join(const std::vector<std::string>& lines) {
   return s;
 }
 
-// The catalogue ids the run-time keys are built from.
-const std::vector<std::string> SPECIES = {
-    "ladybug", "ant",   "bee",         "grasshopper", "snail",     "butterfly", "lizard",
-    "dragonfly", "firefly", "snake", "stag_beetle", "mantis", "woodlouse", "diving_beetle"};
-const std::set<std::string> COMPLETE_CYCLE = {"ladybug",   "ant",         "bee",          "butterfly",
-                                              "firefly",   "stag_beetle", "diving_beetle"};
-std::vector<std::string> stages_of(const std::string& species) {
-  if (COMPLETE_CYCLE.count(species)) return {"egg", "larva", "pupa", "adult"};
-  return {"egg", "nymph", "adult"};
+std::vector<std::string> species() {
+  return {BugDB::TYPES.begin(), BugDB::TYPES.end()};
 }
 const std::vector<std::string> STAGES = {"egg", "larva", "nymph", "pupa", "adult"};
 
-struct Goal {
-  std::string t, k;
-};
-const std::vector<Goal> CHAPTER_GOALS = {
-    {"caught", ""},      {"stat", "fed"},    {"stat", "refills"}, {"stat", "misted"},
-    {"stat", "spotless"}, {"young", ""},     {"bred", ""},        {"stat", "live_fed"},
-    {"cultures", ""},    {"kind", "vivarium"}, {"species", "lizard"}, {"kind", "paludarium"},
-    {"species", "dragonfly"}, {"legendary", ""}, {"stat", "sold"}, {"found", ""}};
+template <class List>
+std::vector<std::string> strings(const List& list) {
+  return {list.begin(), list.end()};
+}
 
-struct Event {
-  std::string id;
-  std::vector<std::string> risky;   // choices that carry a risk
-  bool pays_later;                  // makes a delayed payout
-};
-const std::vector<Event> EVENTS = {
-    {"loan", {"yes"}, true},    {"kid_buyer", {}, false}, {"school", {}, false},
-    {"storm", {"no"}, false},   {"wallet", {}, true},     {"club", {}, false},
-    {"flea", {}, false},        {"egg_deal", {}, false},  {"aphid_plague", {}, false},
-    {"fair", {"yes"}, true}};
-
-// Every key the game composes from ids, the way its callers compose them.
+// Every key the game composes from catalogue ids, the way its callers compose them.
+// Ids that no catalogue lists yet (quests, moment kinds, poll picks, tray tabs, the
+// about card's links, seasons) are written out here.
 std::vector<std::string> runtime_keys() {
+  Loc loc;
+  const LocTextSource text(loc);
   std::vector<std::string> k;
   auto add = [&](const std::string& prefix, const std::vector<std::string>& ids,
                  const std::string& suffix = "") {
     for (const auto& id : ids) k.push_back(prefix + id + suffix);
   };
-  add("", SPECIES);
-  add("desc_", SPECIES);
-  add("", {"common", "rare", "legendary"});
-  for (const auto& s : SPECIES)
-    for (const auto& g : stages_of(s)) {
-      const std::string own = "st_" + s + "_" + g;
-      k.push_back(Loc::STRINGS().count(own) ? own : "st_" + g);
-    }
+  add("", species());
+  add("desc_", species());
+  for (const auto& s : species()) {
+    k.emplace_back(BugDB::info(s).rarity);
+    for (const auto& g : BugDB::stages(s)) k.push_back(BugDB::stage_key(s, g, &text));
+    for (const auto& d : BugDB::info(s).time()) k.push_back("time_" + std::string(d));
+    if (!BugDB::morph_of(s).empty()) k.push_back("morph_" + BugDB::morph_of(s));
+    if (!BugDB::method_only(s).empty()) k.push_back("how_" + std::string(BugDB::method_only(s)));
+  }
   add("st_", STAGES);
   add("grow_", STAGES);
   add("hint_", STAGES);
   k.push_back("hint_full");
-  add("morph_", {"yellow", "albino", "melanistic", "blue", "pink"});
-  add("ill_", {"mites", "mould", "shed"});
-  add("ail_", {"mites", "mould", "shed"}, "_fix");
+  add("ill_", strings(BugDB::AILMENTS));
+  add("ail_", strings(BugDB::AILMENTS), "_fix");
   k.push_back("ail_mites_drops");
-  add("kind_", {"insect", "vivarium", "paludarium"});
-  add("kind_desc_", {"insect", "vivarium", "paludarium"});
-  add("", {"leaf", "fruit", "nectar", "aphids", "fruit_flies", "springtails", "crickets",
-           "mealworms"});
-  add("", {"fern", "fern_small", "moss_rock", "pebble", "branch", "stump", "gazania",
-           "celandine", "shrub", "sorrel", "glow_mushrooms", "crystal"});
-  add("", {"forest", "sand", "moss"});
-  add("", {"lamp", "binder", "magnifier", "plant", "clay_pot", "watering_can", "gnome",
-           "apple"});
-  const std::vector<std::string> items = {"lure_fruit", "lure_light", "lure_log", "incubator",
-                                          "mite_drops", "trap_cup",   "dip_net",  "backdrop"};
+  add("kind_", strings(DecorDB::KIND_ORDER));
+  add("kind_desc_", strings(DecorDB::KIND_ORDER));
+  add("", strings(BugDB::FOOD_ORDER));
+  add("", strings(BugDB::LIVE_ORDER));
+  add("", strings(DecorDB::ITEM_ORDER));
+  add("", strings(DecorDB::SUBSTRATE_ORDER));
+  add("", strings(DeskDB::ORDER));
+  std::vector<std::string> items = strings(ItemsDB::ORDER);
+  for (const auto& f : ItemsDB::FIELD) items.emplace_back(f);
+  items.push_back("backdrop");
   add("it_", items);
   add("it_", items, "_d");
   add("heat_", {"0", "1", "2"});
   add("heat_lvl_", {"0", "1", "2"});
-  add("weather_", {"clear", "cloudy", "rain", "wind"});
+  add("weather_", strings(Weather::KINDS));
   add("season_", {"spring", "summer", "autumn", "winter"});
-  add("zone_", {"yard", "meadow", "thicket", "rocky", "pond"});
-  add("time_", {"day", "dusk", "night"});
-  add("how_", {"stone", "dip"});
+  add("zone_", strings(BugDB::habitat_zones()));
   add("q_", {"catch", "feed", "clean"});
-  for (const auto& g : CHAPTER_GOALS) k.push_back(g.t == "stat" ? "g_stat_" + g.k : "g_" + g.t);
-  const std::vector<std::string> chapters = {"welcome", "care",   "change", "hunt",
-                                             "dry",     "pond",   "legend", "legacy"};
-  add("ch_", chapters, "_t");
-  add("ch_", chapters, "_l");
-  for (const auto& e : EVENTS) {
-    const std::string stem = "ev_" + e.id + "_";
-    k.push_back(stem + "t");
-    k.push_back(stem + "b");
-    for (const std::string choice : {"yes", "no"}) {
-      k.push_back(stem + choice);
-      k.push_back(stem + choice + "_ok");
-    }
-    for (const auto& choice : e.risky) k.push_back(stem + choice + "_bad");
-    if (e.pays_later) k.push_back("pay_" + e.id);
+  for (const auto& ch : Story::chapters()) {
+    k.push_back(Story::title_key(ch));
+    k.push_back(Story::letter_key(ch));
+    for (const auto& g : ch.goals) k.push_back(Story::goal_key(g));
   }
-  k.push_back("pay_generic");
+  k.push_back(Story::END_LETTER_KEY);
+  for (const auto& e : Events::all()) {
+    k.push_back(Events::title_key(e.id));
+    k.push_back(Events::body_key(e.id));
+    for (const auto& c : e.choices) {
+      k.push_back(Events::choice_key(e.id, c.k));
+      k.push_back(Events::outcome_key(e.id, c.k, false));
+      if (c.risk > 0.0) k.push_back(Events::outcome_key(e.id, c.k, true));
+      for (const auto* effects : {&c.effects, &c.bad})
+        for (const auto& fx : *effects)
+          if (fx.op == "later") k.push_back(Events::payout_key(e.id));
+    }
+  }
+  k.push_back(Events::PAYOUT_GENERIC_KEY);
   add("moment_", {"hatched", "emerged", "hunt"});
   add("poll_", {"species", "catch", "decor", "easier"});
   add("tray_", {"fresh", "live"});
@@ -173,19 +160,24 @@ TEST(TextTable, CheckerCatchesBrokenTexts) {
 TEST(TextTable, HasARowForEveryKeyBuiltAtRunTime) {
   const auto keys = runtime_keys();
   for (const auto& key : keys) EXPECT_TRUE(Loc::STRINGS().count(key)) << key;
+  // The catalogues really fed the list (one key of each kind that only they produce).
+  for (const std::string key : {"st_butterfly_larva", "morph_pink", "how_dip", "time_dusk",
+                                "zone_rocky", "g_stat_live_fed", "ch_legacy_l",
+                                "ev_fair_yes_bad", "ev_storm_no_bad", "pay_wallet",
+                                "it_dip_net_d", "gnome", "weather_wind"})
+    EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
 }
 
 TEST(TextTable, SpeciesStageRowsBelongToTheSpeciesCycleAndDiffer) {
   int own_rows = 0;
   for (const auto& [key, row] : Loc::STRINGS()) {
-    for (const auto& s : SPECIES) {
+    for (const auto& s : species()) {
       const std::string prefix = "st_" + s + "_";
       if (key.rfind(prefix, 0) != 0) continue;
       const std::string stage = key.substr(prefix.size());
       if (std::find(STAGES.begin(), STAGES.end(), stage) == STAGES.end()) continue;
       ++own_rows;
-      const auto cycle = stages_of(s);
-      EXPECT_NE(std::find(cycle.begin(), cycle.end(), stage), cycle.end())
+      EXPECT_TRUE(BugDB::has_stage(s, stage))
           << key << " names a stage the species never reaches";
       const TextRow& general = Loc::STRINGS().at("st_" + stage);
       EXPECT_TRUE(row.en != general.en || row.tr != general.tr) << key << " repeats st_" << stage;
@@ -196,7 +188,7 @@ TEST(TextTable, SpeciesStageRowsBelongToTheSpeciesCycleAndDiffer) {
 
 TEST(TextTable, TurkishNamesThatGoThroughLowerHaveNoCapitalI) {
   // lower() uses the language-independent rule, so "I" would become a dotted "i".
-  std::vector<std::string> names = SPECIES;
+  std::vector<std::string> names = species();
   for (const auto& [key, row] : Loc::STRINGS())
     if (key.rfind("st_", 0) == 0) names.push_back(key);
   for (const std::string k : {"kind_insect", "kind_vivarium", "kind_paludarium", "leaf",

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "engine/core/files.h"
-#include "engine/text/case_map.h"
 #include "services/loc.h"
+#include "state/bug_db.h"
+#include "state/game_state.h"
 
 namespace {
 
@@ -214,8 +215,6 @@ TEST_F(LocTest, DeviceLocalesMapOntoTheOfferedLanguages) {
 }
 
 TEST_F(LocTest, LowerLeavesGermanAloneAndLowersEverythingElse) {
-  // lower() rests on the engine's case mapping; until that exists it is the identity.
-  if (eng::to_lower("A") == "A") GTEST_SKIP() << "engine case mapping not built yet";
   Loc loc;
   struct Case {
     std::string lang, in, want;
@@ -280,6 +279,47 @@ TEST_F(LocTest, LanguageNamesAreEndonyms) {
   EXPECT_EQ(loc.language_name("pt_BR"), "Português (Brasil)");
   EXPECT_EQ(loc.language_name("xx"), "English");
   for (const auto code : Loc::LANGUAGES) EXPECT_NE(loc.language_name(code), "") << code;
+}
+
+TEST_F(LocTest, TheChoiceIsSavedWithTheGameAndWinsOverTheDeviceLater) {
+  const char* home = std::getenv("HOME");
+  const std::string dir = std::string(home ? home : "/tmp") + "/loc_game";
+  Seams seams;
+  seams.paths.data_dir = dir + "/data";
+  seams.paths.os_data_dir = dir + "/os";
+  seams.paths.mobile = true;
+  ASSERT_TRUE(eng::make_dirs(seams.paths.data_dir));
+  eng::remove_file(seams.paths.data_dir + "/save.json");
+  {
+    GameState gs(seams);
+    gs.start();
+    GameStateLangSettings settings(gs);
+    Loc loc(&settings);
+    device = "de_DE.UTF-8";
+    loc.start();
+    EXPECT_EQ(loc.lang, "de");  // a new game follows the device
+    EXPECT_EQ(gs.data.lang, "");
+    loc.set_lang("fr");
+    EXPECT_EQ(gs.data.lang, "fr");
+  }
+  GameState gs(seams);
+  gs.start();
+  GameStateLangSettings settings(gs);
+  Loc loc(&settings);
+  device = "ja_JP";
+  loc.start();
+  EXPECT_EQ(loc.lang, "fr");
+}
+
+TEST_F(LocTest, TheRulesFindSpeciesStageRowsThroughTheTextSeam) {
+  Loc loc;
+  const LocTextSource text(loc);
+  EXPECT_EQ(BugDB::stage_key("butterfly", "larva", &text), "st_butterfly_larva");
+  EXPECT_EQ(BugDB::stage_key("ladybug", "larva", &text), "st_larva");
+  EXPECT_EQ(BugDB::stage_key("snail", "adult", &text), "st_snail_adult");
+  loc.lang = "tr";
+  EXPECT_EQ(text.t("st_snail_adult"), "Yetişkin");
+  EXPECT_EQ(text.language(), "tr");
 }
 
 TEST(LocFormat, FillsPlaceholdersInOrderAndSurvivesBadInput) {
