@@ -10,11 +10,16 @@
 #include <cstring>
 #include <unistd.h>
 
-// The one place the stb image implementations are compiled into the program.
+// The engine's copy of the stb image coders. They are compiled with internal linkage, so other
+// code that compiles its own copy (tests, tools) links without clashing; everything else in the
+// engine goes through Image.
 #define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
 #define STBI_FAILURE_USERMSG
 #pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #include <stb_image.h>
