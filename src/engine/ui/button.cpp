@@ -113,6 +113,13 @@ Rect2 Button::_content_rect() const {
   return Rect2(m.left, m.top, size().x - m.left - m.right, size().y - m.top - m.bottom);
 }
 
+float Button::_text_x(float w) const {
+  Rect2 c = _content_rect();
+  if (_align == TextAlign::Center) return c.pos.x + std::floor((c.size.x - w) * 0.5f);
+  if (_align == TextAlign::Right) return c.pos.x + c.size.x - w;
+  return c.pos.x;
+}
+
 void Button::_draw(DrawList& dl) {
   State s = state();
   if (_draw_box) dl.draw_style_box(_styles[size_t(s)], Rect2(glm::vec2(0.0f), size()));
@@ -120,9 +127,7 @@ void Button::_draw(DrawList& dl) {
   Rect2 c = _content_rect();
   FontMetrics m = ui_text().metrics(font(), _font_size);
   float w = ui_text().width(font(), _text, _font_size, TextOptions());
-  float x = c.pos.x;
-  if (_align == TextAlign::Center) x += std::floor((c.size.x - w) * 0.5f);
-  else if (_align == TextAlign::Right) x += c.size.x - w;
+  float x = _text_x(w);
   float y = c.pos.y + std::floor((c.size.y - m.height) * 0.5f) + m.ascent;
   draw_text(dl, *font(), _text, glm::vec2(x, y), _font_size, _inks[size_t(s)]);
 }

@@ -28,6 +28,7 @@ class Button : public Control {
   void set_font_size(float size);
   float font_size() const { return _font_size; }
   void set_text_align(TextAlign a);
+  TextAlign text_align() const { return _align; }
 
   void set_style(State s, const StyleBox& style);
   // The same box for every state.
@@ -58,6 +59,8 @@ class Button : public Control {
   void _hover_changed(bool inside) override;
   // The area inside the current style's content margins.
   Rect2 _content_rect() const;
+  // Left edge of one line of text of width w in the content area.
+  float _text_x(float w) const;
   void _set_flags(bool held, bool inside, bool hover);
   // What a press does (LinkButton opens its link).
   virtual void _fire();

@@ -95,6 +95,8 @@ class UiRoot : public ControlBase, public Trackable {
   // --- platform -----------------------------------------------------------------------------
   void set_platform(std::shared_ptr<UiPlatform> p);
   UiPlatform& platform() const { return *_platform; }
+  // Height of the on-screen keyboard in interface units (0 on desktop).
+  float keyboard_height() const { return _platform->keyboard_height() / pixel_scale(); }
 
   // --- used by controls -----------------------------------------------------------------------
   void _register_processing(Control* c);
