@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/files.h"
-#include "engine/text/case_map.h"
 #include "services/loc.h"
 #include "state/bug_db.h"
 #include "state/game_state.h"
@@ -216,8 +215,6 @@ TEST_F(LocTest, DeviceLocalesMapOntoTheOfferedLanguages) {
 }
 
 TEST_F(LocTest, LowerLeavesGermanAloneAndLowersEverythingElse) {
-  // lower() rests on the engine's case mapping; until that exists it is the identity.
-  if (eng::to_lower("A") == "A") GTEST_SKIP() << "engine case mapping not built yet";
   Loc loc;
   struct Case {
     std::string lang, in, want;

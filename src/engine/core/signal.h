@@ -27,6 +27,11 @@ class Trackable {
 
   std::weak_ptr<const void> alive_token() const { return _alive; }
 
+ protected:
+  // Ends every connection owned by this object now, before its destructor finishes
+  // (for owners whose teardown could trigger their own handlers).
+  void untrack() { _alive.reset(); }
+
  private:
   std::shared_ptr<char> _alive;
 };
