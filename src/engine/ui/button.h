@@ -64,6 +64,9 @@ class Button : public Control {
   void _set_flags(bool held, bool inside, bool hover);
   // What a press does (LinkButton opens its link).
   virtual void _fire();
+  // The text shaped once for drawing and measuring.
+  const ShapedText& _shaped();
+  void _refresh() override;
 
  private:
   std::string _text;
@@ -78,6 +81,10 @@ class Button : public Control {
   bool _inside = false;
   bool _hover = false;
   int _finger = -1;
+  ShapedText _shape;
+  bool _shape_valid = false;
+  const Font* _shape_font = nullptr;
+  uint64_t _shape_version = 0;
 };
 
 }  // namespace eng

@@ -24,7 +24,7 @@ void LinkButton::_draw(DrawList& dl) {
   if (!_underline || text().empty() || !font()) return;
   Rect2 c = _content_rect();
   FontMetrics m = ui_text().metrics(font(), font_size());
-  float w = ui_text().width(font(), text(), font_size(), TextOptions());
+  float w = _shaped().width;
   float x = _text_x(w);
   float base = c.pos.y + std::floor((c.size.y - m.height) * 0.5f) + m.ascent;
   float thick = std::max(1.0f, m.underline_thickness);

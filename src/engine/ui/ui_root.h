@@ -60,6 +60,8 @@ class UiRoot : public ControlBase, public Trackable {
   // (a few times at most) while handlers change the layout again.
   void layout();
   bool layout_pending() const { return _layout_dirty; }
+  // Every control measures and lays out again (after fonts or the text locale changed).
+  void refresh_all();
   // Lays out, then records every visible layer, bottom to top.
   void record(DrawList& dl);
   // Set when anything visible changed since the last record.
