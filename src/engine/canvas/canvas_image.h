@@ -39,7 +39,7 @@ class CanvasImage {
   void write(int x, int y, int w, int h, const uint8_t* src);
   void fill(glm::u8vec4 rgba);
   // Call after changing data() directly.
-  void mark_changed() { ++_version; }
+  void mark_changed() { _touch(0, 0, _width, _height); }
 
   // Sampling wishes for the uploaded texture.
   bool linear = true;
@@ -48,7 +48,13 @@ class CanvasImage {
   uint64_t id() const { return _id; }
   uint64_t version() const { return _version; }
 
+  // The part changed since the last call (x0, y0, x1, y1; empty when x0 >= x1), then reset.
+  // The canvas uses it to upload only what changed.
+  glm::ivec4 take_changed_region() const;
+
  private:
+  void _touch(int x0, int y0, int x1, int y1);
+  mutable glm::ivec4 _changed{0, 0, 0, 0};
   int _width = 0, _height = 0;
   Format _format = Format::RGBA8;
   std::vector<uint8_t> _pixels;
@@ -64,16 +70,19 @@ struct TexRef {
   const CanvasImage* image = nullptr;
   int width = 0, height = 0;  // in pixels, for source rectangles
   bool flip_y = false;        // true for render-target colour buffers (bottom row first)
+  bool premultiplied = false; // colours already multiplied by alpha (pictures the canvas drew)
 
   TexRef() = default;
-  static TexRef gl(unsigned id, int w, int h, bool flipped = false) {
-    TexRef t; t.gl_id = id; t.width = w; t.height = h; t.flip_y = flipped; return t;
+  static TexRef gl(unsigned id, int w, int h, bool flipped = false, bool premul = false) {
+    TexRef t; t.gl_id = id; t.width = w; t.height = h; t.flip_y = flipped; t.premultiplied = premul; return t;
   }
   static TexRef of(const CanvasImage& img) {
     TexRef t; t.image = &img; t.width = img.width(); t.height = img.height(); return t;
   }
   bool valid() const { return (gl_id != 0 || image != nullptr) && width > 0 && height > 0; }
-  bool same(const TexRef& o) const { return gl_id == o.gl_id && image == o.image; }
+  bool same(const TexRef& o) const {
+    return gl_id == o.gl_id && image == o.image && premultiplied == o.premultiplied;
+  }
 };
 
 }  // namespace eng

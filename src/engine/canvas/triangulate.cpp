@@ -80,6 +80,20 @@ int triangulate_polygon(std::span<const glm::vec2> points, std::vector<uint32_t>
     idx.push_back(i);
   }
   while (idx.size() > 1 && same_point(points[idx.front()], points[idx.back()], eps)) idx.pop_back();
+  // Collinear points and spikes that fold back add no area: drop them so no sliver is made.
+  for (bool changed = true; changed && idx.size() >= 3;) {
+    changed = false;
+    for (size_t i = 0; i < idx.size() && idx.size() >= 3; ++i) {
+      size_t n = idx.size();
+      glm::vec2 a = points[idx[(i + n - 1) % n]], b = points[idx[i]], c = points[idx[(i + 1) % n]];
+      float len = glm::length(c - a) + glm::length(b - a);
+      if (std::fabs(cross(a, b, c)) <= eps * std::max(len, 1.0f) || same_point(a, c, eps)) {
+        idx.erase(idx.begin() + long(i));
+        changed = true;
+        --i;
+      }
+    }
+  }
   if (idx.size() < 3) return 0;
 
   std::vector<glm::vec2> ring;
