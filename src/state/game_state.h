@@ -164,7 +164,8 @@ class GameState : public eng::Trackable {
   bool _adopt_old_save();
   // reads save.json, then the backup; moves an unreadable file aside; null when none is usable
   Json _read_save_file();
-  void _normalize(const Json& merged);
+  // builds `data` from the merged file; `defaults` gives the value of anything unusable
+  void _normalize(const Json& merged, const SaveData& defaults);
   void _raise_id_counters();
   Json _serialize();
 
