@@ -26,7 +26,9 @@ void GameState::_simulate_cultures(double dt) {
             c.pop -= c.pop * CULTURE_DIEOFF * dt;
         }
         c.pop = std::clamp(c.pop, 0.0, row->max);
-        c.fed = std::max(0.0, c.fed - CULTURE_HUNGER * dt);
+        c.fed = c.fed - CULTURE_HUNGER * dt;
+        // Rounding must not leave a crumb of food that keeps the culture growing a step longer.
+        if (!(c.fed > 1e-9)) c.fed = 0.0;
     }
 }
 

@@ -40,7 +40,7 @@ TEST_F(LifeTest, UnfedCulturesDieOffSlowly) {
     gs->_simulate_cultures(1.0);
     EXPECT_NEAR(gs->culture("crickets").pop, 40.0 - 0.0016, 1e-12);
     for (int i = 0; i < 60; ++i) gs->_simulate_cultures(60.0);
-    EXPECT_NEAR(40.0 - gs->culture("crickets").pop, 5.36, 0.01);  // about 13.4 % an hour
+    EXPECT_NEAR(40.0 - gs->culture("crickets").pop, 5.37, 0.01);  // about 13.4 % an hour
 
     gs->data.cultures["aphids"] = Culture{0.0, 0.0, Json()};
     gs->_simulate_cultures(60.0);

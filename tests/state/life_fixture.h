@@ -25,8 +25,10 @@ struct FixedClock : eng::Clock {
     int64_t tz_offset_seconds(double) const override { return 0; }
 };
 
-// Hands out the scripted values first, then `fallback` for ever.
+// randf hands out the scripted values first, then `fallback` for ever; whole numbers come
+// from an ordinary seeded generator.
 struct ScriptedRandom : eng::Random {
+    eng::Rng ints{7};
     std::deque<double> script;
     double fallback = 0.999999;
     int draws = 0;
@@ -37,7 +39,7 @@ struct ScriptedRandom : eng::Random {
         script.pop_front();
         return v;
     }
-    uint32_t next_u32() override { return static_cast<uint32_t>(randf() * 4294967295.0); }
+    uint32_t next_u32() override { return ints.next_u32(); }
 };
 
 struct UsageLog : UsageSink {

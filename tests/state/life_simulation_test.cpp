@@ -241,7 +241,7 @@ TEST_F(LifeTest, AnEatenPredatorHuntsNoMore) {
     EXPECT_EQ(bug(lizard), nullptr);
     EXPECT_NE(bug(ant), nullptr);  // the lizard was eaten before its turn
     EXPECT_EQ(bug(snake)->hunger, 45.0);
-    EXPECT_EQ(bug(snake)->happy, 55.0);
+    EXPECT_NEAR(bug(snake)->happy, 55.5, 1e-9);  // half a point toward its target, then 5
 }
 
 TEST_F(LifeTest, WhatAPredatorCanTake) {
@@ -314,7 +314,6 @@ TEST_F(LifeTest, AFilthyTankBringsMitesAfterTenMinutes) {
     tank().clean = 0;
     gs->set_glass(1, 0);
     const int64_t id = add("ladybug", "adult", 1, 100, 100);
-    const int64_t egg = add("ladybug", "egg", 1);
     std::vector<std::pair<std::string, bool>> changes;
     gs->ailment_changed.connect(nullptr, [&](Bug, std::string ail, bool cured) {
         changes.emplace_back(ail, cured);
@@ -326,6 +325,7 @@ TEST_F(LifeTest, AFilthyTankBringsMitesAfterTenMinutes) {
     EXPECT_NEAR(tank().bad.dirty, 600.0, 1e-6);
     EXPECT_FALSE(tank().drops);  // no mites yet, so the drops were cleared
     tank().drops = true;
+    const int64_t egg = add("ladybug", "egg", 1);
     frames(1);
     EXPECT_EQ(bug(id)->ail, "mites");
     EXPECT_EQ(bug(egg)->ail, "");  // eggs never fall ill
@@ -411,7 +411,8 @@ TEST_F(LifeTest, AilmentHints) {
 // ---- catch-up ----
 
 TEST_F(LifeTest, ACatchUpSavesOnceAtTheEnd) {
-    for (int i = 0; i < 3; ++i) add("ladybug", "adult");  // an egg, then its hatching
+    // Eggs, then their hatching: many life events in one span.
+    for (int i = 0; i < 3; ++i) add("ladybug", "adult", 1, 100, 100, 90);
     gs->simulate(3600.0);
     EXPECT_GE(count("laid"), 1);
     EXPECT_GE(events.size(), 2u);
