@@ -154,3 +154,55 @@ TEST_F(LifeTest, AWipeBelowTheSnapOnlyClearsItsDisc) {
     EXPECT_EQ(gs->wipe_glass_at(1, 0.2, 0.3, 0.0, 0.5), 0.0);
     EXPECT_EQ(saves.saves, 0);  // the next autosave keeps it
 }
+
+TEST_F(LifeTest, AStoredMapLoadsBackAndADamagedOneIsRebuiltFromTheClarity) {
+    gs->set_glass(1, 30);
+    gs->wipe_glass_at(1, 0.5, 0.5, 0.1, 0.5);
+    const std::vector<uint8_t> wiped = gs->smudge(1);
+    Terrarium& t = tank();
+    t.smudge = eng::base64_encode(std::span<const uint8_t>(wiped));
+    const double glass = t.glass;
+
+    gs->_smudge_maps.clear();
+    t.glass = 0;  // the map, not the stored clarity, decides
+    gs->_load_smudge(t);
+    EXPECT_EQ(gs->smudge(1), wiped);
+    EXPECT_NEAR(t.glass, glass, 1e-12);
+
+    for (const char* damaged : {"garbage!", "AAAA", ""}) {
+        gs->_smudge_maps.clear();
+        t.smudge = damaged;
+        t.glass = 45;
+        gs->_load_smudge(t);
+        EXPECT_EQ(gs->smudge(1), std::vector<uint8_t>(3072, 140)) << damaged;
+        EXPECT_NEAR(t.glass, 45.098, 0.001);
+    }
+}
+
+TEST_F(LifeTest, AMissingDishGoesToTheFreeSpotNearestTheFront) {
+    Terrarium& t = tank();
+    std::erase_if(t.decor, [](const DecorEntry& d) { return d.item == "water_dish"; });
+    gs->_ensure_dish(t);
+    ASSERT_EQ(t.decor.back().item, "water_dish");
+    EXPECT_EQ(t.decor.back().uid, 1900);
+    EXPECT_NEAR(t.decor.back().x, 0.2 - 0.036, 1e-12);   // front right corner
+    EXPECT_NEAR(t.decor.back().z, 0.13 - 0.036, 1e-12);
+    const size_t n = t.decor.size();
+    gs->_ensure_dish(t);
+    EXPECT_EQ(t.decor.size(), n);  // one dish is enough
+
+    // A floor with no room left: the fixed spot.
+    t.decor.clear();
+    for (int i = 0; i < 9; ++i) {
+        for (int j = 0; j < 7; ++j) {
+            DecorEntry d;
+            d.item = "moss_rock";
+            d.x = -0.2 + 0.05 * i;
+            d.z = -0.13 + 0.045 * j;
+            t.decor.push_back(d);
+        }
+    }
+    gs->_ensure_dish(t);
+    EXPECT_NEAR(t.decor.back().x, 0.165, 1e-12);
+    EXPECT_NEAR(t.decor.back().z, -0.1, 1e-12);
+}
