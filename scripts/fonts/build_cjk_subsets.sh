@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Cuts the four CJK fonts in assets/fonts down to the characters our texts use: every character
+# of the Japanese, Korean and Chinese translation files, plus every non-ASCII character of the
+# built-in text table and the language names (so symbols and names always have a glyph).
+# Run it after changing any translation.
+# Needs: Debian's fonts-noto-cjk and fonttools.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+src=/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
+[ -f "$src" ] || { echo "missing $src (apt-get install fonts-noto-cjk)"; exit 1; }
+PY=${PYTHON:-python3}
+$PY -c "import fontTools" 2>/dev/null || PY=/usr/bin/python3
+out=assets/fonts
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# characters: the CJK translations, and the non-ASCII text of the built-in table and service code
+"$PY" - "$work/chars.txt" <<'PYEOF'
+import glob, json, sys
+chars = set()
+for path in glob.glob("translations/*.json"):
+    lang = path.split("/")[-1][:-5]
+    if lang not in ("ja", "ko", "zh_CN", "zh_TW"):
+        continue
+    with open(path, encoding="utf-8") as f:
+        for v in json.load(f).values():
+            if isinstance(v, str):
+                chars.update(v)
+for path in glob.glob("src/services/*.json") + glob.glob("src/services/*.cpp") + glob.glob("src/services/*.h"):
+    with open(path, encoding="utf-8", errors="ignore") as f:
+        chars.update(c for c in f.read() if ord(c) > 0x7F)
+chars.update(chr(c) for c in range(0x20, 0x7F))
+chars.update("\u3000\u3001\u3002\u300C\u300D\uFF01\uFF08\uFF09\uFF0C\uFF1A\uFF1F\u30FC\u2026")
+with open(sys.argv[1], "w", encoding="utf-8") as f:
+    f.write("".join(sorted(chars)))
+print(f"{len(chars)} characters")
+PYEOF
+
+i=0
+for name in JP KR SC TC; do
+  "$PY" -m fontTools.subset "$src" --font-number=$i --text-file="$work/chars.txt" \
+    --output-file="$out/NotoSans$name-Subset.otf" --layout-features='*' --no-hinting \
+    --desubroutinize --name-IDs='*' --notdef-outline
+  i=$((i + 1))
+done
+cp /usr/share/doc/fonts-noto-cjk/copyright "$out/NotoSansCJK.LICENSE.txt"
+ls -l "$out"/NotoSans*-Subset.otf

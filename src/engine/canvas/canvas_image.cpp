@@ -1,0 +1,54 @@
+#include "engine/canvas/canvas_image.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace eng {
+namespace {
+uint64_t g_next_image_id = 1;
+}  // namespace
+
+CanvasImage::CanvasImage(int width, int height, Format format) { create(width, height, format); }
+
+CanvasImage::~CanvasImage() = default;
+
+bool CanvasImage::create(int width, int height, Format format) {
+  if (width < 1 || height < 1 || width > 8192 || height > 8192) return false;
+  _width = width;
+  _height = height;
+  _format = format;
+  _pixels.assign(size_t(width) * size_t(height) * size_t(channels()), 0);
+  if (_id == 0) _id = g_next_image_id++;
+  ++_version;
+  return true;
+}
+
+void CanvasImage::write(int x, int y, int w, int h, const uint8_t* src) {
+  if (!src || w <= 0 || h <= 0 || _pixels.empty()) return;
+  const int ch = channels();
+  int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  int x1 = std::min(x + w, _width), y1 = std::min(y + h, _height);
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int row = y0; row < y1; ++row) {
+    const uint8_t* s = src + (size_t(row - y) * size_t(w) + size_t(x0 - x)) * size_t(ch);
+    uint8_t* d = _pixels.data() + (size_t(row) * size_t(_width) + size_t(x0)) * size_t(ch);
+    std::memcpy(d, s, size_t(x1 - x0) * size_t(ch));
+  }
+  ++_version;
+}
+
+void CanvasImage::fill(glm::u8vec4 rgba) {
+  if (_format == Format::Alpha8) {
+    std::fill(_pixels.begin(), _pixels.end(), rgba.a);
+  } else {
+    for (size_t i = 0; i + 3 < _pixels.size(); i += 4) {
+      _pixels[i] = rgba.r;
+      _pixels[i + 1] = rgba.g;
+      _pixels[i + 2] = rgba.b;
+      _pixels[i + 3] = rgba.a;
+    }
+  }
+  ++_version;
+}
+
+}  // namespace eng

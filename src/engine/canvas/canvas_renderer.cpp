@@ -1,0 +1,528 @@
+#include "engine/canvas/canvas_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <map>
+#include <unordered_map>
+
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+
+namespace eng {
+namespace {
+
+std::string default_shader_dir() {
+  const char* root = std::getenv("GLIM_ROOT");
+  return std::string(root && *root ? root : GLIM_ROOT_DIR) + "/shaders";
+}
+
+std::string resource_root() {
+  const char* root = std::getenv("GLIM_ROOT");
+  return std::string(root && *root ? root : GLIM_ROOT_DIR);
+}
+
+GLuint compile(GLenum type, const std::string& src, const std::string& name) {
+  GLuint s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buf[2048];
+    GLsizei n = 0;
+    glGetShaderInfoLog(s, sizeof(buf), &n, buf);
+    log_error("[Canvas] shader " + name + " does not compile: " + std::string(buf, size_t(n)));
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint link(const std::string& vs, const std::string& fs, const std::string& name) {
+  GLuint v = compile(GL_VERTEX_SHADER, vs, name + " (vertex)");
+  GLuint f = v ? compile(GL_FRAGMENT_SHADER, fs, name) : 0;
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char buf[2048];
+    GLsizei n = 0;
+    glGetProgramInfoLog(p, sizeof(buf), &n, buf);
+    log_error("[Canvas] program " + name + " does not link: " + std::string(buf, size_t(n)));
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+// A canvas program (the uber shader or a material) and its uniform locations.
+struct Program {
+  GLuint id = 0;
+  bool backdrop = false;
+  GLint target = -1, scale = -1, tex = -1, tex_premul = -1, glyphs = -1;
+  GLint clip_mode = -1, clip_xf = -1, clip_rect = -1, clip_radii = -1;
+  GLint backdrop_levels[4] = {-1, -1, -1, -1};
+  GLint backdrop_size = -1;
+  std::unordered_map<std::string, GLint> params;
+
+  void locate() {
+    target = glGetUniformLocation(id, "u_target");
+    scale = glGetUniformLocation(id, "u_scale");
+    tex = glGetUniformLocation(id, "u_tex");
+    tex_premul = glGetUniformLocation(id, "u_tex_premul");
+    glyphs = glGetUniformLocation(id, "u_glyphs");
+    clip_mode = glGetUniformLocation(id, "u_clip_mode");
+    clip_xf = glGetUniformLocation(id, "u_clip_xf");
+    clip_rect = glGetUniformLocation(id, "u_clip_rect");
+    clip_radii = glGetUniformLocation(id, "u_clip_radii");
+    for (int i = 0; i < 4; ++i)
+      backdrop_levels[i] = glGetUniformLocation(id, ("u_backdrop" + std::to_string(i)).c_str());
+    backdrop_size = glGetUniformLocation(id, "u_backdrop_size");
+  }
+  GLint param(const std::string& name) {
+    auto it = params.find(name);
+    if (it != params.end()) return it->second;
+    GLint loc = glGetUniformLocation(id, name.c_str());
+    params[name] = loc;
+    return loc;
+  }
+};
+
+struct ImageTexture {
+  GLuint id = 0;
+  uint64_t version = 0;
+  int w = 0, h = 0;
+  CanvasImage::Format format = CanvasImage::Format::RGBA8;
+  bool mipmaps = false;
+};
+
+struct Level {
+  GLuint tex = 0, fbo = 0;
+  int w = 0, h = 0;
+};
+
+}  // namespace
+
+struct CanvasRenderer::Impl {
+  CanvasStats stats;
+  bool ready = false;
+  std::string shader_dir;
+  std::string vert_src, common_src, main_src, material_src;
+  Program main;
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLuint white = 0;
+  std::unordered_map<uint64_t, ImageTexture> images;
+  std::map<std::string, Program> materials;  // by program name (or inline source name)
+  std::map<std::string, bool> material_failed;
+
+  // Frosted glass: a copy of the target and three blurred levels (1/2, 1/4, 1/8).
+  GLuint blur_prog = 0;
+  GLint blur_src = -1, blur_texel = -1, blur_dir = -1;
+  GLuint blit_vao = 0;
+  Level copy;                // full size
+  Level levels[3], temps[3]; // blurred levels and their scratch buffers
+
+  // Per render
+  CanvasTarget target;
+  float scale = 1.0f;
+  bool drawn_since_copy = true;
+
+  ~Impl() {
+    if (!ready) return;
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteVertexArrays(1, &blit_vao);
+    glDeleteTextures(1, &white);
+    if (main.id) glDeleteProgram(main.id);
+    if (blur_prog) glDeleteProgram(blur_prog);
+    for (auto& [k, p] : materials)
+      if (p.id) glDeleteProgram(p.id);
+    for (auto& [k, t] : images) glDeleteTextures(1, &t.id);
+    free_level(copy);
+    for (Level& l : levels) free_level(l);
+    for (Level& l : temps) free_level(l);
+  }
+
+  static void free_level(Level& l) {
+    if (l.fbo) glDeleteFramebuffers(1, &l.fbo);
+    if (l.tex) glDeleteTextures(1, &l.tex);
+    l = Level();
+  }
+
+  static bool make_level(Level& l, int w, int h) {
+    if (l.tex && l.w == w && l.h == h) return true;
+    free_level(l);
+    l.w = w;
+    l.h = h;
+    glGenTextures(1, &l.tex);
+    glBindTexture(GL_TEXTURE_2D, l.tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &l.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, l.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, l.tex, 0);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+
+  bool load_sources() {
+    auto vs = read_file(shader_dir + "/canvas_main.vert");
+    auto common = read_file(shader_dir + "/canvas_common.glsl");
+    auto fs = read_file(shader_dir + "/canvas_main.frag");
+    auto mat = read_file(shader_dir + "/canvas_material.glsl");
+    if (!vs || !common || !fs || !mat) {
+      log_error("[Canvas] shaders missing in " + shader_dir);
+      return false;
+    }
+    vert_src = *vs;
+    common_src = *common;
+    main_src = *fs;
+    material_src = *mat;
+    return true;
+  }
+
+  std::string fragment(const std::string& body) const {
+    return "#version 300 es\n" + common_src + "\n" + body;
+  }
+
+  GLuint texture_of(const TexRef& t) {
+    if (t.gl_id) return t.gl_id;
+    if (!t.image) return white;
+    const CanvasImage& img = *t.image;
+    if (img.width() <= 0) return white;
+    ImageTexture& it = images[img.id()];
+    bool alpha = img.format() == CanvasImage::Format::Alpha8;
+    if (!it.id || it.w != img.width() || it.h != img.height() || it.format != img.format()) {
+      if (!it.id) glGenTextures(1, &it.id);
+      glBindTexture(GL_TEXTURE_2D, it.id);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, img.width(), img.height(), 0,
+                   alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, img.data());
+      it.w = img.width();
+      it.h = img.height();
+      it.format = img.format();
+      it.version = img.version();
+      it.mipmaps = false;
+      ++stats.uploads;
+    } else if (it.version != img.version()) {
+      glBindTexture(GL_TEXTURE_2D, it.id);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img.width(), img.height(), alpha ? GL_RED : GL_RGBA,
+                      GL_UNSIGNED_BYTE, img.data());
+      it.version = img.version();
+      it.mipmaps = false;
+      ++stats.uploads;
+    } else {
+      return it.id;
+    }
+    bool mips = img.mipmaps;
+    GLint min = img.linear ? (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, img.linear ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    return it.id;
+  }
+
+  Program* material_program(const CanvasMaterial& m) {
+    const std::string key = m.inline_source().empty() ? m.program() : "inline:" + m.program();
+    auto it = materials.find(key);
+    if (it != materials.end()) return it->second.id ? &it->second : nullptr;
+    Program& p = materials[key];
+    std::string body = m.inline_source();
+    if (body.empty()) {
+      std::string path = m.program();
+      if (path.find(".glsl") == std::string::npos) path += ".canvas.glsl";
+      if (!path.empty() && path[0] != '/') path = resource_root() + "/" + path;
+      auto src = read_file(path);
+      if (!src) {
+        log_error("[Canvas] material program not found: " + path);
+        return nullptr;
+      }
+      body = *src;
+    }
+    p.id = link(vert_src, fragment(material_src + "\n#line 1 1\n" + body), "material " + m.program());
+    if (!p.id) return nullptr;
+    p.backdrop = body.find("backdrop") != std::string::npos;
+    p.locate();
+    return &p;
+  }
+
+  void blur_pass(GLuint src, int src_w, int src_h, const Level& dst, glm::vec2 dir) {
+    glBindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
+    glViewport(0, 0, dst.w, dst.h);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, src);
+    glUniform2f(blur_texel, 1.0f / float(src_w), 1.0f / float(src_h));
+    glUniform2f(blur_dir, dir.x, dir.y);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.draw_calls;
+  }
+
+  // Copies what the target shows so far and blurs it into the levels.
+  void make_backdrop() {
+    if (!drawn_since_copy && copy.tex) return;
+    int w = std::max(target.size.x, 1), h = std::max(target.size.y, 1);
+    if (!make_level(copy, w, h)) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.fbo);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glDisable(GL_BLEND);
+    glUseProgram(blur_prog);
+    glBindVertexArray(blit_vao);
+    glUniform1i(blur_src, 0);
+    GLuint src = copy.tex;
+    int sw = w, sh = h;
+    for (int i = 0; i < 3; ++i) {
+      int lw = std::max(w >> (i + 1), 1), lh = std::max(h >> (i + 1), 1);
+      make_level(levels[i], lw, lh);
+      make_level(temps[i], lw, lh);
+      // Downsample while blurring across, then blur down the smaller picture.
+      blur_pass(src, sw, sh, temps[i], {1.0f, 0.0f});
+      blur_pass(temps[i].tex, lw, lh, levels[i], {0.0f, 1.0f});
+      src = levels[i].tex;
+      sw = lw;
+      sh = lh;
+    }
+    ++stats.backdrop_copies;
+    drawn_since_copy = false;
+    // Back to the target.
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glViewport(0, 0, target.size.x, target.size.y);
+    glEnable(GL_BLEND);
+    glBindVertexArray(vao);
+  }
+
+  void set_common(Program& p) {
+    glUniform2f(p.target, float(target.size.x), float(target.size.y));
+    glUniform1f(p.scale, scale);
+    glUniform1i(p.tex, 0);
+    if (p.glyphs >= 0) glUniform1i(p.glyphs, 1);
+  }
+
+  void set_clip(Program& p, const CanvasClip& c) {
+    // Scissor: the clip rectangle in pixels (GL counts rows from the bottom).
+    bool unlimited = c.rect.size.x >= 1e8f;
+    if (unlimited) {
+      glDisable(GL_SCISSOR_TEST);
+    } else {
+      glEnable(GL_SCISSOR_TEST);
+      float x0 = std::floor(c.rect.left() * scale), y0 = std::floor(c.rect.top() * scale);
+      float x1 = std::ceil(c.rect.right() * scale), y1 = std::ceil(c.rect.bottom() * scale);
+      x0 = std::clamp(x0, 0.0f, float(target.size.x));
+      x1 = std::clamp(x1, x0, float(target.size.x));
+      y0 = std::clamp(y0, 0.0f, float(target.size.y));
+      y1 = std::clamp(y1, y0, float(target.size.y));
+      glScissor(GLint(x0), GLint(float(target.size.y) - y1), GLsizei(x1 - x0), GLsizei(y1 - y0));
+    }
+    glUniform1i(p.clip_mode, c.rounded ? 1 : 0);
+    if (c.rounded) {
+      const Transform2D& t = c.to_local;
+      const float m[9] = {t.a, t.b, 0, t.c, t.d, 0, t.tx, t.ty, 1};
+      glUniformMatrix3fv(p.clip_xf, 1, GL_FALSE, m);
+      glm::vec2 ctr = c.local_rect.center(), half = c.local_rect.size * 0.5f;
+      glUniform4f(p.clip_rect, ctr.x, ctr.y, half.x, half.y);
+      glUniform4f(p.clip_radii, c.radii.top_left, c.radii.top_right, c.radii.bottom_right, c.radii.bottom_left);
+    }
+  }
+
+  void set_params(Program& p, const CanvasMaterial& m) {
+    int unit = 6;
+    for (const auto& [name, value] : m.params()) {
+      GLint loc = p.param(name);
+      if (loc < 0) continue;
+      std::visit(
+          [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, float>) glUniform1f(loc, v);
+            else if constexpr (std::is_same_v<T, glm::vec2>) glUniform2f(loc, v.x, v.y);
+            else if constexpr (std::is_same_v<T, glm::vec3>) glUniform3f(loc, v.x, v.y, v.z);
+            else if constexpr (std::is_same_v<T, glm::vec4>) glUniform4f(loc, v.x, v.y, v.z, v.w);
+            else if constexpr (std::is_same_v<T, int>) glUniform1i(loc, v);
+            else if constexpr (std::is_same_v<T, TexRef>) {
+              if (unit < 15) {
+                glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+                glBindTexture(GL_TEXTURE_2D, texture_of(v));
+                glUniform1i(loc, unit++);
+              }
+            }
+          },
+          value);
+    }
+    glActiveTexture(GL_TEXTURE0);
+  }
+
+  void draw_list(const DrawList& list) {
+    if (list.empty()) return;
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices().size() * sizeof(CanvasVertex)), list.vertices().data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices().size() * sizeof(uint32_t)), list.indices().data(),
+                 GL_STREAM_DRAW);
+    stats.vertices += int(list.vertices().size());
+    Program* current = nullptr;
+    for (const DrawCommand& cmd : list.commands()) {
+      if (cmd.index_count == 0) continue;
+      Program* prog = &main;
+      if (cmd.material) {
+        Program* mp = material_program(*cmd.material);
+        if (mp) prog = mp;
+      }
+      if (prog->backdrop) {
+        make_backdrop();
+        current = nullptr;
+      }
+      if (prog != current) {
+        glUseProgram(prog->id);
+        set_common(*prog);
+        current = prog;
+      }
+      if (prog != &main) {
+        set_params(*prog, *cmd.material);
+        if (prog->backdrop) {
+          GLuint tex[4] = {copy.tex, levels[0].tex, levels[1].tex, levels[2].tex};
+          for (int i = 0; i < 4; ++i) {
+            glActiveTexture(GLenum(GL_TEXTURE2 + i));
+            glBindTexture(GL_TEXTURE_2D, tex[i] ? tex[i] : white);
+            glUniform1i(prog->backdrop_levels[i], 2 + i);
+          }
+          glUniform2f(prog->backdrop_size, float(copy.w), float(copy.h));
+          glActiveTexture(GL_TEXTURE0);
+        }
+      }
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, texture_of(cmd.texture));
+      glUniform1i(prog->tex_premul, cmd.texture.premultiplied ? 1 : 0);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, texture_of(cmd.glyphs));
+      glActiveTexture(GL_TEXTURE0);
+      set_clip(*prog, list.clips()[size_t(cmd.clip)]);
+      glDrawElements(GL_TRIANGLES, GLsizei(cmd.index_count), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(size_t(cmd.first_index) * sizeof(uint32_t)));
+      ++stats.draw_calls;
+      ++stats.batches;
+      stats.triangles += int(cmd.index_count / 3);
+      drawn_since_copy = true;
+    }
+    glDisable(GL_SCISSOR_TEST);
+  }
+
+  void begin(const CanvasTarget& t, float s) {
+    target = t;
+    scale = s > 0 ? s : 1.0f;
+    drawn_since_copy = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glViewport(0, 0, t.size.x, t.size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  }
+
+  void end() {
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDepthMask(GL_TRUE);
+  }
+};
+
+CanvasRenderer::CanvasRenderer() : _impl(std::make_unique<Impl>()) {}
+CanvasRenderer::~CanvasRenderer() = default;
+
+bool CanvasRenderer::init(const std::string& shader_dir) {
+  Impl& m = *_impl;
+  if (m.ready) return true;
+  m.shader_dir = shader_dir.empty() ? default_shader_dir() : shader_dir;
+  if (!m.load_sources()) return false;
+  m.main.id = link(m.vert_src, m.fragment(m.main_src), "canvas_main");
+  if (!m.main.id) return false;
+  m.main.locate();
+  auto blit_vs = read_file(m.shader_dir + "/canvas_blit.vert");
+  auto blur_fs = read_file(m.shader_dir + "/canvas_blur.frag");
+  if (!blit_vs || !blur_fs) {
+    log_error("[Canvas] blur shaders missing in " + m.shader_dir);
+    return false;
+  }
+  m.blur_prog = link(*blit_vs, *blur_fs, "canvas_blur");
+  if (!m.blur_prog) return false;
+  m.blur_src = glGetUniformLocation(m.blur_prog, "u_src");
+  m.blur_texel = glGetUniformLocation(m.blur_prog, "u_texel");
+  m.blur_dir = glGetUniformLocation(m.blur_prog, "u_dir");
+
+  glGenVertexArrays(1, &m.vao);
+  glGenVertexArrays(1, &m.blit_vao);
+  glGenBuffers(1, &m.vbo);
+  glGenBuffers(1, &m.ibo);
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  const GLsizei stride = sizeof(CanvasVertex);
+  auto attr = [&](GLuint i, GLint n, GLenum type, GLboolean norm, size_t off) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, n, type, norm, stride, reinterpret_cast<const void*>(off));
+  };
+  attr(0, 2, GL_FLOAT, GL_FALSE, offsetof(CanvasVertex, pos));
+  attr(1, 2, GL_FLOAT, GL_FALSE, offsetof(CanvasVertex, uv));
+  attr(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(CanvasVertex, color));
+  attr(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(CanvasVertex, color2));
+  attr(4, 4, GL_FLOAT, GL_FALSE, offsetof(CanvasVertex, shape));
+  attr(5, 4, GL_FLOAT, GL_FALSE, offsetof(CanvasVertex, radii));
+  attr(6, 4, GL_FLOAT, GL_FALSE, offsetof(CanvasVertex, borders));
+  glBindVertexArray(0);
+
+  glGenTextures(1, &m.white);
+  glBindTexture(GL_TEXTURE_2D, m.white);
+  const uint8_t px[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  m.ready = glGetError() == GL_NO_ERROR;
+  if (!m.ready) log_error("[Canvas] GL set-up failed");
+  return m.ready;
+}
+
+bool CanvasRenderer::ready() const { return _impl->ready; }
+
+void CanvasRenderer::render(const Canvas& canvas, const CanvasTarget& target) {
+  if (!_impl->ready || target.size.x <= 0 || target.size.y <= 0) return;
+  _impl->begin(target, canvas.pixel_scale());
+  for (CanvasLayer* l : canvas.layers())
+    if (l->visible) _impl->draw_list(l->list);
+  _impl->end();
+}
+
+void CanvasRenderer::render(const DrawList& list, const CanvasTarget& target, float pixel_scale) {
+  if (!_impl->ready || target.size.x <= 0 || target.size.y <= 0) return;
+  _impl->begin(target, pixel_scale);
+  _impl->draw_list(list);
+  _impl->end();
+}
+
+const CanvasStats& CanvasRenderer::stats() const { return _impl->stats; }
+void CanvasRenderer::reset_stats() { _impl->stats = CanvasStats(); }
+
+}  // namespace eng

@@ -1,0 +1,573 @@
+#include "engine/canvas/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/canvas/triangulate.h"
+
+namespace eng {
+namespace {
+
+constexpr float PI = 3.14159265358979f;
+
+uint32_t pack_color(glm::vec4 c) {
+  auto q = [](float v) { return uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return q(c.r) | (q(c.g) << 8) | (q(c.b) << 16) | (q(c.a) << 24);
+}
+
+float shade_value(CanvasShade s) { return float(int(s)); }
+
+glm::vec2 perp(glm::vec2 v) { return {-v.y, v.x}; }
+
+glm::vec2 safe_normalize(glm::vec2 v) {
+  float l = glm::length(v);
+  return l > 1e-12f ? v / l : glm::vec2(0.0f);
+}
+
+int arc_segments(float radius_px, float span) {
+  // About one segment per 4 px of arc, at least 8 per full turn.
+  int n = int(std::ceil(std::fabs(span) * std::max(radius_px, 1.0f) / 4.0f));
+  return std::clamp(n, 4, 256);
+}
+
+}  // namespace
+
+DrawList::DrawList() { clear(); }
+
+void DrawList::clear() {
+  _vertices.clear();
+  _indices.clear();
+  _commands.clear();
+  _clips.assign(1, CanvasClip());
+  _xforms.assign(1, Transform2D());
+  _modulates.assign(1, glm::vec4(1.0f));
+  _clip_stack.assign(1, 0);
+}
+
+// --- state --------------------------------------------------------------------------
+
+void DrawList::push_transform(const Transform2D& t) { _xforms.push_back(_xforms.back() * t); }
+
+void DrawList::pop_transform() {
+  if (_xforms.size() > 1) _xforms.pop_back();
+}
+
+void DrawList::push_modulate(glm::vec4 m) { _modulates.push_back(_modulates.back() * m); }
+
+void DrawList::pop_modulate() {
+  if (_modulates.size() > 1) _modulates.pop_back();
+}
+
+void DrawList::push_clip_rect(const Rect2& r) {
+  const Transform2D& t = transform();
+  if (!t.is_axis_aligned()) {
+    push_clip_rounded(r, CornerRadii());
+    return;
+  }
+  CanvasClip c = _clips[size_t(_current_clip())];
+  c.rect = c.rect.intersection(t.apply_bounds(r));
+  _clips.push_back(c);
+  _clip_stack.push_back(int(_clips.size()) - 1);
+}
+
+void DrawList::push_clip_rounded(const Rect2& r, const CornerRadii& radii) {
+  const Transform2D& t = transform();
+  CanvasClip c = _clips[size_t(_current_clip())];
+  c.rect = c.rect.intersection(t.apply_bounds(r));
+  c.rounded = true;
+  c.to_local = t.inverse();
+  c.local_rect = r;
+  float lim = 0.5f * std::min(r.size.x, r.size.y);
+  c.radii = CornerRadii(std::clamp(radii.top_left, 0.0f, lim), std::clamp(radii.top_right, 0.0f, lim),
+                        std::clamp(radii.bottom_right, 0.0f, lim), std::clamp(radii.bottom_left, 0.0f, lim));
+  _clips.push_back(c);
+  _clip_stack.push_back(int(_clips.size()) - 1);
+}
+
+void DrawList::pop_clip() {
+  if (_clip_stack.size() > 1) _clip_stack.pop_back();
+}
+
+uint32_t DrawList::_pack(glm::vec4 c) const { return pack_color(c * modulate()); }
+
+// --- command bookkeeping --------------------------------------------------------------
+
+uint32_t DrawList::_begin(const TexRef& tex, const TexRef& glyphs, const std::shared_ptr<CanvasMaterial>& mat) {
+  int clip = _current_clip();
+  bool fresh = _commands.empty();
+  if (!fresh) {
+    DrawCommand& last = _commands.back();
+    bool clip_ok = last.clip == clip || _clips[size_t(last.clip)] == _clips[size_t(clip)];
+    bool tex_ok = !tex.valid() || !last.texture.valid() || last.texture.same(tex);
+    bool glyph_ok = !glyphs.valid() || !last.glyphs.valid() || last.glyphs.same(glyphs);
+    bool mat_ok = last.material == mat;
+    if (clip_ok && tex_ok && glyph_ok && mat_ok) {
+      if (tex.valid()) last.texture = tex;
+      if (glyphs.valid()) last.glyphs = glyphs;
+    } else {
+      fresh = true;
+    }
+  }
+  if (fresh) {
+    DrawCommand c;
+    c.first_index = uint32_t(_indices.size());
+    c.texture = tex.valid() ? tex : TexRef();
+    c.glyphs = glyphs.valid() ? glyphs : TexRef();
+    c.material = mat;
+    c.clip = clip;
+    _commands.push_back(std::move(c));
+  }
+  return uint32_t(_vertices.size());
+}
+
+void DrawList::_quad(const CanvasVertex& proto, const Rect2& r, const glm::vec2 uvs[4]) {
+  const Transform2D& t = transform();
+  uint32_t base = uint32_t(_vertices.size());
+  glm::vec2 corners[4] = {r.pos, {r.right(), r.top()}, r.end(), {r.left(), r.bottom()}};
+  for (int i = 0; i < 4; ++i) {
+    CanvasVertex v = proto;
+    v.pos = t.apply(corners[i]);
+    v.uv = uvs[i];
+    _vertices.push_back(v);
+  }
+  const uint32_t q[6] = {0, 1, 2, 0, 2, 3};
+  for (uint32_t k : q) _indices.push_back(base + k);
+  _commands.back().index_count += 6;
+}
+
+void DrawList::_solid_vertex(glm::vec2 local_pos, glm::vec4 color) {
+  CanvasVertex v{};
+  v.pos = transform().apply(local_pos);
+  v.color = _pack(color);
+  v.shape = glm::vec4(0, 0, 0, shade_value(CanvasShade::Solid));
+  _vertices.push_back(v);
+}
+
+// --- shapes -------------------------------------------------------------------------
+
+void DrawList::draw_rect(const Rect2& r, glm::vec4 color) {
+  if (r.empty() || color.a <= 0.0f) return;
+  StyleBox s;
+  s.bg_color = color;
+  s.anti_aliased = !transform().is_axis_aligned();
+  _box(s, r, nullptr);
+}
+
+void DrawList::draw_rect_outline(const Rect2& r, glm::vec4 color, float width) {
+  if (r.empty() || width <= 0.0f) return;
+  StyleBox s;
+  s.draw_center = false;
+  s.bg_color = glm::vec4(0.0f);
+  s.border_color = color;
+  s.border = Sides(width);
+  _box(s, r, nullptr);
+}
+
+void DrawList::draw_rounded_rect(const Rect2& r, float radius, glm::vec4 color) {
+  StyleBox s;
+  s.bg_color = color;
+  s.radius = CornerRadii(radius);
+  _box(s, r, nullptr);
+}
+
+void DrawList::draw_style_box(const StyleBox& style, const Rect2& r) { _box(style, r, nullptr); }
+
+void DrawList::draw_style_box(const StyleBox& style, const Rect2& r, std::shared_ptr<CanvasMaterial> material) {
+  _box(style, r, material);
+}
+
+void DrawList::_box(const StyleBox& style, const Rect2& rect, const std::shared_ptr<CanvasMaterial>& material) {
+  Rect2 r = style.draw_rect(rect);
+  if (r.size.x <= 0.0f || r.size.y <= 0.0f) return;
+  glm::vec2 half = r.size * 0.5f;
+  float lim = std::min(half.x, half.y);
+  glm::vec4 radii(std::clamp(style.radius.top_left, 0.0f, lim), std::clamp(style.radius.top_right, 0.0f, lim),
+                  std::clamp(style.radius.bottom_right, 0.0f, lim), std::clamp(style.radius.bottom_left, 0.0f, lim));
+  // Room for the anti-aliased fringe outside the shape: one pixel in local units.
+  float aa = 1.0f / std::max(local_pixel_scale(), 1e-6f);
+
+  // Drop shadow under the box.
+  if (style.shadow_size > 0.0f && style.shadow_color.a > 0.0f) {
+    _begin(TexRef(), TexRef(), nullptr);
+    float grow = style.shadow_size + aa;
+    Rect2 sr(r.pos + style.shadow_offset, r.size);
+    Rect2 q = sr.grown(grow);
+    CanvasVertex v{};
+    v.color = _pack(style.shadow_color);
+    v.shape = glm::vec4(half.x, half.y, style.shadow_size, shade_value(CanvasShade::Shadow));
+    v.radii = radii;
+    glm::vec2 c = sr.center();
+    glm::vec2 uvs[4] = {q.pos - c, glm::vec2(q.right(), q.top()) - c, q.end() - c, glm::vec2(q.left(), q.bottom()) - c};
+    _quad(v, q, uvs);
+  }
+
+  bool has_border = style.border.any() && style.border_color.a > 0.0f;
+  bool has_face = style.draw_center && style.bg_color.a > 0.0f;
+  if (!has_border && !has_face && !material) return;
+
+  _begin(TexRef(), TexRef(), material);
+  int flags = (style.anti_aliased ? BOX_AA : 0) | (style.border_blend ? BOX_BORDER_BLEND : 0) |
+              (style.draw_center ? BOX_CENTER : 0);
+  CanvasVertex v{};
+  v.color = _pack(style.draw_center ? style.bg_color : glm::vec4(0.0f));
+  v.color2 = _pack(has_border ? style.border_color : glm::vec4(0.0f));
+  v.shape = glm::vec4(half.x, half.y, float(flags), shade_value(CanvasShade::Box));
+  v.radii = radii;
+  v.borders = has_border ? glm::vec4(std::max(style.border.left, 0.0f), std::max(style.border.top, 0.0f),
+                                     std::max(style.border.right, 0.0f), std::max(style.border.bottom, 0.0f))
+                         : glm::vec4(0.0f);
+  Rect2 q = style.anti_aliased ? r.grown(aa) : r;
+  glm::vec2 c = r.center();
+  glm::vec2 uvs[4] = {q.pos - c, glm::vec2(q.right(), q.top()) - c, q.end() - c, glm::vec2(q.left(), q.bottom()) - c};
+  _quad(v, q, uvs);
+}
+
+void DrawList::draw_disc(glm::vec2 center, float radius, glm::vec4 color) {
+  if (radius <= 0.0f) return;
+  StyleBox s;
+  s.bg_color = color;
+  s.radius = CornerRadii(radius);
+  _box(s, Rect2(center - glm::vec2(radius), glm::vec2(2.0f * radius)), nullptr);
+}
+
+void DrawList::draw_line(glm::vec2 a, glm::vec2 b, glm::vec4 color, float width, bool antialiased) {
+  glm::vec2 pts[2] = {a, b};
+  _stroke(pts, color, width, false, LineJoin::Miter, antialiased, LineCap::Butt);
+}
+
+void DrawList::draw_polyline(std::span<const glm::vec2> points, glm::vec4 color, float width, bool closed,
+                             LineJoin join, bool antialiased, LineCap cap) {
+  _stroke(points, color, width, closed, join, antialiased, cap);
+}
+
+void DrawList::draw_arc(glm::vec2 center, float radius, float start_angle, float end_angle, int segments,
+                        glm::vec4 color, float width, bool antialiased) {
+  if (radius <= 0.0f || !std::isfinite(start_angle) || !std::isfinite(end_angle)) return;
+  float span = end_angle - start_angle;
+  bool full = std::fabs(span) >= 2.0f * PI - 1e-4f;
+  if (full) span = span > 0 ? 2.0f * PI : -2.0f * PI;
+  int n = segments > 0 ? std::min(segments, 1024) : arc_segments(radius * local_pixel_scale(), span);
+  std::vector<glm::vec2> pts;
+  pts.reserve(size_t(n) + 1);
+  int count = full ? n : n + 1;
+  for (int i = 0; i < count; ++i) {
+    float a = start_angle + span * float(i) / float(n);
+    pts.push_back(center + radius * glm::vec2(std::cos(a), std::sin(a)));
+  }
+  _stroke(pts, color, width, full, LineJoin::Miter, antialiased, LineCap::Butt);
+}
+
+void DrawList::draw_circle(glm::vec2 center, float radius, glm::vec4 color, float width, bool antialiased) {
+  draw_arc(center, radius, 0.0f, 2.0f * PI, 0, color, width, antialiased);
+}
+
+void DrawList::_stroke(std::span<const glm::vec2> in, glm::vec4 color, float width, bool closed, LineJoin join,
+                       bool aa_on, LineCap cap) {
+  if (!(width > 0.0f) || color.a <= 0.0f || in.size() < 2) return;
+  // Drop repeated points: they have no direction.
+  std::vector<glm::vec2> pts;
+  pts.reserve(in.size() + 1);
+  for (glm::vec2 p : in) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+    if (pts.empty() || glm::length(p - pts.back()) > 1e-5f) pts.push_back(p);
+  }
+  if (closed && pts.size() > 2 && glm::length(pts.front() - pts.back()) <= 1e-5f) pts.pop_back();
+  if (pts.size() < 2) return;
+  if (closed && pts.size() < 3) closed = false;
+
+  float px = std::max(local_pixel_scale(), 1e-6f);
+  float aa = aa_on ? 1.0f / px : 0.0f;  // fringe width in local units
+  float hw = 0.5f * width;
+  float alpha = 1.0f;
+  float inner = hw - 0.5f * aa, outer = hw + 0.5f * aa;
+  if (aa_on && width * px < 1.0f) {  // hairline: keep a one-pixel footprint, fade by width
+    alpha = width * px;
+    inner = 0.0f;
+    outer = aa;
+  }
+  glm::vec4 core = color;
+  glm::vec4 edge = color;
+  core.a *= alpha;
+  edge.a = 0.0f;
+  if (!aa_on) edge = core;
+
+  size_t n = pts.size();
+  // Square caps extend the ends.
+  if (!closed && cap == LineCap::Square) {
+    pts[0] -= safe_normalize(pts[1] - pts[0]) * hw;
+    pts[n - 1] += safe_normalize(pts[n - 1] - pts[n - 2]) * hw;
+  }
+
+  auto dir = [&](size_t i) { return safe_normalize(pts[(i + 1) % n] - pts[i]); };
+  const float miter_limit = 4.0f;
+
+  _begin(TexRef(), TexRef(), nullptr);
+  // Each emitted "station" is 4 vertices across the line: outer-left, inner-left, inner-right,
+  // outer-right. Consecutive stations are joined by 3 quads.
+  auto station = [&](glm::vec2 p, glm::vec2 nrm, float scale) {
+    _solid_vertex(p + nrm * outer * scale, edge);
+    _solid_vertex(p + nrm * inner * scale, core);
+    _solid_vertex(p - nrm * inner * scale, core);
+    _solid_vertex(p - nrm * outer * scale, edge);
+  };
+  auto connect = [&](uint32_t s0, uint32_t s1) {
+    for (uint32_t k = 0; k < 3; ++k) {
+      uint32_t a = s0 + k, b = s0 + k + 1, c = s1 + k + 1, d = s1 + k;
+      _indices.insert(_indices.end(), {a, b, c, a, c, d});
+    }
+    _commands.back().index_count += 18;
+  };
+
+  std::vector<glm::vec2> round_joints;
+  size_t segs = closed ? n : n - 1;
+  uint32_t first_station = 0, prev_station = 0;
+  bool have_prev = false;
+  for (size_t i = 0; i < (closed ? n : n); ++i) {
+    glm::vec2 p = pts[i];
+    bool has_in = closed || i > 0;
+    bool has_out = closed || i + 1 < n;
+    glm::vec2 din = has_in ? dir((i + n - 1) % n) : dir(i);
+    glm::vec2 dout = has_out ? dir(i) : din;
+    glm::vec2 nin = perp(din), nout = perp(dout);
+    uint32_t s_in, s_out;
+    if (!has_in || !has_out) {
+      s_in = s_out = uint32_t(_vertices.size());
+      station(p, has_in ? nin : nout, 1.0f);
+    } else {
+      glm::vec2 m = safe_normalize(nin + nout);
+      float cosang = glm::dot(m, nin);
+      float scale = cosang > 1e-3f ? 1.0f / cosang : 1e9f;
+      if (join == LineJoin::Miter && scale <= miter_limit) {
+        s_in = s_out = uint32_t(_vertices.size());
+        station(p, m, scale);
+      } else {
+        // Bevel (and the base of a round join): end the incoming segment and start the
+        // outgoing one at the point, and fill the wedge between them.
+        s_in = uint32_t(_vertices.size());
+        station(p, nin, 1.0f);
+        s_out = uint32_t(_vertices.size());
+        station(p, nout, 1.0f);
+        if (join == LineJoin::Round) {
+          round_joints.push_back(p);
+        } else {
+          // Wedge: the point's centre and the two outer-side inner vertices.
+          float turn = din.x * dout.y - din.y * dout.x;  // > 0: turning clockwise on screen
+          uint32_t centre = uint32_t(_vertices.size());
+          _solid_vertex(p, core);
+          uint32_t a = turn > 0 ? s_in + 2 : s_in + 1, b = turn > 0 ? s_out + 2 : s_out + 1;
+          uint32_t ao = turn > 0 ? s_in + 3 : s_in, bo = turn > 0 ? s_out + 3 : s_out;
+          _indices.insert(_indices.end(), {centre, a, b, a, ao, bo, a, bo, b});
+          _commands.back().index_count += 9;
+        }
+      }
+    }
+    if (have_prev) connect(prev_station, s_in);
+    else first_station = s_in;
+    prev_station = s_out;
+    have_prev = true;
+  }
+  if (closed && segs == n) connect(prev_station, first_station);
+
+  // Round joins and caps: discs with the stroke's colour.
+  if (!closed && cap == LineCap::Round) {
+    round_joints.push_back(pts[0]);
+    round_joints.push_back(pts[n - 1]);
+  }
+  for (glm::vec2 p : round_joints) {
+    if (hw * px < 0.75f) continue;
+    int segs_c = arc_segments(hw * px, 2.0f * PI);
+    uint32_t centre = uint32_t(_vertices.size());
+    _solid_vertex(p, core);
+    for (int k = 0; k < segs_c; ++k) {
+      float a = 2.0f * PI * float(k) / float(segs_c);
+      glm::vec2 d(std::cos(a), std::sin(a));
+      _solid_vertex(p + d * inner, core);
+      _solid_vertex(p + d * outer, edge);
+    }
+    for (int k = 0; k < segs_c; ++k) {
+      uint32_t i0 = centre + 1 + uint32_t(k) * 2, i1 = centre + 1 + uint32_t((k + 1) % segs_c) * 2;
+      _indices.insert(_indices.end(), {centre, i0, i1, i0, i0 + 1, i1 + 1, i0, i1 + 1, i1});
+      _commands.back().index_count += 9;
+    }
+  }
+}
+
+void DrawList::_fill_fringe(std::span<const glm::vec2> ring, glm::vec4 color, float aa) {
+  size_t n = ring.size();
+  float area = polygon_area2(ring);
+  float outward = area > 0 ? -1.0f : 1.0f;  // perp() points inward for clockwise (y down) rings
+  glm::vec4 edge = color;
+  edge.a = 0.0f;
+  uint32_t base = uint32_t(_vertices.size());
+  for (size_t i = 0; i < n; ++i) {
+    glm::vec2 p = ring[i];
+    glm::vec2 d0 = safe_normalize(p - ring[(i + n - 1) % n]);
+    glm::vec2 d1 = safe_normalize(ring[(i + 1) % n] - p);
+    glm::vec2 m = safe_normalize(perp(d0) + perp(d1));
+    float c = glm::dot(m, perp(d0));
+    float scale = c > 0.25f ? 1.0f / c : 4.0f;
+    glm::vec2 off = m * outward * aa * scale;
+    _solid_vertex(p - off * 0.5f, color);
+    _solid_vertex(p + off * 0.5f, edge);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t a = base + uint32_t(i) * 2, b = base + uint32_t((i + 1) % n) * 2;
+    _indices.insert(_indices.end(), {a, a + 1, b + 1, a, b + 1, b});
+  }
+  _commands.back().index_count += uint32_t(n) * 6;
+}
+
+void DrawList::draw_polygon(std::span<const glm::vec2> points, glm::vec4 color, bool antialiased) {
+  if (color.a <= 0.0f) return;
+  std::vector<glm::vec2> ring = clean_polygon(points);
+  if (ring.size() < 3) return;
+  std::vector<uint32_t> tris;
+  if (triangulate_polygon(ring, tris) == 0) return;
+  _begin(TexRef(), TexRef(), nullptr);
+  uint32_t base = uint32_t(_vertices.size());
+  for (glm::vec2 p : ring) _solid_vertex(p, color);
+  for (uint32_t i : tris) _indices.push_back(base + i);
+  _commands.back().index_count += uint32_t(tris.size());
+  if (antialiased) _fill_fringe(ring, color, 1.0f / std::max(local_pixel_scale(), 1e-6f));
+}
+
+void DrawList::draw_triangles(std::span<const glm::vec2> points, std::span<const glm::vec4> colors) {
+  size_t n = points.size() - points.size() % 3;
+  if (n == 0) return;
+  _begin(TexRef(), TexRef(), nullptr);
+  uint32_t base = uint32_t(_vertices.size());
+  for (size_t i = 0; i < n; ++i) _solid_vertex(points[i], i < colors.size() ? colors[i] : glm::vec4(1.0f));
+  for (uint32_t i = 0; i < n; ++i) _indices.push_back(base + i);
+  _commands.back().index_count += uint32_t(n);
+}
+
+void DrawList::draw_dashed_line(glm::vec2 a, glm::vec2 b, glm::vec4 color, float width, float dash, float gap) {
+  float len = glm::length(b - a);
+  if (len <= 0.0f) return;
+  if (!(dash > 0.0f)) {
+    draw_line(a, b, color, width);
+    return;
+  }
+  gap = std::max(gap, 0.0f);
+  glm::vec2 d = (b - a) / len;
+  int guard = 0;
+  for (float s = 0.0f; s < len && guard < 4096; s += dash + gap, ++guard) {
+    float e = std::min(s + dash, len);
+    draw_line(a + d * s, a + d * e, color, width);
+  }
+}
+
+void DrawList::draw_dashed_rect(const Rect2& r, glm::vec4 color, float width, float dash, float gap) {
+  if (r.empty()) return;
+  // The outline runs on the rectangle's edge, inset by half the width so it stays inside.
+  Rect2 q = r.grown(-0.5f * width);
+  glm::vec2 p[4] = {q.pos, {q.right(), q.top()}, q.end(), {q.left(), q.bottom()}};
+  for (int i = 0; i < 4; ++i) draw_dashed_line(p[i], p[(i + 1) % 4], color, width, dash, gap);
+}
+
+// --- pictures -----------------------------------------------------------------------
+
+void DrawList::draw_texture_rect(const TexRef& tex, const Rect2& dst, glm::vec4 mod, const Rect2& src) {
+  if (dst.empty()) return;
+  if (!tex.valid()) {
+    draw_rect(dst, mod);
+    return;
+  }
+  _begin(tex, TexRef(), nullptr);
+  Rect2 s = src.empty() ? Rect2(0, 0, float(tex.width), float(tex.height)) : src;
+  glm::vec2 inv(1.0f / float(tex.width), 1.0f / float(tex.height));
+  glm::vec2 u0 = s.pos * inv, u1 = s.end() * inv;
+  if (tex.flip_y) {
+    u0.y = 1.0f - u0.y;
+    u1.y = 1.0f - u1.y;
+  }
+  CanvasVertex v{};
+  v.color = _pack(mod);
+  v.shape = glm::vec4(0, 0, 0, shade_value(CanvasShade::Texture));
+  glm::vec2 uvs[4] = {u0, {u1.x, u0.y}, u1, {u0.x, u1.y}};
+  _quad(v, dst, uvs);
+}
+
+void DrawList::draw_gradient_rect(const Rect2& r, std::span<const GradientStop> in, bool vertical) {
+  if (r.empty() || in.empty()) return;
+  std::vector<GradientStop> stops(in.begin(), in.end());
+  std::stable_sort(stops.begin(), stops.end(), [](const GradientStop& a, const GradientStop& b) { return a.offset < b.offset; });
+  for (auto& s : stops) s.offset = std::clamp(s.offset, 0.0f, 1.0f);
+  if (stops.front().offset > 0.0f) stops.insert(stops.begin(), GradientStop{0.0f, stops.front().color});
+  if (stops.back().offset < 1.0f) stops.push_back(GradientStop{1.0f, stops.back().color});
+  _begin(TexRef(), TexRef(), nullptr);
+  for (size_t i = 0; i + 1 < stops.size(); ++i) {
+    float a = stops[i].offset, b = stops[i + 1].offset;
+    if (b <= a) continue;
+    uint32_t base = uint32_t(_vertices.size());
+    if (vertical) {
+      float y0 = r.pos.y + r.size.y * a, y1 = r.pos.y + r.size.y * b;
+      _solid_vertex({r.left(), y0}, stops[i].color);
+      _solid_vertex({r.right(), y0}, stops[i].color);
+      _solid_vertex({r.right(), y1}, stops[i + 1].color);
+      _solid_vertex({r.left(), y1}, stops[i + 1].color);
+    } else {
+      float x0 = r.pos.x + r.size.x * a, x1 = r.pos.x + r.size.x * b;
+      _solid_vertex({x0, r.top()}, stops[i].color);
+      _solid_vertex({x1, r.top()}, stops[i + 1].color);
+      _solid_vertex({x1, r.bottom()}, stops[i + 1].color);
+      _solid_vertex({x0, r.bottom()}, stops[i].color);
+    }
+    _indices.insert(_indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    _commands.back().index_count += 6;
+  }
+}
+
+void DrawList::draw_gradient_rect(const Rect2& r, glm::vec4 from, glm::vec4 to, bool vertical) {
+  GradientStop s[2] = {{0.0f, from}, {1.0f, to}};
+  draw_gradient_rect(r, s, vertical);
+}
+
+void DrawList::draw_radial_gradient(glm::vec2 center, float radius, glm::vec4 inner, glm::vec4 outer, int segments) {
+  if (radius <= 0.0f) return;
+  segments = std::clamp(segments, 8, 512);
+  _begin(TexRef(), TexRef(), nullptr);
+  uint32_t base = uint32_t(_vertices.size());
+  _solid_vertex(center, inner);
+  for (int i = 0; i < segments; ++i) {
+    float a = 2.0f * PI * float(i) / float(segments);
+    _solid_vertex(center + radius * glm::vec2(std::cos(a), std::sin(a)), outer);
+  }
+  for (int i = 0; i < segments; ++i)
+    _indices.insert(_indices.end(), {base, base + 1 + uint32_t(i), base + 1 + uint32_t((i + 1) % segments)});
+  _commands.back().index_count += uint32_t(segments) * 3;
+}
+
+void DrawList::draw_glyphs(const TexRef& atlas, std::span<const GlyphQuad> quads, glm::vec4 color) {
+  if (quads.empty() || !atlas.valid() || color.a <= 0.0f) return;
+  _begin(TexRef(), atlas, nullptr);
+  CanvasVertex v{};
+  v.color = _pack(color);
+  v.shape = glm::vec4(0, 0, 0, shade_value(CanvasShade::Glyph));
+  glm::vec2 inv(1.0f / float(atlas.width), 1.0f / float(atlas.height));
+  for (const GlyphQuad& g : quads) {
+    glm::vec2 u0 = g.src.pos * inv, u1 = g.src.end() * inv;
+    glm::vec2 uvs[4] = {u0, {u1.x, u0.y}, u1, {u0.x, u1.y}};
+    _quad(v, g.rect, uvs);
+  }
+}
+
+void DrawList::draw_material_rect(std::shared_ptr<CanvasMaterial> material, const Rect2& r, glm::vec4 color,
+                                  const TexRef& tex) {
+  if (r.empty()) return;
+  if (!material) {
+    draw_texture_rect(tex, r, color);
+    return;
+  }
+  _begin(tex, TexRef(), material);
+  CanvasVertex v{};
+  v.color = _pack(color);
+  glm::vec2 half = r.size * 0.5f;
+  // Materials see a plain box: the shape covers the whole rectangle.
+  v.shape = glm::vec4(half.x, half.y, float(BOX_CENTER), shade_value(CanvasShade::Texture));
+  glm::vec2 c = r.center();
+  glm::vec2 uvs[4] = {r.pos - c, glm::vec2(r.right(), r.top()) - c, r.end() - c, glm::vec2(r.left(), r.bottom()) - c};
+  _quad(v, r, uvs);
+}
+
+}  // namespace eng

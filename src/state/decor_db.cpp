@@ -1,0 +1,151 @@
+#include "state/decor_db.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "state/seams.h"
+
+using std::string_view;
+
+namespace {
+
+constexpr KindRow KIND_ROWS[] = {
+    {"insect", DecorDB::TERRARIUM_COST, 60.0, 0, std::nullopt, std::nullopt},
+    {"vivarium", 1500, 40.0, 1, 3, std::nullopt},
+    {"paludarium", 2500, 78.0, 0, std::nullopt, 72.0},
+};
+
+constexpr DecorItemRow ITEM_ROWS[] = {
+    {"fern", "fern_02", 0, 0.26, 40, 0.07, false, false, false},
+    {"fern_small", "fern_02", 2, 0.28, 25, 0.05, false, false, false},
+    {"moss_rock", "rock_moss_set_02", 1, 0.06, 60, 0.05, true, false, false},
+    {"pebble", "rock_moss_set_02", 3, 0.04, 30, 0.04, true, false, false},
+    {"branch", "dry_branches_medium_01", 1, 0.13, 35, 0.06, true, false, false},
+    {"stump", "tree_stump_01", 0, 0.075, 80, 0.06, true, false, false},
+    {"gazania", "flower_gazania", 0, 0.45, 50, 0.05, false, false, false},
+    {"celandine", "celandine_01", 0, 0.42, 30, 0.05, false, false, false},
+    {"shrub", "shrub_03", 0, 0.4, 45, 0.04, false, false, false},
+    {"sorrel", "shrub_sorrel_01", 2, 1.6, 15, 0.03, false, false, false},
+    {"water_dish", "", 0, 1.0, 0, 0.036, false, true, false},
+    {"glow_mushrooms", "", 0, 1.0, 400, 0.05, false, false, true},
+    {"crystal", "", 0, 1.0, 600, 0.05, true, false, true},
+};
+
+constexpr SubstrateRow SUBSTRATE_ROWS[] = {
+    {"forest", "assets/textures/forest_ground_04", "forest_ground_04", 0, 2.2},
+    {"sand", "assets/textures/gravelly_sand", "gravelly_sand", 60, 2.5},
+    {"moss", "assets/textures/Grass004", "Grass004", 80, 3.0},
+};
+
+struct DefaultDecor {
+  string_view item;
+  double x, z, rot;
+};
+constexpr DefaultDecor VIVARIUM_DECOR[] = {{"stump", -0.14, -0.06, 0.6},
+                                           {"branch", -0.03, 0.06, 2.4},
+                                           {"moss_rock", -0.16, 0.08, 1.1},
+                                           {"pebble", 0.17, -0.1, 0.3},
+                                           {"water_dish", 0.155, 0.085, 0.0}};
+constexpr DefaultDecor PALUDARIUM_DECOR[] = {{"fern", 0.12, -0.06, 0.3},       {"fern_small", -0.15, 0.08, 2.2},
+                                             {"moss_rock", 0.0, -0.09, 0.4},   {"celandine", -0.05, 0.09, 1.0},
+                                             {"sorrel", 0.05, 0.06, 0.0},      {"water_dish", 0.165, 0.09, 0.0}};
+constexpr DefaultDecor INSECT_DECOR[] = {{"fern", 0.12, -0.05, 0.3},     {"fern_small", -0.15, 0.07, 2.2},
+                                         {"moss_rock", -0.16, -0.08, 0.4}, {"pebble", -0.06, 0.1, 2.0},
+                                         {"branch", -0.03, -0.07, 1.2},  {"sorrel", 0.03, 0.08, 0.0},
+                                         {"water_dish", 0.155, 0.085, 0.0}};
+
+const ModelBounds* g_model_bounds = nullptr;
+
+}  // namespace
+
+const std::span<const KindRow> DecorDB::KINDS{KIND_ROWS};
+const std::span<const DecorItemRow> DecorDB::ITEMS{ITEM_ROWS};
+const std::span<const SubstrateRow> DecorDB::SUBSTRATES{SUBSTRATE_ROWS};
+
+const KindRow* DecorDB::kind(string_view kind) {
+  for (const KindRow& row : KIND_ROWS) {
+    if (row.kind == kind) return &row;
+  }
+  return nullptr;
+}
+
+const KindRow& DecorDB::kind_or_insect(string_view k) {
+  const KindRow* row = kind(k);
+  return row ? *row : KIND_ROWS[0];
+}
+
+bool DecorDB::is_kind(string_view k) { return kind(k) != nullptr; }
+
+int64_t DecorDB::kind_capacity(string_view k) {
+  const KindRow& row = kind_or_insect(k);
+  return row.cap ? *row.cap : CAPACITY;
+}
+
+const DecorItemRow* DecorDB::item(string_view id) {
+  for (const DecorItemRow& row : ITEM_ROWS) {
+    if (row.id == id) return &row;
+  }
+  return nullptr;
+}
+
+const SubstrateRow* DecorDB::substrate(string_view id) {
+  for (const SubstrateRow& row : SUBSTRATE_ROWS) {
+    if (row.id == id) return &row;
+  }
+  return nullptr;
+}
+
+void DecorDB::set_model_bounds(const ModelBounds* models) { g_model_bounds = models; }
+
+double DecorDB::radius(string_view id, const ModelBounds* models) {
+  const DecorItemRow* row = item(id);
+  if (!row) return 0.03;
+  if (row->dish || row->proc || row->model.empty()) return row->r;
+  if (!models) models = g_model_bounds;
+  if (!models) return row->r;
+  std::string model(row->model);
+  size_t count = models->variant_count(model);
+  if (count == 0) return row->r;
+  int64_t v = row->v % int64_t(count);
+  if (v < 0) v += int64_t(count);
+  std::array<double, 3> size = models->variant_size(model, size_t(v));
+  double extent = std::max(std::fabs(size[0]), std::fabs(size[2]));
+  if (!std::isfinite(extent)) return row->r;
+  return extent * row->scale * (row->solid ? 0.45 : 0.32);
+}
+
+std::vector<DecorEntry> DecorDB::default_decor(string_view kind) {
+  std::span<const DefaultDecor> list = INSECT_DECOR;
+  if (kind == "vivarium") list = VIVARIUM_DECOR;
+  else if (kind == "paludarium") list = PALUDARIUM_DECOR;
+  std::vector<DecorEntry> out;
+  out.reserve(list.size());
+  for (const DefaultDecor& d : list) {
+    DecorEntry e;
+    e.item = std::string(d.item);
+    e.x = d.x;
+    e.z = d.z;
+    e.rot = d.rot;
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+SubstrateTextures DecorDB::substrate_textures(string_view id) {
+  const SubstrateRow* row = substrate(id);
+  if (!row) row = &SUBSTRATE_ROWS[0];
+  std::string dir(row->dir);
+  std::string base(row->base);
+  SubstrateTextures t;
+  if (row->id == "moss") {
+    t.albedo = dir + "/Grass004_1K-JPG_Color.jpg";
+    t.normal = dir + "/Grass004_1K-JPG_NormalGL.jpg";
+    t.rough = dir + "/Grass004_1K-JPG_Roughness.jpg";
+  } else {
+    t.albedo = dir + "/" + base + "_diff_1k.jpg";
+    t.normal = dir + "/" + base + "_nor_gl_1k.jpg";
+    t.rough = dir + "/" + base + "_rough_1k.jpg";
+  }
+  t.scale = row->scale;
+  return t;
+}

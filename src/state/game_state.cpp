@@ -1,0 +1,742 @@
+// The shell of the game model: save data, loading with migration and normalisation,
+// saving with a backup, the per-frame tick, settings, tutorial state and screenshot staging.
+
+#include "state/game_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/core/base64.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "state/bug_db.h"
+#include "state/decor_db.h"
+#include "state/desk_db.h"
+#include "state/json_read.h"
+
+using namespace save_read;
+using eng::json_get_array;
+using eng::json_get_bool;
+using eng::json_get_int;
+using eng::json_get_number;
+using eng::json_get_string;
+
+namespace {
+
+GameState* g_instance = nullptr;
+
+// Top-level keys the typed save data knows; every other key travels in `extra`.
+const std::set<std::string, std::less<>>& known_keys() {
+  static const std::set<std::string, std::less<>> keys = {
+      "version", "lang",       "coins",        "active",           "next_id",   "next_tid",   "next_uid",
+      "total_caught", "last_time", "terrariums", "owned_substrates", "decor_stock", "bugs",     "desk",
+      "world_seed", "discovered", "tutorial_done", "sound",          "music",     "fps",        "found",
+      "daily",      "login",      "notify",        "cultures",       "story",     "stats",      "events",
+      "setup",      "items",      "lures",         "traps",          "board",     "photos",     "moments",
+      "gfx",        "notify_asked", "welcome_seen", "poll",          "review"};
+  return keys;
+}
+
+Json default_events() {
+  Json e = Json::object();
+  e["next"] = 0.0;
+  e["pending"] = "";
+  e["seen"] = Json::object();
+  e["payouts"] = Json::array();
+  e["perks"] = Json::object();
+  return e;
+}
+
+Json default_story() {
+  Json s = Json::object();
+  s["ch"] = 0;
+  s["seen"] = -1;
+  return s;
+}
+
+std::vector<std::string> read_strings(const Json& v, std::vector<std::string> fallback) {
+  if (!v.is_array()) return fallback;
+  std::vector<std::string> out;
+  for (const Json& s : v) {
+    if (s.is_string()) out.push_back(s.get<std::string>());
+  }
+  return out;
+}
+
+std::map<std::string, int64_t> read_counts(const Json& v) {
+  std::map<std::string, int64_t> out;
+  if (!v.is_object()) return out;
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    int64_t n = 0;
+    integer(it.value(), n);
+    out[it.key()] = n;
+  }
+  return out;
+}
+
+// An array keeping only its object elements; anything else becomes an empty array.
+Json objects_only(const Json& v) {
+  Json out = Json::array();
+  if (!v.is_array()) return out;
+  for (const Json& e : v) {
+    if (e.is_object()) out.push_back(e);
+  }
+  return out;
+}
+
+const Json& member(const Json& obj, std::string_view key) {
+  static const Json none;
+  if (!obj.is_object()) return none;
+  auto it = obj.find(key);
+  return it == obj.end() ? none : *it;
+}
+
+bool has_number(const Json& obj, std::string_view key) {
+  if (!obj.is_object()) return false;
+  auto it = obj.find(key);
+  return it != obj.end() && it->is_number() && std::isfinite(it->get<double>());
+}
+
+}  // namespace
+
+// ==== construction and the instance ====
+
+GameState::GameState(Seams seams) : _seams(seams) {
+  if (!_seams.rng) {
+    const eng::Clock& c = clock();
+    double t = c.unix_time();
+    uint64_t seed = uint64_t(std::isfinite(t) ? std::fabs(t) * 1000.0 : 0.0) ^ (uint64_t(c.monotonic_ms()) << 20);
+    _own_rng = std::make_unique<eng::Rng>(seed);
+  }
+  data = default_data();
+}
+
+GameState::~GameState() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+GameState& GameState::instance() {
+  if (g_instance) return *g_instance;
+  ASSERT(false, "GameState::instance: no game model installed");
+  // a model that never writes files, so a stray caller cannot touch a save
+  static GameState fallback{Seams{}};
+  fallback.save_enabled = false;
+  return fallback;
+}
+
+GameState* GameState::instance_or_null() { return g_instance; }
+
+void GameState::set_instance(GameState* gs) { g_instance = gs; }
+
+// ==== seams ====
+
+double GameState::now() const {
+  double t = clock().unix_time();
+  return std::isfinite(t) ? t : 0.0;
+}
+
+int64_t GameState::tz_offset() const { return clock().tz_offset_seconds(now()); }
+
+const eng::Clock& GameState::clock() const { return _seams.clock ? *_seams.clock : eng::system_clock(); }
+
+eng::Random& GameState::rng() { return _seams.rng ? *_seams.rng : *_own_rng; }
+
+void GameState::track(const std::string& event, const Json& props) {
+  (_seams.usage ? *_seams.usage : null_usage_sink()).track(event, props);
+}
+
+void GameState::review_moment(const std::string& id) {
+  (_seams.review ? *_seams.review : null_review_sink()).moment(id);
+}
+
+const TextSource& GameState::text() const { return _seams.text ? *_seams.text : null_text_source(); }
+
+std::string GameState::save_path() const {
+  if (_seams.paths.data_dir.empty()) return "";
+  return eng::path_join(_seams.paths.data_dir, SAVE_FILE);
+}
+
+std::string GameState::backup_path() const {
+  std::string p = save_path();
+  return p.empty() ? "" : p + BACKUP_SUFFIX;
+}
+
+std::string GameState::old_save_path() const {
+  if (_seams.paths.os_data_dir.empty()) return "";
+  return eng::path_join(eng::path_join(_seams.paths.os_data_dir, OLD_SAVE_DIR), SAVE_FILE);
+}
+
+double GameState::play_s() const { return json_get_number(data.stats, "play_s", 0.0); }
+
+// ==== new game ====
+
+SaveData GameState::default_data() {
+  SaveData d;
+  d.version = VERSION;
+  d.lang = "";
+  d.coins = DecorDB::START_COINS;
+  d.active = 1;
+  d.next_id = 1;
+  d.next_tid = 2;
+  d.next_uid = 5000;
+  d.total_caught = 0;
+  d.last_time = now();
+  d.terrariums.push_back(new_terrarium(1, "insect"));
+  d.owned_substrates = {"forest"};
+  d.desk = DeskDB::default_layout();
+  d.world_seed = rng().randi_range(1, 100000);
+  d.discovered = {"yard"};
+  d.tutorial_done = false;
+  d.sound = true;
+  d.music = true;
+  d.fps = 60;
+  d.daily = Json::object();
+  d.login = Json::object();
+  d.notify = true;
+  d.cultures = _starter_cultures();
+  d.story = default_story();
+  d.stats = Json::object();
+  d.events = default_events();
+  d.setup = Setup{};
+  d.lures = Json::array();
+  d.traps = Json::array();
+  d.board = Json::object();
+  d.photos = Json::object();
+  d.moments = Json::object();
+  return d;
+}
+
+Terrarium GameState::new_terrarium(int64_t tid, std::string_view kind) {
+  const KindRow& row = DecorDB::kind_or_insect(kind);
+  Terrarium t;
+  t.id = tid;
+  t.kind = std::string(kind);
+  t.substrate = kind == "vivarium" ? "sand" : "forest";
+  t.clean = 100.0;
+  t.glass = 100.0;
+  t.humid = row.humid;
+  t.temp = room_temp() + double(row.heat) * HEAT_STEP;
+  t.water = 100.0;
+  t.heat = row.heat;
+  t.decor = DecorDB::default_decor(kind);
+  for (size_t i = 0; i < t.decor.size(); ++i) t.decor[i].uid = tid * 1000 + int64_t(i) + 1;
+  return t;
+}
+
+// ==== loading ====
+
+void GameState::start() { load_game(); }
+
+void GameState::load_game() {
+  _adopt_old_save();
+  Json merged = to_json(default_data());
+  Json file = _read_save_file();
+  if (file.is_object()) {
+    file = _migrate(std::move(file));
+    _infer_tutorial_done(file);
+    for (auto it = file.begin(); it != file.end(); ++it) merged[it.key()] = std::move(it.value());
+  }
+  _normalize(merged);
+  _refresh_egg_seen();
+  apply_sound();
+  _last_catch_up = offline_span();
+  simulate(_last_catch_up);
+}
+
+bool GameState::_adopt_old_save() {
+  if (_seams.paths.mobile) return false;
+  std::string path = save_path();
+  if (path.empty()) return false;
+  if (eng::file_exists(path) || eng::file_exists(path + ".new") || eng::file_exists(backup_path())) return false;
+  std::string old = old_save_path();
+  if (old.empty() || !eng::file_exists(old)) return false;
+  eng::make_dirs(_seams.paths.data_dir);
+  if (!eng::copy_file(old, path)) {
+    eng::log_error("save: could not copy the old save " + old);
+    return false;
+  }
+  eng::log_info("save: adopted the old save " + old);
+  return true;
+}
+
+Json GameState::_read_save_file() {
+  std::string path = save_path();
+  if (path.empty()) return Json();
+  // The newest complete file first: save.json; save.json.new when a save was cut off
+  // between its renames; then the backup.
+  const std::string candidates[] = {path, path + ".new", backup_path()};
+  for (const std::string& candidate : candidates) {
+    if (!eng::file_exists(candidate)) continue;
+    std::optional<std::string> text = eng::read_file(candidate);
+    bool ok = false;
+    Json j = text ? eng::json_parse(*text, &ok) : Json();
+    if (ok && j.is_object()) {
+      if (candidate != path) eng::log_info("save: loaded " + candidate);
+      return j;
+    }
+    // keep the unreadable file for whoever wants to look at it, out of the autosave's way
+    std::string aside = candidate + ".broken-" + std::to_string(int64_t(now()));
+    if (eng::rename_file(candidate, aside)) {
+      eng::log_error("save: " + candidate + " is unreadable, moved to " + aside);
+    } else {
+      eng::log_error("save: " + candidate + " is unreadable");
+    }
+  }
+  return Json();
+}
+
+Json GameState::_migrate(Json file) {
+  if (!file.is_object()) return file;
+  const int64_t original = json_get_int(file, "version", 1);
+  int64_t version = original;
+  const bool bugs_array = file.contains("bugs") && file["bugs"].is_array();
+
+  if (version < 2) {
+    // one terrarium with a top-level floor cleanliness
+    double clean = 100.0;
+    number(file.contains("clean") ? file["clean"] : Json(), clean);
+    Json t = to_json(new_terrarium(1, "insect"));
+    t["clean"] = clean;
+    t["glass"] = clean;
+    file["terrariums"] = Json::array({t});
+    file.erase("clean");
+    if (bugs_array) {
+      for (Json& b : file["bugs"]) {
+        if (b.is_object()) b["terrarium"] = 1;
+      }
+    }
+    version = 2;
+  }
+  if (version < 3) {
+    // rebuild the discoveries from the creatures, in list order
+    Json found = Json::object();
+    if (bugs_array) {
+      for (const Json& b : file["bugs"]) {
+        if (!b.is_object()) continue;
+        const Json& type = b.contains("type") ? b["type"] : Json();
+        if (!type.is_string()) continue;
+        const std::string key = type.get<std::string>();
+        if (!found.contains(key)) {
+          Json e = Json::object();
+          e["n"] = 0;
+          e["first"] = json_get_number(b, "caught_at", 0.0);
+          found[key] = e;
+        }
+        found[key]["n"] = json_get_int(found[key], "n", 0) + 1;
+      }
+    }
+    file["found"] = found;
+    version = 3;
+  }
+  if (version < 4) {
+    if (bugs_array) {
+      for (Json& b : file["bugs"]) {
+        if (b.is_object()) b["stage"] = "adult";
+      }
+    }
+    if (file.contains("found") && file["found"].is_object()) {
+      for (auto it = file["found"].begin(); it != file["found"].end(); ++it) {
+        if (it.value().is_object()) it.value()["stages"] = Json::array({"adult"});
+      }
+    }
+    version = 4;
+  }
+  if (version < 5) version = 5;
+  if (version < 6) version = 6;
+  if (version != original) file["version"] = version;
+
+  if (!file.contains("setup")) {
+    bool played = json_get_bool(file, "tutorial_done", false) || json_get_int(file, "total_caught", 0) > 0 ||
+                  (bugs_array && !file["bugs"].empty());
+    file["setup"] = Json::object({{"desk", played}, {"tank", played}});
+  }
+  return file;
+}
+
+void GameState::_infer_tutorial_done(Json& file) {
+  if (!file.is_object()) return;
+  auto it = file.find("tutorial_done");
+  if (it != file.end() && it->is_boolean()) return;
+  const Json& bugs = json_get_array(file, "bugs");
+  file["tutorial_done"] = json_get_int(file, "total_caught", 0) > 0 || !bugs.empty();
+}
+
+void GameState::_normalize(const Json& m) {
+  const SaveData def = default_data();
+  data = SaveData();
+  SaveData& d = data;
+  auto get = [&m](const char* key) -> const Json& {
+    static const Json none;
+    auto it = m.find(key);
+    return it == m.end() ? none : *it;
+  };
+
+  // settings and plain values
+  d.version = def.version;
+  integer(get("version"), d.version);
+  d.lang = def.lang;
+  string(get("lang"), d.lang);
+  d.last_time = def.last_time;
+  number(get("last_time"), d.last_time);
+  d.tutorial_done = def.tutorial_done;
+  boolean(get("tutorial_done"), d.tutorial_done);
+  boolean(get("sound"), d.sound);
+  boolean(get("music"), d.music);
+  integer(get("fps"), d.fps);
+  boolean(get("notify"), d.notify);
+  d.owned_substrates = read_strings(get("owned_substrates"), def.owned_substrates);
+  d.discovered = read_strings(get("discovered"), def.discovered);
+  d.decor_stock = read_counts(get("decor_stock"));
+
+  // 1. counters and coins are integers
+  d.active = def.active;
+  d.next_id = def.next_id;
+  d.next_tid = def.next_tid;
+  d.next_uid = def.next_uid;
+  d.total_caught = def.total_caught;
+  d.coins = def.coins;
+  integer(get("active"), d.active);
+  integer(get("next_id"), d.next_id);
+  integer(get("next_tid"), d.next_tid);
+  integer(get("next_uid"), d.next_uid);
+  integer(get("total_caught"), d.total_caught);
+  integer(get("coins"), d.coins);
+
+  // 2. every in-memory smudge map goes; they are loaded again below
+  _smudge_maps.clear();
+  ++smudge_version;
+
+  // 3. terrariums (non-objects dropped; ids made unique; never an empty list)
+  const Json& terrariums = get("terrariums");
+  if (terrariums.is_array()) {
+    d.terrariums.reserve(terrariums.size());
+    for (const Json& tj : terrariums) {
+      if (!tj.is_object()) continue;
+      Terrarium t;
+      t.temp = room_temp();
+      t.heat = 0;
+      apply_json(t, tj);
+      if (!has_number(tj, "glass")) t.glass = has_number(tj, "clean") ? t.clean : 100.0;
+      if (!DecorDB::is_kind(t.kind)) t.kind = "insect";
+      t.heat = std::clamp<int64_t>(t.heat, 0, 2);
+      d.terrariums.push_back(std::move(t));
+    }
+  }
+  if (d.terrariums.empty()) {
+    eng::log_error("save: no terrarium in the save, starting terrarium 1");
+    d.terrariums.push_back(new_terrarium(1, "insect"));
+    d.active = 1;
+  }
+  {
+    std::set<int64_t> seen;
+    int64_t top = 0;
+    for (const Terrarium& t : d.terrariums) top = std::max(top, t.id);
+    for (Terrarium& t : d.terrariums) {
+      if (t.id <= 0 || seen.count(t.id)) t.id = ++top;
+      seen.insert(t.id);
+    }
+  }
+  for (Terrarium& t : d.terrariums) {
+    _ensure_dish(t);
+    _load_smudge(t);
+  }
+
+  // 4. creatures (non-objects and records without a species dropped)
+  const Json& bugs = get("bugs");
+  if (bugs.is_array()) {
+    d.bugs.reserve(bugs.size());
+    for (const Json& bj : bugs) {
+      if (!bj.is_object()) continue;
+      Bug b;
+      b.caught_at = d.last_time;
+      apply_json(b, bj);
+      if (b.type.empty()) {
+        eng::log_error("save: dropped a creature without a species");
+        continue;
+      }
+      if (!BugDB::has_stage(b.type, b.stage)) b.stage = "adult";
+      d.bugs.push_back(std::move(b));
+    }
+  }
+
+  // 5. found entries (non-objects dropped; a missing stage list is ["adult"])
+  const Json& found = get("found");
+  if (found.is_object()) {
+    for (auto it = found.begin(); it != found.end(); ++it) {
+      if (!it.value().is_object()) continue;
+      FoundEntry f;
+      apply_json(f, it.value());
+      auto st = it.value().find("stages");
+      if (st == it.value().end() || !st->is_array()) f.stages = {"adult"};
+      d.found[it.key()] = std::move(f);
+    }
+  }
+
+  // 6. world seed
+  d.world_seed = def.world_seed;
+  integer(get("world_seed"), d.world_seed);
+
+  // 7. setup
+  const Json& setup = get("setup");
+  if (setup.is_object()) {
+    apply_json(d.setup, setup);
+  } else {
+    d.setup.desk = true;
+    d.setup.tank = true;
+  }
+
+  // 8. loose sub-documents take their defaults when they are not of their shape
+  auto object_or = [&](const char* key, const Json& fallback) {
+    const Json& v = get(key);
+    return v.is_object() ? v : fallback;
+  };
+  d.story = object_or("story", def.story);
+  d.stats = object_or("stats", def.stats);
+  d.events = object_or("events", def.events);
+  d.board = object_or("board", def.board);
+  d.photos = object_or("photos", def.photos);
+  d.moments = object_or("moments", def.moments);
+  d.daily = object_or("daily", def.daily);
+  d.login = object_or("login", def.login);
+  d.lures = objects_only(get("lures"));
+  d.traps = objects_only(get("traps"));
+
+  // 9. bag counts are integers
+  d.items = read_counts(get("items"));
+
+  // 10, 11: creature and terrarium fields are typed (morph, ail, ail_cure, bad, drops)
+
+  // 12. story chapter and letter seen
+  {
+    int64_t ch = 0;
+    int64_t seen = -1;
+    integer(member(d.story, "ch"), ch);
+    integer(member(d.story, "seen"), seen);
+    d.story["ch"] = ch;
+    d.story["seen"] = seen;
+  }
+
+  // 13. cultures: the starters when missing; only live foods of the catalogue
+  const Json& cultures = get("cultures");
+  if (cultures.is_object()) {
+    for (auto it = cultures.begin(); it != cultures.end(); ++it) {
+      if (!it.value().is_object() || !BugDB::is_live(it.key())) continue;
+      Culture c;
+      apply_json(c, it.value());
+      d.cultures[it.key()] = std::move(c);
+    }
+  } else {
+    d.cultures = _starter_cultures();
+  }
+
+  // 14. desk layout
+  const Json& desk = get("desk");
+  if (desk.is_object()) {
+    d.desk = DeskLayout{};
+    d.desk.next_uid = 100;
+    apply_json(d.desk, desk);
+  } else {
+    d.desk = def.desk;
+  }
+
+  // 15. the desk shows a terrarium that exists
+  bool active_found = false;
+  for (const Terrarium& t : d.terrariums) active_found = active_found || t.id == d.active;
+  if (!active_found) d.active = d.terrariums.front().id;
+
+  // creatures of a terrarium that is gone move to the active one
+  {
+    std::set<int64_t> ids;
+    for (const Terrarium& t : d.terrariums) ids.insert(t.id);
+    for (Bug& b : d.bugs) {
+      if (!ids.count(b.terrarium)) b.terrarium = d.active;
+    }
+  }
+  _raise_id_counters();
+
+  // keys other services own
+  const Json& gfx = get("gfx");
+  if (gfx.is_string()) d.gfx = gfx.get<std::string>();
+  bool flag = false;
+  if (boolean(get("notify_asked"), flag)) d.notify_asked = flag;
+  if (boolean(get("welcome_seen"), flag)) d.welcome_seen = flag;
+  if (m.contains("poll")) d.poll = get("poll");
+  if (m.contains("review")) d.review = get("review");
+
+  // everything else travels along untouched
+  for (auto it = m.begin(); it != m.end(); ++it) {
+    if (!known_keys().count(it.key())) keep_extra(d.extra, it.key(), it.value());
+  }
+}
+
+void GameState::_raise_id_counters() {
+  SaveData& d = data;
+  // creature ids: unique and positive
+  {
+    int64_t top = 0;
+    for (const Bug& b : d.bugs) top = std::max(top, b.id);
+    std::set<int64_t> seen;
+    for (Bug& b : d.bugs) {
+      if (b.id <= 0 || seen.count(b.id)) b.id = ++top;
+      seen.insert(b.id);
+    }
+    d.next_id = std::max(d.next_id, top + 1);
+  }
+  int64_t top_tid = 0;
+  int64_t top_uid = 0;
+  for (Terrarium& t : d.terrariums) {
+    top_tid = std::max(top_tid, t.id);
+    for (const DecorEntry& e : t.decor) top_uid = std::max(top_uid, e.uid);
+  }
+  d.next_tid = std::max(d.next_tid, top_tid + 1);
+  d.next_uid = std::max(d.next_uid, top_uid + 1);
+  // decor without a uid gets one of its own
+  for (Terrarium& t : d.terrariums) {
+    for (DecorEntry& e : t.decor) {
+      if (e.uid <= 0) e.uid = d.next_uid++;
+    }
+  }
+  int64_t top_prop = 0;
+  for (const DeskProp& p : d.desk.props) top_prop = std::max(top_prop, p.uid);
+  d.desk.next_uid = std::max(d.desk.next_uid, top_prop + 1);
+  for (DeskProp& p : d.desk.props) {
+    if (p.uid <= 0) p.uid = d.desk.next_uid++;
+  }
+}
+
+void GameState::_refresh_egg_seen() {
+  _egg_seen = false;
+  for (const auto& [type, f] : data.found) _egg_seen = _egg_seen || f.has_stage("egg");
+}
+
+double GameState::offline_span() const {
+  double span = now() - data.last_time;
+  if (!std::isfinite(span) || span <= 0.0) return 0.0;
+  return std::min(span, OFFLINE_CAP);
+}
+
+// ==== saving ====
+
+Json GameState::_serialize() { return to_json(data); }
+
+bool GameState::save() {
+  if (!save_enabled) return false;
+  const std::string path = save_path();
+  if (path.empty()) {
+    if (!_write_failed) eng::log_error("save: no data folder, the game is not saved");
+    _write_failed = true;
+    return false;
+  }
+  data.last_time = now();
+  for (Terrarium& t : data.terrariums) {
+    auto it = _smudge_maps.find(t.id);
+    if (it != _smudge_maps.end() && it->second.bytes.size() == size_t(SMUDGE_SIZE)) {
+      t.smudge = eng::base64_encode(std::span<const uint8_t>(it->second.bytes));
+    }
+  }
+  const std::string text = eng::json_dump(_serialize());
+
+  // Write the new file whole beside the old one, then keep the old one as the backup and
+  // put the new one in its place. A cut at any point leaves a complete file to load.
+  const std::string fresh = path + ".new";
+  bool ok = eng::dir_exists(_seams.paths.data_dir) || eng::make_dirs(_seams.paths.data_dir);
+  ok = ok && eng::write_file_atomic(fresh, text);
+  if (ok && eng::file_exists(path)) eng::rename_file(path, backup_path());
+  ok = ok && eng::rename_file(fresh, path);
+  // (a failed file operation has logged its own line)
+  (_seams.reminders ? *_seams.reminders : null_reminder_planner()).write_schedule();
+  return ok;
+}
+
+// ==== per-frame tick, close and pause ====
+
+void GameState::tick(double frame_dt) {
+  double dt = std::isfinite(frame_dt) ? std::clamp(frame_dt, 0.0, OFFLINE_CAP) : 0.0;
+  simulate(dt);
+  if (!data.stats.is_object()) data.stats = Json::object();
+  data.stats["play_s"] = play_s() + dt;
+  _event_check -= dt;
+  if (_event_check <= 0.0) {
+    _event_check = EVENT_CHECK_EVERY;
+    check_events();
+  }
+  _autosave_timer += dt;
+  if (_autosave_timer > AUTOSAVE_EVERY) {
+    _autosave_timer = 0.0;
+    save();
+  }
+}
+
+void GameState::on_close_requested() { save(); }
+
+void GameState::on_app_paused() { save(); }
+
+// ==== settings ====
+
+void GameState::apply_sound() {
+  (_seams.sound ? *_seams.sound : null_sound_settings()).apply_settings(data.sound, data.music);
+}
+
+void GameState::set_sound(bool on) {
+  data.sound = on;
+  apply_sound();
+  save();
+}
+
+void GameState::set_music(bool on) {
+  data.music = on;
+  apply_sound();
+  save();
+}
+
+// ==== tutorial ====
+
+void GameState::set_tutorial_step(const std::string& step) {
+  if (step != _tutorial_step && !step.empty()) track("tutorial_step", Json::object({{"step", step}}));
+  _tutorial_step = step;
+}
+
+void GameState::restart_tutorial() {
+  data.tutorial_done = false;
+  set_tutorial_step("find");
+  save();
+}
+
+void GameState::finish_tutorial() {
+  data.tutorial_done = true;
+  set_tutorial_step("");
+  track("tutorial_done", Json::object());
+  save();
+}
+
+// ==== screenshot staging ====
+
+void GameState::reset_for_screenshots(const Json& specs) {
+  save_enabled = false;
+  data = default_data();
+  data.lang = text().language();
+  data.coins = 640;
+  data.world_seed = 4711;
+  data.tutorial_done = true;
+  if (specs.is_array()) {
+    for (const Json& spec : specs) {
+      if (!spec.is_object()) continue;
+      int64_t tid = json_get_int(spec, "terrarium", 1);
+      Bug added = add_bug(json_get_string(spec, "type", ""), tid);
+      if (added.id == 0) continue;
+      for (Bug& b : data.bugs) {
+        if (b.id == added.id) apply_json(b, spec);
+      }
+    }
+  }
+  data.login = Json::object({{"day", day_key(0)}, {"streak", 3}, {"claimed", true}});
+  data.setup.desk = true;
+  data.setup.tank = true;
+  _smudge_maps.clear();
+  Terrarium& first = data.terrariums.front();
+  first.smudge.clear();
+  _load_smudge(first);
+  first.clean = 62.0;
+  set_glass(first.id, 45.0);
+}

@@ -1,0 +1,217 @@
+#pragma once
+// GameState: the one game model. It owns the save data, loads it at start (old desktop
+// save adoption, migration, normalisation, offline catch-up), writes it back, runs the
+// per-frame tick and holds every rule operation.
+//
+// Layout of this class. The body is spread over several files, one per topic, and so is
+// this header: each topic has its own section below, opened by a line
+//     // ---- <topic> (game_state_<file>.cpp) ----
+// and closed by
+//     // ---- end <topic> ----
+// Declarations of a topic go inside its section only, definitions into its own .cpp.
+// Members that the load path and the tick call before their topic exists are already
+// declared in their section; until the topic's file defines them, weak stand-ins in
+// game_state_life_stub.cpp / game_state_econ_stub.cpp keep the game linking. Whoever
+// defines one of them for real removes its stand-in (delete the stub file once it is empty).
+//
+// The game reaches the model with GameState::instance(); tests build their own with seams.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/json.h"
+#include "engine/core/rng.h"
+#include "engine/core/signal.h"
+#include "state/save_data.h"
+#include "state/seams.h"
+
+class GameState : public eng::Trackable {
+ public:
+  // ==== shell: save data, persistence, tick, settings, tutorial (game_state.cpp) ====
+
+  explicit GameState(Seams seams = {});
+  ~GameState();
+  GameState(const GameState&) = delete;
+  GameState& operator=(const GameState&) = delete;
+
+  // The game's model. set_instance is called once by the app; instance() without one
+  // falls back to a model that never writes files.
+  static GameState& instance();
+  static GameState* instance_or_null();
+  static void set_instance(GameState* gs);
+
+  // -- constants of the shell and of the simulation tables the shell lists --
+  static constexpr int64_t VERSION = 6;
+  static constexpr const char* SAVE_FILE = "save.json";
+  static constexpr const char* BACKUP_SUFFIX = ".bak";
+  static constexpr const char* OLD_SAVE_DIR = "Mossendell";
+  static constexpr double OFFLINE_CAP = 8.0 * 3600.0;
+  static constexpr double OFFLINE_STEP = 60.0;
+  static constexpr double HUNGER_DECAY = 100.0 / 1200.0;
+  static constexpr double CLEAN_DECAY = 100.0 / 1800.0;
+  static constexpr double GLASS_DECAY = 100.0 / 2700.0;
+  static constexpr double DROPPING_STEP = 11.0;
+  static constexpr int SMUDGE_W = 64;
+  static constexpr int SMUDGE_H = 48;
+  static constexpr int SMUDGE_SIZE = SMUDGE_W * SMUDGE_H;
+  static constexpr double GLASS_SNAP = 97.0;
+  static constexpr double LARVA_MIN = 35.0;
+  static constexpr double BREED_HUNGER = 60.0;
+  static constexpr double BREED_HAPPY = 65.0;
+  static constexpr double FIRST_EGG_BOOST = 4.0;
+  static constexpr double ROOM_HUMID = 35.0;
+  static constexpr double DISH_HUMID = 52.0;
+  static constexpr double HUMID_TAU = 900.0;
+  static constexpr double TEMP_TAU = 300.0;
+  static constexpr double HEAT_STEP = 4.0;
+  static constexpr double HEAT_DRY = 4.0;
+  static constexpr double WATER_DECAY = 100.0 / 2400.0;
+  static constexpr double MOULD_AT = 88.0;
+  static constexpr double SPRAY = 3.0;
+  static constexpr double EVENT_CHECK_EVERY = 5.0;
+  static constexpr double AUTOSAVE_EVERY = 10.0;
+
+  // -- the save data and the in-memory fields (only `data` is saved) --
+  SaveData data;
+  bool save_enabled = true;             // false after reset_for_screenshots
+  std::vector<LifeEvent> pending_life;  // life events of offline spans; the desk empties it
+  int64_t smudge_version = 0;           // raised on every change of any smudge map
+  std::string arrive;                   // "door", "desk" or "": where the next scene places the player
+  std::string desk_from = "garden";     // "garden" or "room"
+  bool last_new_species = false;        // set by add_bug
+
+  // In-memory glass smudge maps by terrarium id: SMUDGE_SIZE bytes, row by row, with the
+  // fractional accumulator of pending smudge. save() writes each map into its record's
+  // `smudge`; normalisation drops them all and loads them again.
+  struct SmudgeMap {
+    std::vector<uint8_t> bytes;
+    double acc = 0.0;
+  };
+  std::map<int64_t, SmudgeMap> _smudge_maps;
+
+  // -- signals --
+  eng::Signal<> coins_changed;
+  eng::Signal<> bugs_changed;
+  eng::Signal<> terrariums_changed;
+  eng::Signal<const std::string&, const Bug&, const Json&> life_event;  // kind, bug, info
+  eng::Signal<const Bug&, const std::string&, bool> ailment_changed;    // bug, ailment, cured
+  eng::Signal<> quests_changed;
+  eng::Signal<> story_changed;
+  eng::Signal<> events_changed;
+  eng::Signal<const std::string&> event_news;                           // message text
+  eng::Signal<> items_changed;
+
+  // -- lifecycle (the app calls these) --
+  void start();                // the service starts: load_game()
+  void load_game();
+  bool save();                 // false when nothing was written (disabled or failed)
+  void tick(double frame_dt);  // every frame, also while the game is paused
+  void on_close_requested();   // the window is asked to close
+  void on_app_paused();        // the operating system pauses the app
+
+  // -- new game --
+  SaveData default_data();
+  Terrarium new_terrarium(int64_t tid, std::string_view kind = "insect");
+
+  // -- settings --
+  void apply_sound();
+  void set_sound(bool on);
+  void set_music(bool on);
+
+  // -- tutorial --
+  const std::string& tutorial_step() const { return _tutorial_step; }
+  void set_tutorial_step(const std::string& step);
+  bool tutorial_active() const { return !data.tutorial_done; }
+  void restart_tutorial();
+  void finish_tutorial();
+
+  // -- screenshot staging: specs is an array of {type, terrarium?, stage?, hunger, happy, growth} --
+  void reset_for_screenshots(const Json& specs);
+
+  // -- seams --
+  const Seams& seams() const { return _seams; }
+  double now() const;                 // Unix seconds
+  int64_t tz_offset() const;          // local offset from UTC in seconds, now
+  const eng::Clock& clock() const;
+  eng::Random& rng();
+  void track(const std::string& event, const Json& props = Json::object());
+  void review_moment(const std::string& id);
+  const TextSource& text() const;
+  const ModelBounds* models() const { return _seams.models; }
+
+  // -- files --
+  std::string save_path() const;      // "" when there is no data folder
+  std::string backup_path() const;
+  std::string old_save_path() const;  // the old desktop save, "" when none applies
+
+  // -- typed reads of loose sub-documents --
+  double play_s() const;
+
+  // -- load details, public for tests and tools --
+  Json _migrate(Json file);
+  static void _infer_tutorial_done(Json& file);
+  // the time away that the catch-up simulates: now - last_time within 0..OFFLINE_CAP
+  double offline_span() const;
+  double last_catch_up() const { return _last_catch_up; }
+  bool egg_seen() const { return _egg_seen; }
+  void _refresh_egg_seen();
+
+ private:
+  bool _adopt_old_save();
+  // reads save.json, then the backup; moves an unreadable file aside; null when none is usable
+  Json _read_save_file();
+  void _normalize(const Json& merged);
+  void _raise_id_counters();
+  Json _serialize();
+
+  Seams _seams;
+  std::unique_ptr<eng::Rng> _own_rng;
+  std::string _tutorial_step;
+  bool _egg_seen = false;
+  double _autosave_timer = 0.0;
+  double _event_check = 0.0;  // countdown to the next check_events; 0 checks on the first frame
+  double _last_catch_up = 0.0;
+  bool _write_failed = false;  // no data folder was reported already
+
+ public:
+  // ---- life simulation (game_state_life.cpp) ----
+  void simulate(double dt);
+  // ---- end life simulation ----
+
+  // ---- climate and care (game_state_climate.cpp) ----
+  double room_temp() const;
+  void _ensure_dish(Terrarium& t);
+  void _load_smudge(Terrarium& t);
+  void set_glass(int64_t tid, double value);
+  // ---- end climate and care ----
+
+  // ---- food cultures (game_state_cultures.cpp) ----
+  std::map<std::string, Culture> _starter_cultures() const;
+  // ---- end food cultures ----
+
+  // ---- terrariums and homes (game_state_homes.cpp) ----
+  // ---- end terrariums and homes ----
+
+  // ---- coins and furnishing (game_state_coins.cpp) ----
+  // The new record (a copy), or an empty one (id 0) when no terrarium takes it.
+  Bug add_bug(std::string_view type, int64_t tid = -1, std::string_view stage = "adult");
+  // ---- end coins and furnishing ----
+
+  // ---- lures, traps and items (game_state_items.cpp) ----
+  // ---- end lures, traps and items ----
+
+  // ---- quests, streak, stats and story (game_state_quests.cpp) ----
+  std::string day_key(int64_t days_back = 0) const;
+  // ---- end quests, streak, stats and story ----
+
+  // ---- timed events (game_state_events.cpp) ----
+  void check_events();
+  // ---- end timed events ----
+
+  // ---- wanted board, weather, photos and moments (game_state_board.cpp) ----
+  // ---- end wanted board, weather, photos and moments ----
+};

@@ -1,0 +1,62 @@
+#include "state/story.h"
+
+const std::vector<Chapter>& Story::chapters() {
+    static const std::vector<Chapter> table = {
+        {"welcome", 150, {{"caught", "", 3}, {"stat", "fed", 3}}},
+        {"care", 200, {{"stat", "refills", 1}, {"stat", "misted", 5}, {"stat", "spotless", 1}}},
+        {"change", 300, {{"young", "", 1}, {"bred", "", 1}}},
+        {"hunt", 300, {{"stat", "live_fed", 3}, {"cultures", "", 3}}},
+        {"dry", 400, {{"kind", "vivarium", 1}, {"species", "lizard", 1}}},
+        {"pond", 500, {{"kind", "paludarium", 1}, {"species", "dragonfly", 1}}},
+        {"legend", 1000, {{"legendary", "", 2}, {"stat", "sold", 3}}},
+        {"legacy", 2000, {{"found", "", 12}}},
+    };
+    return table;
+}
+
+const Chapter& Story::chapter(int64_t index) {
+    static const Chapter empty;
+    const auto& table = chapters();
+    if (index < 0 || index >= static_cast<int64_t>(table.size())) return empty;
+    return table[static_cast<size_t>(index)];
+}
+
+std::string Story::goal_key(const ChapterGoal& goal) {
+    if (goal.t == "stat") return "g_stat_" + goal.k;
+    return "g_" + goal.t;
+}
+
+std::string Story::goal_text(const ChapterGoal& goal, const TextFn& t, const TextFn& lower) {
+    const std::string pattern = t ? t(goal_key(goal)) : goal_key(goal);
+    auto lowered = [&](const std::string& key) {
+        std::string name = t ? t(key) : key;
+        return lower ? lower(name) : name;
+    };
+    if (goal.t == "kind") return fill(pattern, {lowered("kind_" + goal.k)});
+    if (goal.t == "species") return fill(pattern, {lowered(goal.k)});
+    return fill(pattern, {std::to_string(goal.n)});
+}
+
+std::string Story::fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
+    std::string out;
+    out.reserve(pattern.size() + 16);
+    auto next = args.begin();
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c != '%' || i + 1 >= pattern.size()) {
+            out += c;
+            continue;
+        }
+        const char spec = pattern[i + 1];
+        if (spec == '%') {
+            out += '%';
+            ++i;
+        } else if (spec == 's' || spec == 'd') {
+            if (next != args.end()) out.append(next->data(), next->size()), ++next;
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,95 @@
+#include "state/wanted.h"
+
+#include <cmath>
+
+#include "engine/core/hash.h"
+#include "engine/core/rng.h"
+
+namespace {
+constexpr double DAY = 86400.0;
+constexpr double WEEK = 7.0 * DAY;
+// The Unix epoch fell on a Thursday: three days after a Monday.
+constexpr double EPOCH_SHIFT = 3.0 * DAY;
+}  // namespace
+
+eng::Json WantedRequest::to_json() const {
+    eng::Json j = eng::Json::object();
+    j["type"] = type;
+    j["stage"] = stage;
+    j["happy"] = happy;
+    j["bred"] = bred;
+    j["done"] = done;
+    j["reward"] = reward;
+    return j;
+}
+
+bool WantedRequest::from_json(const eng::Json& v, WantedRequest& out) {
+    if (!v.is_object()) return false;
+    WantedRequest r;
+    r.type = eng::json_get_string(v, "type", "");
+    if (r.type.empty()) return false;
+    r.stage = eng::json_get_string(v, "stage", "adult");
+    r.happy = eng::json_get_int(v, "happy", 0);
+    r.bred = eng::json_get_bool(v, "bred", false);
+    r.done = eng::json_get_bool(v, "done", false);
+    r.reward = eng::json_get_int(v, "reward", 0);
+    out = std::move(r);
+    return true;
+}
+
+int64_t Wanted::sell_base(std::string_view rarity) {
+    if (rarity == "rare") return 80;
+    if (rarity == "legendary") return 220;
+    return 30;
+}
+
+const std::vector<std::string>& Wanted::group(std::string_view rarity) {
+    static const std::vector<std::string> common = {"ladybug", "ant",   "bee",
+                                                    "grasshopper", "snail", "woodlouse"};
+    static const std::vector<std::string> rare = {"butterfly", "lizard", "dragonfly", "firefly",
+                                                  "diving_beetle"};
+    static const std::vector<std::string> legendary = {"snake", "stag_beetle", "mantis"};
+    if (rarity == "rare") return rare;
+    if (rarity == "legendary") return legendary;
+    return common;
+}
+
+int64_t Wanted::week_number(double unix_time) {
+    return static_cast<int64_t>(std::floor((unix_time + EPOCH_SHIFT) / WEEK));
+}
+
+std::string Wanted::week_key(double unix_time) { return "w" + std::to_string(week_number(unix_time)); }
+
+double Wanted::renews_in(double unix_time) {
+    const double w = static_cast<double>(week_number(unix_time));
+    return (w + 1.0) * WEEK - EPOCH_SHIFT - unix_time;
+}
+
+std::vector<WantedRequest> Wanted::generate(std::string_view week_key) {
+    eng::Rng rng(eng::fnv1a64("wanted|" + std::string(week_key)));
+    std::vector<WantedRequest> out;
+    for (const char* rarity : {"common", "rare", "legendary"}) {
+        const auto& species = group(rarity);
+        const uint32_t pick = rng.next_u32();
+        WantedRequest r;
+        r.type = species[pick % species.size()];
+        r.stage = "adult";
+        const bool common = std::string_view(rarity) == "common";
+        r.happy = common ? 70 : 50;
+        r.bred = std::string_view(rarity) == "rare";
+        r.done = false;
+        const double raw = static_cast<double>(sell_base(rarity)) * WANTED_MULT * (r.bred ? 1.25 : 1.0);
+        r.reward = static_cast<int64_t>(std::round(raw / 5.0)) * 5;
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+bool Wanted::matches(const WantedRequest& req, std::string_view type, std::string_view stage,
+                     double happy, bool bred) {
+    if (req.done || type.empty() || type != req.type) return false;
+    const std::string_view s = stage.empty() ? std::string_view("adult") : stage;
+    if (s != req.stage) return false;
+    if (!(happy >= static_cast<double>(req.happy))) return false;
+    return !req.bred || bred;
+}

@@ -1,0 +1,188 @@
+#include <cmath>
+
+#include "engine/canvas/canvas.h"
+#include "engine/canvas/draw_list.h"
+#include "engine/text/font.h"
+#include "engine/text/text_draw.h"
+#include "gl_fixture.h"
+
+namespace eng {
+namespace {
+
+using test::GlTest;
+using test::Rgba;
+
+void stripes(DrawList& list, int w, int h, int period) {
+  for (int x = 0; x < w; x += period * 2) list.draw_rect(Rect2(float(x), 0, float(period), float(h)), {0, 0, 0, 1});
+}
+
+TEST_F(GlTest, GlassBlursWhatLiesBehindIt) {
+  make_target(320, 200, {1, 1, 1, 1});
+  DrawList list;
+  stripes(list, 320, 200, 4);
+  auto glass = std::make_shared<CanvasMaterial>("shaders/canvas_glass");
+  glass->set_param("tint", glm::vec4(0.05f, 0.07f, 0.06f, 0.0f));
+  glass->set_param("blur", 5.0f);
+  StyleBox face;
+  face.set_bg({1, 1, 1, 1}).set_radius(24).set_border(2, {0.5f, 0.5f, 0.5f, 1});
+  list.draw_style_box(face, Rect2(60, 40, 200, 120), glass);
+  auto sharp = glass->duplicate();
+  sharp->set_param("blur", 0.0f);
+  list.draw_style_box(face, Rect2(10, 170, 60, 25), sharp);
+  draw(list);
+  save("glass_stripes");
+  // Inside the panel the stripes are smoothed to an even grey.
+  float lo = 1, hi = 0;
+  for (int x = 100; x < 220; ++x) {
+    lo = std::min(lo, lum(x, 100));
+    hi = std::max(hi, lum(x, 100));
+  }
+  EXPECT_LT(hi - lo, 0.12f);
+  EXPECT_NEAR((lo + hi) / 2, 0.5f, 0.12f);
+  // Outside it the stripes stay crisp, and the unblurred glass still shows them.
+  EXPECT_LT(lum(1, 100), 0.05f);
+  EXPECT_GT(lum(5, 100), 0.95f);
+  EXPECT_LT(lum(33, 182), 0.1f);
+  EXPECT_GT(lum(37, 182), 0.9f);
+  // One copy per glass draw that has something new behind it; its blur passes count too.
+  EXPECT_EQ(renderer->stats().backdrop_copies, 2);
+  EXPECT_GT(renderer->stats().draw_calls, renderer->stats().batches);
+}
+
+TEST_F(GlTest, GlassTintDarkensAndAMissingMaterialFallsBack) {
+  make_target(200, 100, {1, 1, 1, 1});
+  DrawList list;
+  auto glass = std::make_shared<CanvasMaterial>("shaders/canvas_glass");
+  glass->set_param("tint", glm::vec4(0.02f, 0.03f, 0.02f, 0.45f));
+  glass->set_param("blur", 5.0f);
+  StyleBox face;
+  face.set_bg({1, 1, 1, 1});
+  list.draw_style_box(face, Rect2(0, 0, 100, 100), glass);
+  auto missing = std::make_shared<CanvasMaterial>("shaders/no_such_program");
+  StyleBox red;
+  red.set_bg({1, 0, 0, 1});
+  list.draw_style_box(red, Rect2(100, 0, 100, 100), missing);
+  draw(list);
+  EXPECT_NEAR(lum(50, 50), 0.55f + 0.45f * 0.023f, 0.05f);
+  Rgba c = at(150, 50);  // a program that does not exist draws the plain box
+  EXPECT_GT(c.r, 250);
+  EXPECT_LT(c.g, 5);
+}
+
+TEST_F(GlTest, MaterialSeesItsLocalUnrotatedFrame) {
+  make_target(200, 200, {0, 0, 0, 1});
+  auto m = CanvasMaterial::from_source("test_uv", R"(
+    uniform vec4 u_mix;
+    vec4 material() { return vec4(UV.x, UV.y, u_mix.b, 1.0); }
+  )");
+  m->set_param("u_mix", glm::vec4(0, 0, 1, 0));
+  DrawList list;
+  list.push_transform(Transform2D::make({100, 100}, 3.14159265f / 2, {1, 1}, {0, 0}));
+  list.draw_material_rect(m, Rect2(-50, -50, 100, 100));
+  list.pop_transform();
+  draw(list);
+  save("material_rotated");
+  // Turned a quarter clockwise, the rectangle's local top-left corner sits at the top right.
+  Rgba tr = at(145, 55), bl = at(55, 145);
+  EXPECT_LT(tr.r, 30);
+  EXPECT_LT(tr.g, 30);
+  EXPECT_GT(bl.r, 220);
+  EXPECT_GT(bl.g, 220);
+  EXPECT_GT(tr.b, 250);
+}
+
+TEST_F(GlTest, PhotoClippedToARoundedFrame) {
+  make_target(260, 160, {1, 1, 1, 1});
+  CanvasImage photo(64, 64, CanvasImage::Format::RGBA8);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t p[4] = {uint8_t(x * 4), uint8_t(y * 4), 160, 255};
+      photo.write(x, y, 1, 1, p);
+    }
+  photo.mipmaps = true;
+  DrawList list;
+  list.push_clip_rounded(Rect2(20, 20, 120, 100), CornerRadii(28));
+  list.draw_texture_rect(TexRef::of(photo), Rect2(0, 0, 160, 140));  // larger than the frame: cropped
+  list.pop_clip();
+  // A tilted polaroid, clipped in its own turned frame.
+  list.push_transform(Transform2D::make({200, 80}, -0.05f, {1, 1}, {0, 0}));
+  list.push_clip_rect(Rect2(-40, -50, 80, 100));
+  list.draw_texture_rect(TexRef::of(photo), Rect2(-60, -60, 120, 120));
+  list.pop_clip();
+  list.pop_transform();
+  draw(list);
+  save("clipped_photo");
+  EXPECT_GT(lum(22, 22), 0.97f);   // the rounded corner is cut away
+  EXPECT_GT(lum(10, 70), 0.97f);   // left of the frame
+  EXPECT_GT(lum(80, 130), 0.97f);  // below the frame
+  Rgba mid = at(80, 70);
+  EXPECT_NEAR(mid.b, 160, 6);
+  EXPECT_NEAR(mid.r, int(80.0f / 160 * 255), 12);
+  // The corner arc is anti-aliased: some pixel along the diagonal is part-covered.
+  bool partial = false;
+  for (int d = 20; d < 40; ++d) {
+    float l = lum(d, d);
+    partial |= l > lum(d + 3, d + 3) + 0.03f && l < 0.97f;
+  }
+  EXPECT_TRUE(partial);
+  // Tilted frame: inside shows the picture, just outside its turned edge is background.
+  EXPECT_LT(lum(200, 80), 0.9f);
+  EXPECT_GT(lum(244, 80), 0.97f);
+  EXPECT_GT(lum(156, 80), 0.97f);
+}
+
+TEST_F(GlTest, OffscreenTargetServesAsAnAtlas) {
+  // Draw a picture into one target, then use that target's texture on the canvas.
+  make_target(64, 64, {0, 0, 0, 0});
+  GLuint atlas_fbo = fbo, atlas_tex = tex;
+  DrawList cell;
+  cell.draw_rect(Rect2(0, 0, 32, 32), {1, 0, 0, 1});          // red top-left quarter
+  cell.draw_disc({48, 48}, 12, {0, 0, 1, 0.5f});              // half-transparent blue disc
+  renderer->render(cell, target(), 1.0f);
+  fbo = tex = 0;
+  make_target(128, 128, {1, 1, 1, 1});
+  DrawList list;
+  list.draw_texture_rect(TexRef::gl(atlas_tex, 64, 64, true, true), Rect2(0, 0, 128, 128));
+  draw(list);
+  save("offscreen_atlas");
+  Rgba tl = at(20, 20), br = at(96, 96), tr = at(100, 20);
+  EXPECT_GT(tl.r, 250);
+  EXPECT_LT(tl.g, 5);  // top stays on top
+  EXPECT_NEAR(br.r, 128, 8);  // half blue over white: premultiplied, not darkened
+  EXPECT_NEAR(br.b, 255, 3);
+  EXPECT_GT(tr.r + tr.g + tr.b, 760);  // transparent part shows the white behind
+  glDeleteFramebuffers(1, &atlas_fbo);
+  glDeleteTextures(1, &atlas_tex);
+}
+
+TEST_F(GlTest, AScreenOfControlsTakesOneDrawCall) {
+  make_target(1280, 720, {0.3f, 0.4f, 0.3f, 1});
+  auto font = Font::create("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  Canvas canvas;
+  canvas.set_viewport({1280, 720});
+  auto back = canvas.add_layer(-1);
+  auto ui = canvas.add_layer(0);
+  canvas.begin_frame();
+  back->list.draw_gradient_rect(Rect2(0, 0, 1280, 720), {0.2f, 0.3f, 0.2f, 1}, {0.05f, 0.1f, 0.05f, 1});
+  StyleBox pill;
+  pill.set_bg({0.04f, 0.06f, 0.05f, 0.42f}).set_radius(20).set_border(2, {1, 1, 1, 0.24f});
+  pill.set_shadow({0, 0, 0, 0.2f}, 8, {0, 3});
+  for (int i = 0; i < 300; ++i) {
+    DrawList& l = ui->list;
+    l.push_translate({10.0f + float(i % 15) * 84.0f, 10.0f + float(i / 15) * 35.0f});
+    l.draw_style_box(pill, Rect2(0, 0, 80, 31));
+    draw_text(l, *font, "Item " + std::to_string(i), {10, 21}, 15, {1, 1, 1, 1});
+    l.pop_transform();
+  }
+  renderer->render(canvas, target());
+  read_back();
+  save("screen_300");
+  EXPECT_EQ(renderer->stats().draw_calls, 2);  // one per layer
+  back->visible = false;
+  renderer->reset_stats();
+  renderer->render(canvas, target());
+  EXPECT_EQ(renderer->stats().draw_calls, 1);
+}
+
+}  // namespace
+}  // namespace eng
