@@ -229,7 +229,16 @@ void GameState::_ensure_dish(Terrarium& t) {
         }
     }
     DecorEntry dish;
-    dish.uid = t.id * 1000 + 900;
+    // Ids stay exact in the save file up to 2^53; a terrarium id too large for the usual
+    // uid takes the next uid free in its own decor instead.
+    constexpr int64_t EXACT = int64_t{1} << 53;
+    if (t.id >= 0 && t.id < (EXACT - 900) / 1000) {
+        dish.uid = t.id * 1000 + 900;
+    } else {
+        int64_t top = 899;
+        for (const DecorEntry& d : t.decor) top = std::max(top, d.uid);
+        dish.uid = top < EXACT ? top + 1 : 900;
+    }
     dish.item = "water_dish";
     dish.x = best_x;
     dish.z = best_z;
