@@ -19,7 +19,7 @@ bool CanvasImage::create(int width, int height, Format format) {
   _format = format;
   _pixels.assign(size_t(width) * size_t(height) * size_t(channels()), 0);
   if (_id == 0) _id = g_next_image_id++;
-  ++_version;
+  _touch(0, 0, width, height);
   return true;
 }
 
@@ -34,7 +34,7 @@ void CanvasImage::write(int x, int y, int w, int h, const uint8_t* src) {
     uint8_t* d = _pixels.data() + (size_t(row) * size_t(_width) + size_t(x0)) * size_t(ch);
     std::memcpy(d, s, size_t(x1 - x0) * size_t(ch));
   }
-  ++_version;
+  _touch(x0, y0, x1, y1);
 }
 
 void CanvasImage::fill(glm::u8vec4 rgba) {
@@ -48,7 +48,23 @@ void CanvasImage::fill(glm::u8vec4 rgba) {
       _pixels[i + 3] = rgba.a;
     }
   }
+  _touch(0, 0, _width, _height);
+}
+
+void CanvasImage::_touch(int x0, int y0, int x1, int y1) {
   ++_version;
+  if (_changed.x >= _changed.z || _changed.y >= _changed.w) {
+    _changed = glm::ivec4(x0, y0, x1, y1);
+  } else {
+    _changed = glm::ivec4(std::min(_changed.x, x0), std::min(_changed.y, y0), std::max(_changed.z, x1),
+                          std::max(_changed.w, y1));
+  }
+}
+
+glm::ivec4 CanvasImage::take_changed_region() const {
+  glm::ivec4 r = _changed;
+  _changed = glm::ivec4(0);
+  return r;
 }
 
 }  // namespace eng

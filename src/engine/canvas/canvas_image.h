@@ -39,7 +39,7 @@ class CanvasImage {
   void write(int x, int y, int w, int h, const uint8_t* src);
   void fill(glm::u8vec4 rgba);
   // Call after changing data() directly.
-  void mark_changed() { ++_version; }
+  void mark_changed() { _touch(0, 0, _width, _height); }
 
   // Sampling wishes for the uploaded texture.
   bool linear = true;
@@ -48,7 +48,13 @@ class CanvasImage {
   uint64_t id() const { return _id; }
   uint64_t version() const { return _version; }
 
+  // The part changed since the last call (x0, y0, x1, y1; empty when x0 >= x1), then reset.
+  // The canvas uses it to upload only what changed.
+  glm::ivec4 take_changed_region() const;
+
  private:
+  void _touch(int x0, int y0, int x1, int y1);
+  mutable glm::ivec4 _changed{0, 0, 0, 0};
   int _width = 0, _height = 0;
   Format _format = Format::RGBA8;
   std::vector<uint8_t> _pixels;

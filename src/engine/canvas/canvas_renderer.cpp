@@ -208,6 +208,7 @@ struct CanvasRenderer::Impl {
     ImageTexture& it = images[img.id()];
     bool alpha = img.format() == CanvasImage::Format::Alpha8;
     if (!it.id || it.w != img.width() || it.h != img.height() || it.format != img.format()) {
+      img.take_changed_region();
       if (!it.id) glGenTextures(1, &it.id);
       glBindTexture(GL_TEXTURE_2D, it.id);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -220,10 +221,19 @@ struct CanvasRenderer::Impl {
       it.mipmaps = false;
       ++stats.uploads;
     } else if (it.version != img.version()) {
+      // Only the changed part goes up (new glyphs in an atlas page, say).
+      glm::ivec4 r = img.take_changed_region();
+      if (r.x >= r.z || r.y >= r.w) r = glm::ivec4(0, 0, img.width(), img.height());
       glBindTexture(GL_TEXTURE_2D, it.id);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img.width(), img.height(), alpha ? GL_RED : GL_RGBA,
-                      GL_UNSIGNED_BYTE, img.data());
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, img.width());
+      glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x);
+      glPixelStorei(GL_UNPACK_SKIP_ROWS, r.y);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.z - r.x, r.w - r.y, alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                      img.data());
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+      glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+      glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
       it.version = img.version();
       it.mipmaps = false;
       ++stats.uploads;

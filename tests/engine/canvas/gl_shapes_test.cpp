@@ -131,6 +131,18 @@ TEST_F(GlTest, GradientsAndTexturedRectangles) {
   img.write(0, 0, 2, 2, px);
   renderer->render(list, target(), 1.0f);
   EXPECT_EQ(renderer->stats().uploads, 2);
+  // A change to one texel uploads that texel and leaves the rest as it was.
+  const uint8_t red[4] = {255, 0, 0, 255};
+  img.write(1, 1, 1, 1, red);
+  DrawList plain;
+  plain.draw_texture_rect(TexRef::of(img), Rect2(100, 0, 100, 100));
+  draw(plain);
+  EXPECT_EQ(renderer->stats().uploads, 3);
+  Rgba changed = at(175, 75), kept = at(125, 25), black = at(175, 25);
+  EXPECT_GT(changed.r, 250);
+  EXPECT_LT(changed.g, 5);
+  EXPECT_GT(kept.g, 250);
+  EXPECT_LT(black.r, 5);
 }
 
 }  // namespace

@@ -1,0 +1,162 @@
+// Recording and drawing a screen of interface controls: rounded boxes with borders and
+// shadows, labels, icons as strokes, a few glass panels.
+//   SDL_VIDEODRIVER=offscreen ./build/bench/bench_canvas
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/canvas/canvas.h"
+#include "engine/canvas/canvas_renderer.h"
+#include "engine/core/log.h"
+#include "engine/text/font.h"
+#include "engine/text/text_draw.h"
+#include "engine/text/text_layout.h"
+
+namespace {
+
+using namespace eng;
+
+constexpr int CONTROLS = 300;
+
+struct Screen {
+  std::shared_ptr<Font> font;
+  std::vector<TextLayout> labels;  // laid out once, as the interface caches them
+  StyleBox pill, card;
+
+  Screen() {
+    set_log_quiet(true);
+    font = Font::create("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    font->set_fallback_paths({"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"});
+    LayoutOptions o;
+    o.max_width = 76;
+    o.max_lines = 1;
+    o.overrun = TextOverrun::Ellipsis;
+    for (int i = 0; i < CONTROLS; ++i) labels.push_back(layout_text(*font, "Item " + std::to_string(i), 15, o));
+    pill.set_bg({0.04f, 0.06f, 0.05f, 0.42f}).set_radius(20).set_border(2, {1, 1, 1, 0.24f});
+    pill.set_shadow({0, 0, 0, 0.2f}, 8, {0, 3});
+    card.set_bg({0.055f, 0.075f, 0.055f, 0.97f}).set_radius(30).set_border(1, {0.62f, 0.85f, 0.47f, 0.3f});
+    card.set_shadow({0, 0, 0, 0.55f}, 36, {0, 12});
+  }
+
+  void record(DrawList& l) const {
+    l.draw_style_box(card, Rect2(4, 4, 1272, 712));
+    TextStyle ts;
+    ts.shadow_color = {0, 0, 0, 0.3f};
+    ts.shadow_offset = {0, 2};
+    for (int i = 0; i < CONTROLS; ++i) {
+      l.push_translate({10.0f + float(i % 15) * 84.0f, 10.0f + float(i / 15) * 35.0f});
+      l.draw_style_box(pill, Rect2(0, 0, 80, 31));
+      if (i % 3 == 0) l.draw_arc({70, 15}, 6, 0.0f, 6.2831853f, 24, {0.62f, 0.85f, 0.47f, 1}, 2);
+      draw_text_layout(l, labels[size_t(i)], {8, 6}, ts);
+      l.pop_transform();
+    }
+  }
+};
+
+Screen& screen() {
+  static Screen s;
+  return s;
+}
+
+void BM_RecordScreen(benchmark::State& state) {
+  Screen& s = screen();
+  DrawList list;
+  for (auto _ : state) {
+    list.clear();
+    s.record(list);
+    benchmark::DoNotOptimize(list.vertices().data());
+  }
+  state.counters["batches"] = double(list.batch_count());
+  state.counters["vertices"] = double(list.vertices().size());
+}
+BENCHMARK(BM_RecordScreen)->Unit(benchmark::kMicrosecond);
+
+void BM_ShapeAndLayoutLabels(benchmark::State& state) {
+  Screen& s = screen();
+  LayoutOptions o;
+  o.max_width = 76;
+  o.max_lines = 1;
+  o.overrun = TextOverrun::Ellipsis;
+  for (auto _ : state)
+    for (int i = 0; i < CONTROLS; ++i)
+      benchmark::DoNotOptimize(layout_text(*s.font, "Item " + std::to_string(i), 15, o).lines.size());
+}
+BENCHMARK(BM_ShapeAndLayoutLabels)->Unit(benchmark::kMicrosecond);
+
+struct Gl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  CanvasRenderer renderer;
+  GLuint fbo = 0, tex = 0;
+  bool ok = false;
+  Gl() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window || !(context = SDL_GL_CreateContext(window))) return;
+    if (!renderer.init()) return;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1280, 720, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+};
+
+Gl& gl() {
+  static Gl g;
+  return g;
+}
+
+void draw_bench(benchmark::State& state, bool glass) {
+  Gl& g = gl();
+  if (!g.ok) {
+    state.SkipWithError("no GL ES 3 context");
+    return;
+  }
+  Canvas canvas;
+  canvas.set_viewport({1280, 720});
+  auto layer = canvas.add_layer(0);
+  canvas.begin_frame();
+  screen().record(layer->list);
+  auto mat = std::make_shared<CanvasMaterial>("shaders/canvas_glass");
+  mat->set_param("tint", glm::vec4(0.05f, 0.07f, 0.06f, 0.45f));
+  mat->set_param("blur", 5.0f);
+  if (glass) {
+    StyleBox face;
+    face.set_bg({1, 1, 1, 1}).set_radius(36).set_border(2, {0.5f, 0.5f, 0.5f, 1});
+    layer->list.draw_style_box(face, Rect2(200, 150, 880, 420), mat);
+    draw_text(layer->list, *screen().font, "A dialog on frosted glass", {260, 220}, 32, {1, 1, 1, 1});
+  }
+  CanvasTarget t{g.fbo, {1280, 720}};
+  g.renderer.render(canvas, t);  // uploads the glyph atlas once
+  glFinish();
+  for (auto _ : state) {
+    g.renderer.reset_stats();
+    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    glClearColor(0.2f, 0.3f, 0.2f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    g.renderer.render(canvas, t);
+    glFinish();
+  }
+  state.counters["draw_calls"] = double(g.renderer.stats().draw_calls);
+  state.counters["batches"] = double(g.renderer.stats().batches);
+  state.counters["triangles"] = double(g.renderer.stats().triangles);
+}
+
+void BM_DrawScreen(benchmark::State& state) { draw_bench(state, false); }
+void BM_DrawScreenWithGlass(benchmark::State& state) { draw_bench(state, true); }
+BENCHMARK(BM_DrawScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawScreenWithGlass)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
