@@ -85,7 +85,9 @@ TEST(Primitives, ConeSideNormalsLeanWithTheSlope) {
   SurfaceArrays c = cylinder_arrays(0.0f, 1.0f, 1.0f, 8, 0, false, true);
   // A 45 degree cone: side normals point half up.
   for (size_t i = 0; i < c.positions.size(); ++i) {
-    if (c.normals[i].y > 0.0f) EXPECT_NEAR(c.normals[i].y, std::sqrt(0.5f), 1e-4f);
+    if (c.normals[i].y > 0.0f) {
+      EXPECT_NEAR(c.normals[i].y, std::sqrt(0.5f), 1e-4f);
+    }
   }
   EXPECT_NEAR(c.bounds().min.y, -0.5f, 1e-6f);
   EXPECT_NEAR(c.bounds().max.y, 0.5f, 1e-6f);
