@@ -21,14 +21,33 @@ Button::Button(std::string text) : _text(std::move(text)) {
   _inks[size_t(State::Disabled)] = glm::vec4(1, 1, 1, 0.4f);
 }
 
+const ShapedText& Button::_shaped() {
+  const Font* f = font();
+  uint64_t v = f ? f->version() : 0;
+  if (!_shape_valid || _shape_font != f || _shape_version != v) {
+    _shape = ui_text().shape(f, _text, _font_size, TextOptions());
+    _shape_valid = true;
+    _shape_font = f;
+    _shape_version = v;
+  }
+  return _shape;
+}
+
+void Button::_refresh() {
+  _shape_valid = false;
+  Control::_refresh();
+}
+
 void Button::set_text(std::string text) {
   if (text == _text) return;
   _text = std::move(text);
+  _shape_valid = false;
   update_minimum_size();
 }
 
 void Button::set_font(std::shared_ptr<Font> font) {
   _font = std::move(font);
+  _shape_valid = false;
   update_minimum_size();
 }
 
@@ -38,6 +57,7 @@ void Button::set_font_size(float size) {
   size = std::max(size, 1.0f);
   if (size == _font_size) return;
   _font_size = size;
+  _shape_valid = false;
   update_minimum_size();
 }
 
@@ -102,8 +122,7 @@ glm::vec2 Button::_content_minimum_size() {
     pad.y = std::max(pad.y, s.content_margin.top + s.content_margin.bottom);
   }
   if (_text.empty()) return pad;
-  TextOptions o;
-  float w = ui_text().width(font(), _text, _font_size, o);
+  float w = _shaped().width;
   float h = ui_text().metrics(font(), _font_size).height;
   return pad + glm::vec2(std::ceil(w), std::ceil(h));
 }
@@ -113,18 +132,25 @@ Rect2 Button::_content_rect() const {
   return Rect2(m.left, m.top, size().x - m.left - m.right, size().y - m.top - m.bottom);
 }
 
+float Button::_text_x(float w) const {
+  Rect2 c = _content_rect();
+  if (_align == TextAlign::Center) return c.pos.x + std::floor((c.size.x - w) * 0.5f);
+  if (_align == TextAlign::Right) return c.pos.x + c.size.x - w;
+  return c.pos.x;
+}
+
 void Button::_draw(DrawList& dl) {
   State s = state();
   if (_draw_box) dl.draw_style_box(_styles[size_t(s)], Rect2(glm::vec2(0.0f), size()));
   if (_text.empty() || !font()) return;
   Rect2 c = _content_rect();
   FontMetrics m = ui_text().metrics(font(), _font_size);
-  float w = ui_text().width(font(), _text, _font_size, TextOptions());
-  float x = c.pos.x;
-  if (_align == TextAlign::Center) x += std::floor((c.size.x - w) * 0.5f);
-  else if (_align == TextAlign::Right) x += c.size.x - w;
+  const ShapedText& run = _shaped();
+  float x = _text_x(run.width);
   float y = c.pos.y + std::floor((c.size.y - m.height) * 0.5f) + m.ascent;
-  draw_text(dl, *font(), _text, glm::vec2(x, y), _font_size, _inks[size_t(s)]);
+  TextStyle st;
+  st.color = _inks[size_t(s)];
+  draw_shaped_text(dl, run, glm::vec2(x, y), st);
 }
 
 bool Button::_touch(const TouchEvent& ev) {

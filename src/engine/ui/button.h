@@ -28,6 +28,7 @@ class Button : public Control {
   void set_font_size(float size);
   float font_size() const { return _font_size; }
   void set_text_align(TextAlign a);
+  TextAlign text_align() const { return _align; }
 
   void set_style(State s, const StyleBox& style);
   // The same box for every state.
@@ -58,9 +59,14 @@ class Button : public Control {
   void _hover_changed(bool inside) override;
   // The area inside the current style's content margins.
   Rect2 _content_rect() const;
+  // Left edge of one line of text of width w in the content area.
+  float _text_x(float w) const;
   void _set_flags(bool held, bool inside, bool hover);
   // What a press does (LinkButton opens its link).
   virtual void _fire();
+  // The text shaped once for drawing and measuring.
+  const ShapedText& _shaped();
+  void _refresh() override;
 
  private:
   std::string _text;
@@ -75,6 +81,10 @@ class Button : public Control {
   bool _inside = false;
   bool _hover = false;
   int _finger = -1;
+  ShapedText _shape;
+  bool _shape_valid = false;
+  const Font* _shape_font = nullptr;
+  uint64_t _shape_version = 0;
 };
 
 }  // namespace eng

@@ -121,6 +121,14 @@ void Control::_invalidate_min() {
   _mark_subtree_dirty();
 }
 
+void Control::_refresh() {
+  _min_valid = false;
+  _hfw_state = -1;
+  _hfw_w = -1.0f;
+  _needs_layout = true;
+  _subtree_dirty = true;
+}
+
 void Control::update_minimum_size() {
   _invalidate_min();
   _needs_layout = true;

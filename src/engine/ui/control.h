@@ -217,6 +217,8 @@ class Control : public ControlBase, public Trackable {
   // Records this control and its children (transform, modulate and clip applied).
   void _record(DrawList& dl, glm::vec4 parent_modulate);
   bool _layout_pending() const { return _needs_layout || _subtree_dirty; }
+  // Forgets measured sizes (and cached text, in controls that keep some).
+  virtual void _refresh();
   // Touch handling entry points for the router.
   bool _deliver_touch(const TouchEvent& ev) { return _touch(ev); }
   void _deliver_cancel(int finger) { _touch_cancelled(finger); }

@@ -14,6 +14,11 @@ void Label::_changed() {
   update_minimum_size();
 }
 
+void Label::_refresh() {
+  for (auto& c : _cache) c.valid = false;
+  Control::_refresh();
+}
+
 void Label::set_text(std::string text) {
   if (text == _text) return;
   _text = std::move(text);
@@ -127,19 +132,20 @@ LayoutOptions Label::_options(float width, bool for_draw) const {
 const TextLayout& Label::_layout_at(float width, bool for_draw) {
   const Font* f = font();
   uint64_t version = f ? f->version() : 0;
-  // Unwrapped, uncut measuring does not depend on the width.
-  bool width_free = !_wrap && _overrun == Overrun::None && !(for_draw && _align != TextAlign::Left);
+  // Entries are keyed by what the layout depends on, so measuring and drawing share one
+  // when their options agree (unwrapped, uncut, left-aligned text).
+  LayoutOptions o = _options(width, for_draw);
   for (auto& c : _cache) {
-    if (c.valid && c.font == f && c.font_version == version && c.for_draw == for_draw &&
-        (width_free || c.width == width))
+    if (c.valid && c.font == f && c.font_version == version && c.width == o.max_width &&
+        c.align == o.align)
       return c.layout;
   }
   Cached& slot = _cache[_next_slot];
   _next_slot = (_next_slot + 1) % 3;
-  slot.layout = ui_text().layout(f, _text, _size, _options(width, for_draw));
+  slot.layout = ui_text().layout(f, _text, _size, o);
   slot.valid = true;
-  slot.width = width;
-  slot.for_draw = for_draw;
+  slot.width = o.max_width;
+  slot.align = o.align;
   slot.font = f;
   slot.font_version = version;
   return slot.layout;

@@ -57,6 +57,7 @@ class Label : public Control {
   int line_count() { return int(current_layout().lines.size()); }
   // Width of the whole text on one line.
   float text_width();
+  void _refresh() override;
 
  protected:
   glm::vec2 _content_minimum_size() override;
@@ -85,7 +86,7 @@ class Label : public Control {
   struct Cached {
     bool valid = false;
     float width = -1.0f;
-    bool for_draw = false;
+    TextAlign align = TextAlign::Left;
     uint64_t font_version = 0;
     const Font* font = nullptr;
     TextLayout layout;

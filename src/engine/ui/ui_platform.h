@@ -25,6 +25,8 @@ class UiPlatform {
   // A text field took the focus: start text input (the on-screen keyboard on phones) and
   // place the input method's candidate window near `caret` (window pixels).
   virtual void start_text_input(const Rect2& caret) { (void)caret; }
+  // The caret moved while text input is on.
+  virtual void set_text_input_rect(const Rect2& caret) { (void)caret; }
   virtual void stop_text_input() {}
   // Height of the on-screen keyboard in window pixels; 0 on desktop.
   virtual float keyboard_height() { return 0.0f; }

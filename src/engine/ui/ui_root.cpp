@@ -123,6 +123,21 @@ void UiRoot::process(double dt) {
   UiNodeStub::flush_frees();
 }
 
+namespace {
+void refresh_tree(Control* c) {
+  c->_refresh();
+  for (size_t i = 0; i < c->child_count(); ++i)
+    if (auto* k = dynamic_cast<Control*>(c->child(i))) refresh_tree(k);
+}
+}  // namespace
+
+void UiRoot::refresh_all() {
+  for (size_t i = 0; i < child_count(); ++i)
+    if (auto* l = dynamic_cast<Control*>(child(i))) refresh_tree(l);
+  _layout_dirty = true;
+  _redraw = true;
+}
+
 void UiRoot::layout() {
   for (int round = 0; round < LAYOUT_ROUNDS && _layout_dirty; ++round) {
     _layout_dirty = false;

@@ -60,6 +60,8 @@ class UiRoot : public ControlBase, public Trackable {
   // (a few times at most) while handlers change the layout again.
   void layout();
   bool layout_pending() const { return _layout_dirty; }
+  // Every control measures and lays out again (after fonts or the text locale changed).
+  void refresh_all();
   // Lays out, then records every visible layer, bottom to top.
   void record(DrawList& dl);
   // Set when anything visible changed since the last record.
@@ -95,6 +97,8 @@ class UiRoot : public ControlBase, public Trackable {
   // --- platform -----------------------------------------------------------------------------
   void set_platform(std::shared_ptr<UiPlatform> p);
   UiPlatform& platform() const { return *_platform; }
+  // Height of the on-screen keyboard in interface units (0 on desktop).
+  float keyboard_height() const { return _platform->keyboard_height() / pixel_scale(); }
 
   // --- used by controls -----------------------------------------------------------------------
   void _register_processing(Control* c);

@@ -17,6 +17,11 @@ float UiText::width(const Font* font, std::string_view text, float size, const T
   return font->measure(text, size, opt).x;
 }
 
+ShapedText UiText::shape(const Font* font, std::string_view text, float size, const TextOptions& opt) {
+  if (!font) return ShapedText();
+  return font->shape(text, size, opt);
+}
+
 namespace {
 UiText g_library_text;
 UiText* g_text = &g_library_text;

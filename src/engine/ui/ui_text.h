@@ -19,6 +19,8 @@ class UiText {
   virtual FontMetrics metrics(const Font* font, float size);
   // Width of the text on one line.
   virtual float width(const Font* font, std::string_view text, float size, const TextOptions& opt);
+  // One line shaped for drawing (width filled in even by services that draw nothing).
+  virtual ShapedText shape(const Font* font, std::string_view text, float size, const TextOptions& opt);
 };
 
 // The service in use (the text library unless replaced).

@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/utf8.h"
 #include "engine/ui/ui_text.h"
@@ -27,36 +29,42 @@ class FixedText : public UiText {
   float width(const Font*, std::string_view text, float size, const TextOptions& o) override {
     return float(utf8_length(text)) * (advance(size) + o.letter_spacing);
   }
+  ShapedText shape(const Font* f, std::string_view text, float size, const TextOptions& o) override {
+    ShapedText t;
+    t.size = size;
+    t.metrics = metrics(f, size);
+    t.width = width(f, text, size, o);
+    return t;
+  }
   TextLayout layout(const Font* f, std::string_view text, float size, const LayoutOptions& opt) override {
     TextLayout out;
     out.metrics = metrics(f, size);
     out.line_height = out.metrics.height + opt.line_spacing;
     float adv = advance(size) + opt.text.letter_spacing;
-    std::vector<std::string> lines;
-    // Hard breaks first, then words within the width.
+    auto w = [&](size_t a, size_t b) { return float(utf8_length(text.substr(a, b - a))) * adv; };
+    std::vector<std::pair<size_t, size_t>> lines;  // byte ranges
     size_t start = 0;
-    while (start <= text.size()) {
+    while (true) {
       size_t nl = text.find('\n', start);
-      std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+      size_t pend = nl == std::string_view::npos ? text.size() : nl;
       if (opt.wrap == TextWrap::Word && opt.max_width > 0) {
-        std::string cur;
-        size_t p = 0;
-        while (p <= para.size()) {
-          size_t sp = para.find(' ', p);
-          std::string_view word = para.substr(p, sp == std::string_view::npos ? std::string_view::npos : sp - p);
-          std::string trial = cur.empty() ? std::string(word) : cur + " " + std::string(word);
-          if (!cur.empty() && float(utf8_length(trial)) * adv > opt.max_width) {
-            lines.push_back(cur);
-            cur = std::string(word);
-          } else {
-            cur = trial;
+        // Greedy: extend the line word by word while it fits; spaces stay at line ends.
+        size_t line_begin = start, line_end = start;
+        size_t p = start;
+        while (true) {
+          size_t sp = text.find(' ', p);
+          size_t word_end = (sp == std::string_view::npos || sp > pend) ? pend : sp;
+          if (line_end > line_begin && w(line_begin, word_end) > opt.max_width) {
+            lines.push_back({line_begin, line_end});
+            line_begin = p;
           }
-          if (sp == std::string_view::npos) break;
-          p = sp + 1;
+          line_end = word_end;
+          if (word_end >= pend) break;
+          p = word_end + 1;
         }
-        lines.push_back(cur);
+        lines.push_back({line_begin, line_end});
       } else {
-        lines.emplace_back(para);
+        lines.push_back({start, pend});
       }
       if (nl == std::string_view::npos) break;
       start = nl + 1;
@@ -66,9 +74,11 @@ class FixedText : public UiText {
       out.truncated = true;
     }
     float y = 0;
-    for (auto& l : lines) {
+    for (auto [a, b] : lines) {
       TextLine tl;
-      tl.width = float(utf8_length(l)) * adv;
+      tl.byte_begin = a;
+      tl.byte_end = b;
+      tl.width = w(a, b);
       if (opt.max_width > 0 && tl.width > opt.max_width && opt.wrap == TextWrap::None) {
         tl.width = opt.max_width;
         tl.ellipsis = opt.overrun == TextOverrun::Ellipsis;

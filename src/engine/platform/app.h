@@ -1,0 +1,137 @@
+#pragma once
+// The SDL application: one window with an OpenGL ES 3.0 context, the event pump, the frame loop
+// with its frame cap, and the lifecycle and input signals. This folder is the only place that
+// includes SDL; everything above sees the plain types declared here.
+#include "engine/core/signal.h"
+#include "engine/platform/input.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+namespace eng {
+
+struct AppConfig {
+  std::string title = "Glimmerholt";
+  int width = 1280;
+  int height = 720;
+  bool resizable = true;
+  bool vsync = true;
+  bool hidden = false;      // create the window without showing it (tools, tests)
+  int max_fps = 0;          // 0: no cap beyond vsync
+};
+
+// A rectangle in pixels: x, y, w, h.
+struct IRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+using GlProcLoader = void* (*)(const char* name);
+
+class App {
+ public:
+  App();
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // The application that is open, or nullptr.
+  static App* current();
+
+  // Opens the window and its GL context. False (with a log line) when SDL or GL is unavailable.
+  bool open(const AppConfig& config);
+  void close();
+  bool is_open() const { return window_ != nullptr; }
+
+  // --- window -----------------------------------------------------------------------------
+  glm::ivec2 window_size() const;        // logical window size
+  glm::ivec2 drawable_size() const;      // pixels of the GL surface
+  void set_window_size(int w, int h);
+  glm::ivec2 window_position() const;
+  void set_window_position(int x, int y);
+  void set_resizable(bool on);
+  void set_title(const std::string& title);
+  IRect usable_display_area() const;     // desktop area without task bars, of the window's display
+  // The part of the window not covered by notches or system bars; the whole window on a desktop.
+  IRect safe_area() const;
+  bool set_vsync(bool on);               // false when the driver refused
+  bool vsync() const { return vsync_; }
+  void set_max_fps(int fps) { max_fps_ = fps < 0 ? 0 : fps; }
+  int max_fps() const { return max_fps_; }
+
+  // --- frame loop -----------------------------------------------------------------------------
+  // Runs frames until quit() is called: pump events, call frame(dt), swap, sleep for the cap.
+  void run(const std::function<void(double dt)>& frame);
+  // The loop's pieces, for callers that drive frames themselves (tests, tools).
+  void pump_events();
+  double next_frame_time();              // seconds since the previous call (0 on the first)
+  void swap();                           // present and then wait out the frame cap
+  void quit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
+  uint64_t frames_drawn() const { return frames_; }
+  // When true (the default) a close request also quits once its signal handlers have run.
+  void set_auto_accept_quit(bool on) { auto_accept_quit_ = on; }
+
+  // --- lifecycle ------------------------------------------------------------------------------
+  Signal<> app_paused;
+  Signal<> app_resumed;
+  Signal<> focus_lost;
+  Signal<> focus_gained;
+  Signal<> close_requested;
+  Signal<int, int> resized;              // new drawable size in pixels
+
+  // --- input ----------------------------------------------------------------------------------
+  Signal<const TouchEvent&> touch;
+  Signal<const KeyEvent&> key;
+  Signal<const std::string&> text_input;
+  Signal<const TextEditingEvent&> text_editing;
+  void start_text_input();
+  void stop_text_input();
+  bool text_input_active() const;
+  // Height of the on-screen keyboard in window pixels; 0 when none is shown (always on desktop).
+  int screen_keyboard_height() const;
+
+  // Handles one SDL event (an opaque pointer to SDL_Event). Public so tests can push events.
+  void handle_event(const void* sdl_event);
+
+  // --- GL -------------------------------------------------------------------------------------
+  static GlProcLoader gl_loader();
+  // The renderer name of the GL context ("llvmpipe (LLVM ...)"), "" before open().
+  const std::string& gl_renderer() const { return gl_renderer_; }
+  int gl_major() const { return gl_major_; }
+  int gl_minor() const { return gl_minor_; }
+
+ private:
+  int finger_index(int64_t touch_id, int64_t finger_id, bool allocate);
+  void release_finger(int64_t touch_id, int64_t finger_id);
+
+  void* window_ = nullptr;   // SDL_Window*
+  void* context_ = nullptr;  // SDL_GLContext
+  bool vsync_ = true;
+  int max_fps_ = 0;
+  bool quit_requested_ = false;
+  bool auto_accept_quit_ = true;
+  bool mouse_down_ = false;
+  glm::vec2 mouse_last_{0.0f};
+  uint64_t last_counter_ = 0;
+  uint64_t frame_deadline_ = 0;
+  uint64_t frames_ = 0;
+  std::string gl_renderer_;
+  int gl_major_ = 0, gl_minor_ = 0;
+  // SDL finger ids mapped to small finger indices; touches start at 0 like the mouse.
+  struct FingerKey {
+    int64_t touch, finger;
+    bool operator==(const FingerKey& o) const { return touch == o.touch && finger == o.finger; }
+  };
+  struct FingerHash {
+    size_t operator()(const FingerKey& k) const { return std::hash<int64_t>()(k.touch * 31 + k.finger); }
+  };
+  std::unordered_map<FingerKey, int, FingerHash> fingers_;
+  std::unordered_map<int, glm::vec2> finger_last_;
+};
+
+}  // namespace eng

@@ -1,0 +1,55 @@
+#include "engine/render/gl.h"
+
+#include "engine/core/log.h"
+
+#include <cstdio>
+#include <string>
+
+namespace eng {
+
+namespace {
+GlProcLoaderFn g_loader = nullptr;
+bool g_ready = false;
+}  // namespace
+
+void set_gl_loader(GlProcLoaderFn loader) { g_loader = loader; }
+
+void* gl_proc(const char* name) { return g_loader ? g_loader(name) : nullptr; }
+
+bool gl_check(std::string_view where) {
+  bool ok = true;
+  for (int i = 0; i < 16; ++i) {
+    GLenum e = glGetError();
+    if (e == GL_NO_ERROR) break;
+    ok = false;
+    char buf[32];
+    std::snprintf(buf, sizeof(buf), "0x%04x", unsigned(e));
+    log_error("[GL] error " + std::string(buf) + " at " + std::string(where));
+  }
+  return ok;
+}
+
+bool gl_ready() { return g_ready; }
+void set_gl_ready(bool on) { g_ready = on; }
+
+}  // namespace eng
+
+#include "engine/render/renderer.h"
+#include "engine/render/shader.h"
+
+namespace eng {
+
+void gl_context_created(GlProcLoaderFn loader) {
+  set_gl_loader(loader);
+  set_gl_ready(true);
+  const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  log_info(std::string("[GL] ") + (v ? v : "?") + " on " + (r ? r : "?"));
+}
+
+void gl_context_lost() {
+  Renderer::shutdown();
+  set_gl_ready(false);
+}
+
+}  // namespace eng

@@ -1,0 +1,265 @@
+#include "engine/render/image.h"
+
+#include "engine/core/log.h"
+
+#include <glm/common.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+// The engine's copy of the stb image coders. They are compiled with internal linkage, so other
+// code that compiles its own copy (tests, tools) links without clashing; everything else in the
+// engine goes through Image.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_FAILURE_USERMSG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#include <stb_image.h>
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace eng {
+
+namespace {
+
+uint8_t to_byte(float v) { return uint8_t(std::lround(glm::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+void append_bytes(void* ctx, void* data, int size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(ctx);
+  auto* p = static_cast<uint8_t*>(data);
+  out->insert(out->end(), p, p + size);
+}
+
+bool write_whole(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = (std::fflush(f) == 0) && ok;
+  ok = (::fsync(fileno(f)) == 0) && ok;
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+double sinc(double x) {
+  if (std::abs(x) < 1e-8) return 1.0;
+  x *= M_PI;
+  return std::sin(x) / x;
+}
+
+double lanczos3(double x) {
+  if (x <= -3.0 || x >= 3.0) return 0.0;
+  return sinc(x) * sinc(x / 3.0);
+}
+
+// One separable Lanczos pass over premultiplied float RGBA along one axis.
+void lanczos_pass(const std::vector<float>& src, int sw, int sh, std::vector<float>& dst, int dw, int dh,
+                  bool horizontal) {
+  const int src_len = horizontal ? sw : sh;
+  const int dst_len = horizontal ? dw : dh;
+  const int lines = horizontal ? sh : sw;
+  dst.assign(size_t(dw) * size_t(dh) * 4, 0.0f);
+  const double scale = double(src_len) / double(dst_len);
+  const double support = 3.0 * std::max(1.0, scale);  // widen the kernel when shrinking
+  const double fscale = std::max(1.0, scale);
+  for (int o = 0; o < dst_len; ++o) {
+    double center = (o + 0.5) * scale;
+    int first = int(std::floor(center - support));
+    int last = int(std::ceil(center + support));
+    std::vector<double> w;
+    w.reserve(size_t(last - first + 1));
+    double sum = 0.0;
+    for (int i = first; i <= last; ++i) {
+      double k = lanczos3((i + 0.5 - center) / fscale);
+      w.push_back(k);
+      sum += k;
+    }
+    if (sum == 0.0) sum = 1.0;
+    for (int l = 0; l < lines; ++l) {
+      double acc[4] = {0, 0, 0, 0};
+      for (int i = first; i <= last; ++i) {
+        int s = std::clamp(i, 0, src_len - 1);
+        size_t idx = horizontal ? (size_t(l) * size_t(sw) + size_t(s)) * 4 : (size_t(s) * size_t(sw) + size_t(l)) * 4;
+        double k = w[size_t(i - first)];
+        for (int c = 0; c < 4; ++c) acc[c] += k * src[idx + size_t(c)];
+      }
+      size_t di = horizontal ? (size_t(l) * size_t(dw) + size_t(o)) * 4 : (size_t(o) * size_t(dw) + size_t(l)) * 4;
+      for (int c = 0; c < 4; ++c) dst[di + size_t(c)] = float(acc[c] / sum);
+    }
+  }
+}
+
+}  // namespace
+
+Image::Image(int w, int h, glm::vec4 fill_colour) : w_(std::max(0, w)), h_(std::max(0, h)) {
+  px_.assign(size_t(w_) * size_t(h_) * 4, 0);
+  fill(fill_colour);
+}
+
+glm::vec4 Image::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return glm::vec4(0.0f);
+  const uint8_t* p = px_.data() + (size_t(y) * size_t(w_) + size_t(x)) * 4;
+  return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+}
+
+void Image::set_pixel(int x, int y, glm::vec4 c) {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+  uint8_t* p = px_.data() + (size_t(y) * size_t(w_) + size_t(x)) * 4;
+  p[0] = to_byte(c.r);
+  p[1] = to_byte(c.g);
+  p[2] = to_byte(c.b);
+  p[3] = to_byte(c.a);
+}
+
+void Image::fill(glm::vec4 c) {
+  uint8_t b[4] = {to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a)};
+  for (size_t i = 0; i + 3 < px_.size(); i += 4) std::memcpy(&px_[i], b, 4);
+}
+
+Image Image::load(const std::string& path) {
+  int w = 0, h = 0, n = 0;
+  stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  if (!data) {
+    log_error("[Image] cannot load " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+    return Image();
+  }
+  Image img;
+  img.w_ = w;
+  img.h_ = h;
+  img.px_.assign(data, data + size_t(w) * size_t(h) * 4);
+  stbi_image_free(data);
+  return img;
+}
+
+Image Image::load_from_memory(const uint8_t* bytes, size_t size) {
+  int w = 0, h = 0, n = 0;
+  if (!bytes || size == 0 || size > size_t(INT32_MAX)) return Image();
+  stbi_uc* data = stbi_load_from_memory(bytes, int(size), &w, &h, &n, 4);
+  if (!data) return Image();
+  Image img;
+  img.w_ = w;
+  img.h_ = h;
+  img.px_.assign(data, data + size_t(w) * size_t(h) * 4);
+  stbi_image_free(data);
+  return img;
+}
+
+std::vector<uint8_t> Image::encode_png() const {
+  std::vector<uint8_t> out;
+  if (empty()) return out;
+  stbi_write_png_to_func(&append_bytes, &out, w_, h_, 4, px_.data(), w_ * 4);
+  return out;
+}
+
+bool Image::save_png(const std::string& path) const {
+  if (empty()) {
+    log_error("[Image] refusing to save an empty image to " + path);
+    return false;
+  }
+  std::vector<uint8_t> bytes = encode_png();
+  if (bytes.empty() || !write_whole(path, bytes)) {
+    log_error("[Image] cannot write " + path);
+    return false;
+  }
+  return true;
+}
+
+Image Image::crop(int x, int y, int w, int h) const {
+  int x0 = std::clamp(x, 0, w_), y0 = std::clamp(y, 0, h_);
+  int x1 = std::clamp(x + std::max(0, w), 0, w_), y1 = std::clamp(y + std::max(0, h), 0, h_);
+  Image out(x1 - x0, y1 - y0);
+  for (int r = 0; r < out.h_; ++r)
+    std::memcpy(out.row(r), row(y0 + r) + size_t(x0) * 4, size_t(out.w_) * 4);
+  return out;
+}
+
+Image Image::scaled_bilinear(int w, int h) const {
+  if (empty() || w <= 0 || h <= 0) return Image(std::max(0, w), std::max(0, h));
+  Image out(w, h);
+  for (int y = 0; y < h; ++y) {
+    float sy = (y + 0.5f) * float(h_) / float(h) - 0.5f;
+    int y0 = std::clamp(int(std::floor(sy)), 0, h_ - 1), y1 = std::min(y0 + 1, h_ - 1);
+    float fy = glm::clamp(sy - float(y0), 0.0f, 1.0f);
+    for (int x = 0; x < w; ++x) {
+      float sx = (x + 0.5f) * float(w_) / float(w) - 0.5f;
+      int x0 = std::clamp(int(std::floor(sx)), 0, w_ - 1), x1 = std::min(x0 + 1, w_ - 1);
+      float fx = glm::clamp(sx - float(x0), 0.0f, 1.0f);
+      uint8_t* d = out.row(y) + size_t(x) * 4;
+      for (int c = 0; c < 4; ++c) {
+        float a = row(y0)[x0 * 4 + c] * (1 - fx) + row(y0)[x1 * 4 + c] * fx;
+        float b = row(y1)[x0 * 4 + c] * (1 - fx) + row(y1)[x1 * 4 + c] * fx;
+        d[c] = uint8_t(std::lround(a * (1 - fy) + b * fy));
+      }
+    }
+  }
+  return out;
+}
+
+Image Image::resized_lanczos(int w, int h) const {
+  if (empty() || w <= 0 || h <= 0) return Image(std::max(0, w), std::max(0, h));
+  // Work on premultiplied colour so transparent pixels do not bleed their colour into edges.
+  std::vector<float> src(px_.size());
+  for (size_t i = 0; i < px_.size(); i += 4) {
+    float a = px_[i + 3] / 255.0f;
+    for (int c = 0; c < 3; ++c) src[i + size_t(c)] = px_[i + size_t(c)] / 255.0f * a;
+    src[i + 3] = a;
+  }
+  std::vector<float> mid, dst;
+  lanczos_pass(src, w_, h_, mid, w, h_, true);
+  lanczos_pass(mid, w, h_, dst, w, h, false);
+  Image out(w, h);
+  for (size_t i = 0; i < out.px_.size(); i += 4) {
+    float a = glm::clamp(dst[i + 3], 0.0f, 1.0f);
+    for (int c = 0; c < 3; ++c) {
+      float v = a > 1e-5f ? dst[i + size_t(c)] / a : 0.0f;
+      out.px_[i + size_t(c)] = to_byte(v);
+    }
+    out.px_[i + 3] = to_byte(a);
+  }
+  return out;
+}
+
+void Image::flip_vertical() {
+  std::vector<uint8_t> tmp(size_t(w_) * 4);
+  for (int y = 0; y < h_ / 2; ++y) {
+    std::memcpy(tmp.data(), row(y), tmp.size());
+    std::memcpy(row(y), row(h_ - 1 - y), tmp.size());
+    std::memcpy(row(h_ - 1 - y), tmp.data(), tmp.size());
+  }
+}
+
+void Image::premultiply_alpha() {
+  for (size_t i = 0; i < px_.size(); i += 4) {
+    unsigned a = px_[i + 3];
+    for (int c = 0; c < 3; ++c) px_[i + size_t(c)] = uint8_t((px_[i + size_t(c)] * a + 127) / 255);
+  }
+}
+
+ImageF ImageF::load(const std::string& path) {
+  ImageF img;
+  int w = 0, h = 0, n = 0;
+  float* data = stbi_loadf(path.c_str(), &w, &h, &n, 3);
+  if (!data) {
+    log_error("[Image] cannot load " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+    return img;
+  }
+  img.width = w;
+  img.height = h;
+  img.rgb.assign(data, data + size_t(w) * size_t(h) * 3);
+  stbi_image_free(data);
+  return img;
+}
+
+}  // namespace eng

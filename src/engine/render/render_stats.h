@@ -1,0 +1,55 @@
+#pragma once
+// What the renderer did in the last frame, per pass, and the GPU memory it holds.
+#include <cstdint>
+
+namespace eng {
+
+struct PassStats {
+  int64_t draw_calls = 0;
+  int64_t objects = 0;
+  int64_t triangles = 0;
+  void clear() { *this = PassStats{}; }
+  void add(const PassStats& o) {
+    draw_calls += o.draw_calls;
+    objects += o.objects;
+    triangles += o.triangles;
+  }
+};
+
+enum class Pass { Main, Shadow, Canvas, Count };
+
+struct FrameStats {
+  PassStats pass[int(Pass::Count)];
+  PassStats& main() { return pass[int(Pass::Main)]; }
+  PassStats& shadow() { return pass[int(Pass::Shadow)]; }
+  PassStats& canvas() { return pass[int(Pass::Canvas)]; }
+  PassStats total() const {
+    PassStats t;
+    for (const auto& p : pass) t.add(p);
+    return t;
+  }
+  void clear() {
+    for (auto& p : pass) p.clear();
+  }
+};
+
+// Counters of the frame being drawn; the window loop clears them when a frame begins and copies
+// them to last_frame_stats() when it ends.
+FrameStats& frame_stats();
+const FrameStats& last_frame_stats();
+void finish_frame_stats();  // copies the running counters to last_frame_stats() and clears them
+// The 2D canvas adds its draws here.
+inline void count_draw(Pass p, int64_t triangles, int64_t objects = 1) {
+  auto& s = frame_stats().pass[int(p)];
+  s.draw_calls += 1;
+  s.objects += objects;
+  s.triangles += triangles;
+}
+
+// GPU memory in use, in bytes, kept up to date by textures, render targets and buffers.
+int64_t texture_bytes();
+int64_t buffer_bytes();
+void track_texture_bytes(int64_t delta);
+void track_buffer_bytes(int64_t delta);
+
+}  // namespace eng

@@ -1,0 +1,1004 @@
+#include "engine/render/renderer.h"
+
+#include "engine/core/log.h"
+#include "engine/render/render_internal.h"
+#include "engine/render/renderer_sky.h"
+#include "engine/render/res_path.h"
+#include "engine/render/shader.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <unordered_map>
+
+namespace eng {
+
+namespace {
+
+constexpr GLuint kFrameBinding = 0;
+constexpr GLuint kPassBinding = 1;
+constexpr int kShadowUnit = 14;
+constexpr int kRadianceUnit = 15;
+constexpr int kMaxLocalLights = 8;
+
+// Must match shaders/engine/frame.glsl (std140: every member is a vec4 or mat4).
+struct FrameBlock {
+  glm::mat4 view, proj, view_proj, inv_view_proj;
+  glm::vec4 camera_pos;
+  glm::vec4 dir_dir[2];
+  glm::vec4 dir_color[2];
+  glm::vec4 light_pos[kMaxLocalLights];
+  glm::vec4 light_color[kMaxLocalLights];
+  glm::vec4 light_dir[kMaxLocalLights];
+  glm::vec4 light_att[kMaxLocalLights];
+  glm::vec4 counts;
+  glm::mat4 shadow_mat[2];
+  glm::vec4 shadow_params;
+  glm::vec4 shadow_params2;
+  glm::vec4 shadow_params3;
+  glm::vec4 sh[9];
+  glm::vec4 ambient;
+  glm::vec4 fog_color;
+  glm::vec4 fog_params;
+  glm::vec4 tone;
+  glm::vec4 adjust;
+  glm::vec4 view_size;
+};
+
+struct PassBlock {
+  glm::mat4 view_proj;
+  glm::vec4 info;
+};
+
+enum VariantBits : unsigned {
+  V_DEPTH = 1, V_BLEND = 2, V_SCISSOR = 4, V_UNSHADED = 8, V_NO_FOG = 16
+};
+
+struct Plane {
+  glm::vec3 n;
+  float d;
+};
+
+struct Frustum {
+  Plane p[6];
+  int count = 6;
+  static Frustum from(const glm::mat4& m) {
+    Frustum f;
+    glm::mat4 t = glm::transpose(m);
+    glm::vec4 rows[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (int i = 0; i < 6; ++i) {
+      float l = glm::length(glm::vec3(rows[i]));
+      f.p[i] = {glm::vec3(rows[i]) / l, rows[i].w / l};
+    }
+    return f;
+  }
+  bool visible(const Aabb& b) const {
+    if (!b.valid()) return true;
+    for (int i = 0; i < count; ++i) {
+      const Plane& pl = p[i];
+      glm::vec3 v(pl.n.x >= 0 ? b.max.x : b.min.x, pl.n.y >= 0 ? b.max.y : b.min.y, pl.n.z >= 0 ? b.max.z : b.min.z);
+      if (glm::dot(pl.n, v) + pl.d < 0.0f) return false;
+    }
+    return true;
+  }
+};
+
+struct ParamSlot {
+  std::string name;
+  std::string type;
+  GLint location = -1;
+  int unit = -1;
+  bool instance = false;
+  bool color = false;
+  std::optional<ShaderValue> def;
+};
+
+struct Pipeline {
+  std::shared_ptr<ShaderProgram> program;
+  std::shared_ptr<const ShaderProgramInfo> info;
+  unsigned bits = 0;
+  std::vector<ParamSlot> params;
+  bool has_instance_params = false;
+  GLint loc_model = -1;
+  GLint loc_scissor = -1;
+  const Material* last_material = nullptr;
+  uint64_t last_material_serial = 0;
+  // Standard program uniforms
+  GLint s_albedo = -1, s_pbr = -1, s_coat = -1, s_emission = -1, s_backlight = -1, s_uv = -1, s_flags = -1,
+        s_tex = -1, s_uv3 = -1;
+};
+
+glm::vec4 to_vec4(const ShaderValue& v) {
+  if (auto p = std::get_if<glm::vec4>(&v)) return *p;
+  if (auto p = std::get_if<glm::vec3>(&v)) return glm::vec4(*p, 1.0f);
+  if (auto p = std::get_if<glm::vec2>(&v)) return glm::vec4(*p, 0.0f, 0.0f);
+  if (auto p = std::get_if<float>(&v)) return glm::vec4(*p);
+  if (auto p = std::get_if<int>(&v)) return glm::vec4(float(*p));
+  if (auto p = std::get_if<bool>(&v)) return glm::vec4(*p ? 1.0f : 0.0f);
+  return glm::vec4(0.0f);
+}
+
+float to_float(const ShaderValue& v) {
+  if (auto p = std::get_if<float>(&v)) return *p;
+  if (auto p = std::get_if<int>(&v)) return float(*p);
+  if (auto p = std::get_if<bool>(&v)) return *p ? 1.0f : 0.0f;
+  return to_vec4(v).x;
+}
+
+int to_int(const ShaderValue& v) {
+  if (auto p = std::get_if<int>(&v)) return *p;
+  if (auto p = std::get_if<bool>(&v)) return *p ? 1 : 0;
+  if (auto p = std::get_if<float>(&v)) return int(std::lround(*p));
+  return 0;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  GLuint frame_ubo = 0, pass_ubo = 0;
+  GLuint empty_vao = 0;
+  std::string tmpl_vs, tmpl_fs;  // expanded templates
+  std::vector<std::string> tmpl_vs_files, tmpl_fs_files;
+  std::unordered_map<std::string, std::unique_ptr<Pipeline>> pipelines;
+  std::shared_ptr<const ShaderProgramInfo> standard_info;
+  std::shared_ptr<ShaderProgram> sky_prog, blit_prog;
+  TexturePtr white, flat_normal;
+  // Shadow atlas
+  GLuint shadow_tex = 0, shadow_fbo = 0;
+  int shadow_w = 0, shadow_h = 0;
+  // Radiance
+  GLuint radiance_tex = 0;
+  int radiance_levels = 0;
+  const Environment* radiance_env = nullptr;
+  uint64_t radiance_version = 0;
+  uint64_t radiance_sun_hash = 0;
+  std::array<glm::vec3, 9> sh{};
+  bool has_radiance = false;
+  GLuint panorama_tex = 0;
+  const ImageF* panorama_src = nullptr;
+  // Work targets
+  struct Work {
+    int w, h, msaa;
+    std::unique_ptr<RenderTarget> rt;
+    uint64_t last_used;
+  };
+  std::vector<Work> work;
+  uint64_t render_serial = 0;
+
+  FrameBlock frame{};
+
+  Impl() {}
+  ~Impl() {
+    if (!gl_ready()) return;
+    GLuint bufs[2] = {frame_ubo, pass_ubo};
+    glDeleteBuffers(2, bufs);
+    if (empty_vao) glDeleteVertexArrays(1, &empty_vao);
+    if (shadow_tex) glDeleteTextures(1, &shadow_tex);
+    if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
+    if (radiance_tex) glDeleteTextures(1, &radiance_tex);
+    if (panorama_tex) glDeleteTextures(1, &panorama_tex);
+  }
+
+  void init() {
+    glGenBuffers(1, &frame_ubo);
+    glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
+    glGenBuffers(1, &pass_ubo);
+    glBindBuffer(GL_UNIFORM_BUFFER, pass_ubo);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(PassBlock), nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    glGenVertexArrays(1, &empty_vao);
+    ShaderSource vs = load_shader_source("engine/material.vert");
+    ShaderSource fs = load_shader_source("engine/material.frag");
+    if (!vs.ok || !fs.ok) log_error("[Renderer] material templates missing: " + (vs.ok ? fs.error : vs.error));
+    tmpl_vs = vs.text;
+    tmpl_fs = fs.text;
+    tmpl_vs_files = vs.files;
+    tmpl_fs_files = fs.files;
+    standard_info = material_program_info("engine/standard");
+    Image w(1, 1, glm::vec4(1.0f));
+    white = Texture::from_image(w, TextureOptions{false, TextureFilter::Nearest, TextureWrap::Repeat});
+    Image n(1, 1, glm::vec4(0.5f, 0.5f, 1.0f, 1.0f));
+    flat_normal = Texture::from_image(n, TextureOptions{false, TextureFilter::Nearest, TextureWrap::Repeat});
+  }
+
+  // --- programs -------------------------------------------------------------------------------
+  std::string insert_program(const std::string& tmpl, size_t tmpl_files, const ShaderProgramInfo& info,
+                             bool vertex_stage, std::vector<std::string>& files) {
+    std::string prog = material_stage_source(info, vertex_stage);
+    // Renumber the program's own #line source numbers after the template's files.
+    static const std::regex line_re(R"(#line (\d+) (\d+))");
+    std::string renum;
+    std::sregex_iterator it(prog.begin(), prog.end(), line_re), end;
+    size_t last = 0;
+    for (; it != end; ++it) {
+      renum += prog.substr(last, size_t(it->position(0)) - last);
+      renum += "#line " + (*it)[1].str() + " " + std::to_string(std::stoi((*it)[2].str()) + int(tmpl_files));
+      last = size_t(it->position(0) + it->length(0));
+    }
+    renum += prog.substr(last);
+    static const std::regex varying_re(R"((^|\n)(\s*)varying\s+)");
+    renum = std::regex_replace(renum, varying_re, vertex_stage ? "$1$2out " : "$1$2in ");
+    size_t marker = tmpl.find("//@PROGRAM");
+    if (marker == std::string::npos) return tmpl;
+    // Line of the marker in the template file (source 0), to restore numbering after it.
+    int line = 1;
+    size_t last_line_directive = tmpl.rfind("#line ", marker);
+    int base_line = 1;
+    if (last_line_directive != std::string::npos) {
+      base_line = std::atoi(tmpl.c_str() + last_line_directive + 6);
+      size_t eol = tmpl.find('\n', last_line_directive);
+      line = base_line + int(std::count(tmpl.begin() + long(eol) + 1, tmpl.begin() + long(marker), '\n'));
+    }
+    (void)files;
+    return tmpl.substr(0, marker) + renum + "\n#line " + std::to_string(line + 1) + " 0\n" + tmpl.substr(marker + 10);
+  }
+
+  Pipeline* pipeline(const std::shared_ptr<const ShaderProgramInfo>& info, unsigned bits) {
+    if (!info || !info->ok) return nullptr;
+    std::string key = info->name + "#" + std::to_string(bits);
+    auto it = pipelines.find(key);
+    if (it != pipelines.end()) return it->second.get();
+    auto p = std::make_unique<Pipeline>();
+    p->info = info;
+    p->bits = bits;
+    std::vector<std::string> vfiles = tmpl_vs_files, ffiles = tmpl_fs_files;
+    ShaderSource vs, fs;
+    vs.text = insert_program(tmpl_vs, tmpl_vs_files.size(), *info, true, vfiles);
+    fs.text = insert_program(tmpl_fs, tmpl_fs_files.size(), *info, false, ffiles);
+    // Names for error lines: the template's files, then the program's.
+    vfiles.push_back(info->name + ".glsl");
+    ffiles.push_back(info->name + ".glsl");
+    vs.files = vfiles;
+    fs.files = ffiles;
+    std::vector<std::string> defs;
+    if (info->has_vertex) defs.push_back("HAS_VERTEX");
+    if (info->has_fragment) defs.push_back("HAS_FRAGMENT");
+    if (bits & V_DEPTH) defs.push_back("DEPTH_PASS");
+    if (bits & V_BLEND) defs.push_back("BLEND");
+    if (bits & V_SCISSOR) defs.push_back("ALPHA_SCISSOR");
+    if (bits & V_UNSHADED) defs.push_back("UNSHADED");
+    if (bits & V_NO_FOG) defs.push_back("NO_FOG");
+    p->program = ShaderProgram::build(info->name + (bits ? "#" + std::to_string(bits) : ""), vs, fs, defs);
+    if (p->program) {
+      GLuint id = p->program->id();
+      GLuint fb = glGetUniformBlockIndex(id, "Frame");
+      if (fb != GL_INVALID_INDEX) glUniformBlockBinding(id, fb, kFrameBinding);
+      GLuint pb = glGetUniformBlockIndex(id, "Pass");
+      if (pb != GL_INVALID_INDEX) glUniformBlockBinding(id, pb, kPassBinding);
+      p->program->use();
+      p->program->set("u_shadow_map", kShadowUnit);
+      p->program->set("u_radiance", kRadianceUnit);
+      p->loc_model = p->program->location("u_model");
+      p->loc_scissor = p->program->location("u_alpha_scissor");
+      int unit = 0;
+      for (const auto& prm : info->params) {
+        ParamSlot s;
+        s.name = prm.name;
+        s.type = prm.type;
+        s.location = p->program->location(prm.name);
+        s.instance = prm.instance;
+        s.color = prm.color;
+        s.def = prm.default_value;
+        if (prm.type == "sampler2D") {
+          s.unit = unit++;
+          if (s.location >= 0) glUniform1i(s.location, s.unit);
+        }
+        p->has_instance_params = p->has_instance_params || prm.instance;
+        p->params.push_back(std::move(s));
+      }
+      auto& pr = *p->program;
+      p->s_albedo = pr.location("albedo_color");
+      p->s_pbr = pr.location("mat_pbr");
+      p->s_coat = pr.location("mat_coat");
+      p->s_emission = pr.location("mat_emission");
+      p->s_backlight = pr.location("mat_backlight");
+      p->s_uv = pr.location("mat_uv");
+      p->s_flags = pr.location("mat_flags");
+      p->s_tex = pr.location("mat_tex");
+      p->s_uv3 = pr.location("mat_uv_scale3");
+    }
+    Pipeline* raw = p.get();
+    pipelines[key] = std::move(p);
+    return raw->program ? raw : nullptr;
+  }
+
+  unsigned variant_for(const Material& m, bool depth) const {
+    unsigned bits = depth ? V_DEPTH : 0u;
+    if (m.kind() == Material::Kind::Standard) {
+      const auto& s = static_cast<const StandardMaterial&>(m);
+      if (s.transparency == Transparency::AlphaScissor) bits |= V_SCISSOR;
+      if (depth) return bits;
+      if (s.transparency == Transparency::AlphaBlend) bits |= V_BLEND;
+      if (s.unshaded) bits |= V_UNSHADED;
+      if (!s.fog) bits |= V_NO_FOG;
+    } else {
+      const auto& s = static_cast<const ShaderMaterial&>(m);
+      const auto& info = s.program_info();
+      if (!info) return bits;
+      if (info->scissor) bits |= V_SCISSOR;
+      if (depth) return bits;
+      if (info->blend) bits |= V_BLEND;
+      if (info->unshaded) bits |= V_UNSHADED;
+      if (!info->fog) bits |= V_NO_FOG;
+    }
+    return bits;
+  }
+
+  Pipeline* pipeline_for(const Material& m, bool depth) {
+    unsigned bits = variant_for(m, depth);
+    if (m.kind() == Material::Kind::Standard) return pipeline(standard_info, bits);
+    const auto& s = static_cast<const ShaderMaterial&>(m);
+    Pipeline* p = pipeline(s.program_info(), bits);
+    return p;
+  }
+
+  void bind_texture(int unit, const TexturePtr& t, bool normal) {
+    Texture* tex = t ? t.get() : (normal ? flat_normal.get() : white.get());
+    tex->bind(unit);
+  }
+
+  void set_value(const ParamSlot& s, const ShaderValue& v) {
+    if (s.location < 0 && s.unit < 0) return;
+    const std::string& t = s.type;
+    if (t == "sampler2D") {
+      const TexturePtr* tp = std::get_if<TexturePtr>(&v);
+      bind_texture(s.unit, tp ? *tp : nullptr, s.name.find("normal") != std::string::npos);
+    } else if (t == "float") {
+      glUniform1f(s.location, to_float(v));
+    } else if (t == "int" || t == "bool") {
+      glUniform1i(s.location, to_int(v));
+    } else if (t == "vec2") {
+      glm::vec4 x = to_vec4(v);
+      glUniform2f(s.location, x.x, x.y);
+    } else if (t == "vec3") {
+      glm::vec4 x = to_vec4(v);
+      glm::vec3 c(x);
+      if (s.color) c = srgb_to_linear(c);
+      glUniform3f(s.location, c.x, c.y, c.z);
+    } else if (t == "vec4") {
+      glm::vec4 x = to_vec4(v);
+      if (s.color) x = srgb_to_linear(x);
+      glUniform4fv(s.location, 1, glm::value_ptr(x));
+    } else if (t == "mat4") {
+      if (auto m = std::get_if<glm::mat4>(&v)) glUniformMatrix4fv(s.location, 1, GL_FALSE, glm::value_ptr(*m));
+    }
+  }
+
+  void set_default(const ParamSlot& s) {
+    if (s.def) {
+      set_value(s, *s.def);
+    } else if (s.type == "sampler2D") {
+      bind_texture(s.unit, nullptr, s.name.find("normal") != std::string::npos);
+    } else if (s.location >= 0) {
+      // GLSL defaults are zero; keep them so (a program reused by another material may have
+      // left values behind).
+      set_value(s, s.type == "float" ? ShaderValue(0.0f) : s.type == "int" || s.type == "bool" ? ShaderValue(0)
+                   : s.type == "mat4" ? ShaderValue(glm::mat4(1.0f)) : ShaderValue(glm::vec4(0.0f)));
+    }
+  }
+
+  void apply_standard(Pipeline& p, const StandardMaterial& m) {
+    glm::vec4 albedo = srgb_to_linear(m.albedo);
+    glUniform4fv(p.s_albedo, 1, glm::value_ptr(albedo));
+    glUniform4f(p.s_pbr, m.roughness, m.metallic, m.specular, m.normal_scale);
+    float cc = m.clearcoat ? m.clearcoat_amount : 0.0f;
+    glUniform4f(p.s_coat, cc, m.clearcoat_roughness, m.rim ? m.rim_amount : 0.0f, m.rim_tint);
+    glm::vec3 e = m.emission_on ? srgb_to_linear(m.emission) * m.emission_energy : glm::vec3(0.0f);
+    glUniform4f(p.s_emission, e.r, e.g, e.b, 0.0f);
+    glm::vec3 b = m.backlight_on ? srgb_to_linear(m.backlight) : glm::vec3(0.0f);
+    glUniform4f(p.s_backlight, b.r, b.g, b.b, 0.0f);
+    glUniform4f(p.s_uv, m.uv_scale.x, m.uv_scale.y, m.uv_offset.x, m.uv_offset.y);
+    float tri = m.triplanar ? (m.triplanar_world ? 2.0f : 1.0f) : 0.0f;
+    glUniform4f(p.s_flags, m.vertex_color_albedo ? 1.0f : 0.0f, tri, std::max(0.01f, m.triplanar_sharpness), 0.0f);
+    glUniform4f(p.s_tex, m.albedo_texture ? 1.0f : 0.0f, m.normal_texture ? 1.0f : 0.0f, 0.0f, 0.0f);
+    glUniform4f(p.s_uv3, m.uv_scale.x, m.uv_scale.y, m.uv_scale.z, 0.0f);
+    for (const auto& s : p.params) {
+      if (s.name == "albedo_texture") bind_texture(s.unit, m.albedo_texture, false);
+      else if (s.name == "normal_texture") bind_texture(s.unit, m.normal_texture, true);
+    }
+    if (p.loc_scissor >= 0) glUniform1f(p.loc_scissor, m.alpha_scissor);
+  }
+
+  void apply_material(Pipeline& p, const Material& m) {
+    if (m.kind() == Material::Kind::Standard) {
+      apply_standard(p, static_cast<const StandardMaterial&>(m));
+      return;
+    }
+    const auto& sm = static_cast<const ShaderMaterial&>(m);
+    for (const auto& s : p.params) {
+      if (s.instance) continue;
+      auto it = sm.params().find(s.name);
+      if (it != sm.params().end()) set_value(s, it->second);
+      else set_default(s);
+    }
+    if (p.loc_scissor >= 0) {
+      auto a = sm.param("alpha_scissor_threshold");
+      glUniform1f(p.loc_scissor, a ? to_float(*a) : 0.5f);
+    }
+  }
+
+  void apply_instance_params(Pipeline& p, const std::map<std::string, ShaderValue>* values) {
+    if (!p.has_instance_params) return;
+    for (const auto& s : p.params) {
+      if (!s.instance) continue;
+      if (values) {
+        auto it = values->find(s.name);
+        if (it != values->end()) {
+          set_value(s, it->second);
+          continue;
+        }
+      }
+      set_default(s);
+    }
+  }
+
+  // --- environment ----------------------------------------------------------------------------
+  void update_radiance(const Environment* env, const DirectionalLight* sun) {
+    uint64_t sun_hash = 0;
+    if (sun) {
+      glm::vec3 d = sun->direction();
+      sun_hash = uint64_t(std::lround(d.x * 1000)) * 73856093u ^ uint64_t(std::lround(d.y * 1000)) * 19349663u ^
+                 uint64_t(std::lround(d.z * 1000)) * 83492791u;
+    }
+    if (env == radiance_env && env && env->sky_version == radiance_version && sun_hash == radiance_sun_hash) return;
+    radiance_env = env;
+    radiance_version = env ? env->sky_version : 0;
+    radiance_sun_hash = sun_hash;
+    sh = {};
+    has_radiance = false;
+    if (!env) return;
+    RadianceMap map = build_radiance(*env, sun);
+    if (map.levels.empty()) return;
+    sh = irradiance_sh(map.levels[0]);
+    for (auto& c : sh) c *= env->ambient_energy;
+    if (!radiance_tex) glGenTextures(1, &radiance_tex);
+    glBindTexture(GL_TEXTURE_2D, radiance_tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (size_t i = 0; i < map.levels.size(); ++i) {
+      const ImageF& l = map.levels[i];
+      std::vector<uint16_t> half(size_t(l.width) * size_t(l.height) * 4);
+      auto to_half = [](float f) -> uint16_t {
+        // float to IEEE half (values here are finite and >= 0)
+        uint32_t x;
+        std::memcpy(&x, &f, 4);
+        uint32_t sign = (x >> 16) & 0x8000u;
+        int32_t exp = int32_t((x >> 23) & 0xff) - 127 + 15;
+        uint32_t mant = (x >> 13) & 0x3ffu;
+        if (exp <= 0) return uint16_t(sign);
+        if (exp >= 31) return uint16_t(sign | 0x7bffu);
+        return uint16_t(sign | (uint32_t(exp) << 10) | mant);
+      };
+      for (size_t k = 0, n = size_t(l.width) * size_t(l.height); k < n; ++k) {
+        half[k * 4 + 0] = to_half(l.rgb[k * 3 + 0]);
+        half[k * 4 + 1] = to_half(l.rgb[k * 3 + 1]);
+        half[k * 4 + 2] = to_half(l.rgb[k * 3 + 2]);
+        half[k * 4 + 3] = to_half(1.0f);
+      }
+      glTexImage2D(GL_TEXTURE_2D, GLint(i), GL_RGBA16F, l.width, l.height, 0, GL_RGBA, GL_HALF_FLOAT, half.data());
+    }
+    radiance_levels = int(map.levels.size());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, radiance_levels - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    has_radiance = true;
+  }
+
+  void update_panorama(const Environment* env) {
+    const ImageF* src = env && env->panorama ? env->panorama.get() : nullptr;
+    if (src == panorama_src) return;
+    panorama_src = src;
+    if (!src || src->empty()) return;
+    if (!panorama_tex) glGenTextures(1, &panorama_tex);
+    glBindTexture(GL_TEXTURE_2D, panorama_tex);
+    std::vector<float> rgba(size_t(src->width) * size_t(src->height) * 4);
+    for (size_t i = 0, n = size_t(src->width) * size_t(src->height); i < n; ++i) {
+      rgba[i * 4] = src->rgb[i * 3];
+      rgba[i * 4 + 1] = src->rgb[i * 3 + 1];
+      rgba[i * 4 + 2] = src->rgb[i * 3 + 2];
+      rgba[i * 4 + 3] = 1.0f;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, src->width, src->height, 0, GL_RGBA, GL_FLOAT, rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+
+  void ensure_shadow_atlas(int size, int cascades) {
+    int w = size, h = cascades > 1 ? size / 2 : size;
+    if (shadow_tex && w == shadow_w && h == shadow_h) return;
+    if (!shadow_tex) glGenTextures(1, &shadow_tex);
+    glBindTexture(GL_TEXTURE_2D, shadow_tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (!shadow_fbo) glGenFramebuffers(1, &shadow_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log_error("[Renderer] shadow atlas incomplete");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    track_texture_bytes(int64_t(w) * h * 4 - int64_t(shadow_w) * shadow_h * 4);
+    shadow_w = w;
+    shadow_h = h;
+  }
+
+  RenderTarget* work_target(int w, int h, int msaa) {
+    ++render_serial;
+    for (auto& wk : work)
+      if (wk.w == w && wk.h == h && wk.msaa == msaa) {
+        wk.last_used = render_serial;
+        return wk.rt.get();
+      }
+    // Drop targets nobody used for a while (views that went away).
+    std::erase_if(work, [&](const Work& wk) { return render_serial - wk.last_used > 64; });
+    Work wk{w, h, msaa, std::make_unique<RenderTarget>(), render_serial};
+    if (!wk.rt->create(w, h, msaa, true)) return nullptr;
+    work.push_back(std::move(wk));
+    return work.back().rt.get();
+  }
+
+  // --- drawing --------------------------------------------------------------------------------
+  struct Draw {
+    DrawItem* item;
+    Mesh* mesh;
+    int surface;
+    Material* material;
+    Pipeline* pipe;
+    float dist;
+    bool mirrored;
+  };
+
+  void set_cull(CullMode c, bool mirrored) {
+    if (c == CullMode::Disabled) {
+      glDisable(GL_CULL_FACE);
+      return;
+    }
+    glEnable(GL_CULL_FACE);
+    bool back = c == CullMode::Back;
+    if (mirrored) back = !back;
+    glCullFace(back ? GL_BACK : GL_FRONT);
+  }
+
+  CullMode cull_of(const Material& m) const {
+    if (m.kind() == Material::Kind::Standard) return static_cast<const StandardMaterial&>(m).cull;
+    const auto& info = static_cast<const ShaderMaterial&>(m).program_info();
+    return info ? info->cull : CullMode::Back;
+  }
+
+  void draw_list(std::vector<Draw>& draws, Pass pass) {
+    PassStats& st = frame_stats().pass[int(pass)];
+    Pipeline* cur = nullptr;
+    const Material* last_mat = nullptr;
+    DrawItem* last_item = nullptr;
+    for (Draw& d : draws) {
+      if (d.pipe != cur) {
+        cur = d.pipe;
+        cur->program->use();
+        last_mat = nullptr;
+      }
+      if (d.material != last_mat) {
+        apply_material(*cur, *d.material);
+        last_mat = d.material;
+        if (pass != Pass::Shadow) set_cull(cull_of(*d.material), d.mirrored);
+        if (pass != Pass::Shadow) {
+          bool blend = cur->bits & V_BLEND;
+          if (blend) {
+            glEnable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+          } else {
+            glDisable(GL_BLEND);
+            bool nowrite = d.material->kind() == Material::Kind::Shader &&
+                           static_cast<ShaderMaterial*>(d.material)->program_info()->no_depth_write;
+            glDepthMask(nowrite ? GL_FALSE : GL_TRUE);
+          }
+          if (d.material->no_depth_test) glDisable(GL_DEPTH_TEST);
+          else glEnable(GL_DEPTH_TEST);
+        }
+      } else if (pass != Pass::Shadow) {
+        set_cull(cull_of(*d.material), d.mirrored);
+      }
+      apply_instance_params(*cur, d.item->instance_params);
+      if (cur->loc_model >= 0) glUniformMatrix4fv(cur->loc_model, 1, GL_FALSE, glm::value_ptr(d.item->world));
+      const auto& arr = d.mesh->surface_arrays(d.surface);
+      int64_t tris = int64_t(arr.triangle_count());
+      int instances = 1;
+      if (d.item->multimesh) {
+        instances = d.item->multimesh->bind_instances(d.surface);
+        if (instances <= 0) continue;
+      } else {
+        d.mesh->bind_surface(d.surface);
+      }
+      if (arr.indexed()) {
+        if (d.item->multimesh) glDrawElementsInstanced(GL_TRIANGLES, GLsizei(arr.indices.size()), GL_UNSIGNED_INT, nullptr, instances);
+        else glDrawElements(GL_TRIANGLES, GLsizei(arr.indices.size()), GL_UNSIGNED_INT, nullptr);
+      } else {
+        if (d.item->multimesh) glDrawArraysInstanced(GL_TRIANGLES, 0, GLsizei(arr.positions.size()), instances);
+        else glDrawArrays(GL_TRIANGLES, 0, GLsizei(arr.positions.size()));
+      }
+      if (d.item->multimesh) {
+        // The instance attributes live in the mesh's vertex array; switch them back off so the
+        // same mesh drawn on its own uses the plain identity values.
+        const GLuint locs[5] = {Mesh::A_INST_ROW0, Mesh::A_INST_ROW1, Mesh::A_INST_ROW2, Mesh::A_INST_COLOR, Mesh::A_INST_CUSTOM};
+        for (GLuint l : locs) glDisableVertexAttribArray(l);
+      }
+      st.draw_calls += 1;
+      st.triangles += tris * instances;
+      if (d.item != last_item) {
+        st.objects += 1;
+        last_item = d.item;
+      }
+    }
+    glBindVertexArray(0);
+  }
+
+  void set_generic_instance_attribs() {
+    glVertexAttrib4f(Mesh::A_INST_ROW0, 1, 0, 0, 0);
+    glVertexAttrib4f(Mesh::A_INST_ROW1, 0, 1, 0, 0);
+    glVertexAttrib4f(Mesh::A_INST_ROW2, 0, 0, 1, 0);
+    glVertexAttrib4f(Mesh::A_INST_COLOR, 1, 1, 1, 1);
+    glVertexAttrib4f(Mesh::A_INST_CUSTOM, 0, 0, 0, 0);
+  }
+
+  void upload_pass(const glm::mat4& vp, float shadow) {
+    PassBlock pb{vp, glm::vec4(shadow, 0, 0, 0)};
+    glBindBuffer(GL_UNIFORM_BUFFER, pass_ubo);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(PassBlock), &pb);
+    glBindBufferBase(GL_UNIFORM_BUFFER, kPassBinding, pass_ubo);
+  }
+
+  void render(Renderer& self, RenderList& list, RenderTarget& target, const ViewSettings& vs);
+};
+
+namespace {
+Renderer* g_renderer = nullptr;
+}
+
+Renderer& Renderer::get() {
+  if (!g_renderer) {
+    set_gl_ready(true);
+    g_renderer = new Renderer();
+  }
+  return *g_renderer;
+}
+
+void Renderer::shutdown() {
+  delete g_renderer;
+  g_renderer = nullptr;
+  ShaderProgram::clear_cache();
+}
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
+  default_material_ = std::make_shared<StandardMaterial>();
+  impl_->init();
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::warm_up() {
+  StandardMaterial opaque;
+  impl_->pipeline_for(opaque, false);
+  impl_->pipeline_for(opaque, true);
+  StandardMaterial blend;
+  blend.transparency = Transparency::AlphaBlend;
+  impl_->pipeline_for(blend, false);
+  if (!impl_->sky_prog) impl_->sky_prog = ShaderProgram::load("engine/sky");
+  if (!impl_->blit_prog) impl_->blit_prog = ShaderProgram::load("engine/blit");
+}
+
+void Renderer::render(RenderList& list, RenderTarget& target, const ViewSettings& settings) {
+  impl_->render(*this, list, target, settings);
+}
+
+void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& target, const ViewSettings& vs) {
+  if (!target.valid() || target.width() <= 0 || target.height() <= 0) return;
+  const Environment* env = list.environment;
+  static const Environment kDefaultEnv = [] {
+    Environment e;
+    e.ambient_source = AmbientSource::Disabled;
+    return e;
+  }();
+  if (!env) env = &kDefaultEnv;
+  if (!sky_prog) sky_prog = ShaderProgram::load("engine/sky");
+  if (!blit_prog) blit_prog = ShaderProgram::load("engine/blit");
+
+  const float scale = std::clamp(vs.scale, 0.1f, 1.0f);
+  const int w = std::max(1, int(std::lround(float(target.width()) * scale)));
+  const int h = std::max(1, int(std::lround(float(target.height()) * scale)));
+  const int msaa = vs.msaa > 1 ? vs.msaa : 0;
+  const bool direct = !vs.transparent && scale >= 0.999f && msaa == 0 && (target.is_window() || target.samples() == 0);
+  RenderTarget* rt = direct ? &target : work_target(w, h, msaa);
+  if (!rt) return;
+
+  const float aspect = float(w) / float(h);
+  const glm::mat4 view = list.camera.view();
+  const glm::mat4 proj = list.camera.projection(aspect);
+  const glm::mat4 vp = proj * view;
+  const glm::vec3 cam_pos = list.camera.position();
+  const glm::vec3 cam_fwd = list.camera.forward();
+
+  // --- frame data ---
+  FrameBlock& f = frame;
+  f = FrameBlock{};
+  f.view = view;
+  f.proj = proj;
+  f.view_proj = vp;
+  f.inv_view_proj = glm::inverse(vp);
+  f.camera_pos = glm::vec4(cam_pos, float(list.time));
+  const DirectionalLight* sun = list.directional_lights.empty() ? nullptr : &list.directional_lights[0];
+  int dirs = std::min<int>(2, int(list.directional_lights.size()));
+  for (int i = 0; i < dirs; ++i) {
+    const auto& l = list.directional_lights[size_t(i)];
+    f.dir_dir[i] = glm::vec4(-l.direction(), 0.0f);
+    f.dir_color[i] = glm::vec4(srgb_to_linear(l.color) * l.energy, l.specular);
+  }
+  int locals = 0;
+  for (const auto& l : list.local_lights) {
+    if (locals >= kMaxLocalLights) break;
+    f.light_pos[locals] = glm::vec4(l.position, std::max(l.range, 1e-3f));
+    f.light_color[locals] = glm::vec4(srgb_to_linear(l.color) * l.energy, l.specular);
+    glm::vec3 d = glm::length(l.direction) > 0 ? glm::normalize(l.direction) : glm::vec3(0, 0, -1);
+    float cosc = l.type == LocalLightType::Spot ? std::cos(glm::radians(std::clamp(l.spot_angle, 0.1f, 89.9f))) : -2.0f;
+    f.light_dir[locals] = glm::vec4(d, cosc);
+    f.light_att[locals] = glm::vec4(l.attenuation, l.spot_attenuation, 0, 0);
+    ++locals;
+  }
+  update_radiance(env, sun);
+  update_panorama(env);
+  for (int i = 0; i < 9; ++i) f.sh[i] = glm::vec4(sh[size_t(i)], 0.0f);
+  f.ambient = glm::vec4(env->reflection_energy, float(radiance_levels), has_radiance ? 1.0f : 0.0f, 0.0f);
+  f.fog_color = glm::vec4(srgb_to_linear(env->fog_color), std::clamp(env->fog_amount, 0.0f, 1.0f));
+  f.fog_params = glm::vec4(env->fog_start, env->fog_end, std::max(env->fog_curve, 0.01f), env->fog ? 1.0f : 0.0f);
+  f.tone = glm::vec4(env->tonemap == ToneMap::AgX ? 2.0f : env->tonemap == ToneMap::Filmic ? 1.0f : 0.0f, env->exposure,
+                     env->white, (env->fog && env->fog_sky) ? 1.0f : 0.0f);
+  f.adjust = glm::vec4(env->brightness, env->contrast, env->saturation, env->adjustments ? 1.0f : 0.0f);
+  f.view_size = glm::vec4(float(w), float(h), 1.0f / float(w), 1.0f / float(h));
+
+  // --- collect and cull ---
+  Frustum fr = Frustum::from(vp);
+  std::vector<Draw> opaque, alpha, casters;
+  opaque.reserve(list.items.size());
+  const bool want_shadow = vs.shadows && sun && sun->shadow;
+  for (DrawItem& it : list.items) {
+    Mesh* mesh = it.multimesh ? it.multimesh->mesh.get() : it.mesh;
+    if (!mesh || mesh->surface_count() == 0) continue;
+    if (it.multimesh && it.multimesh->drawn_instance_count() <= 0) continue;
+    if (!it.world_aabb.valid()) {
+      Aabb local = it.multimesh ? it.multimesh->aabb() : mesh->aabb();
+      it.world_aabb = local.transformed(it.world);
+    }
+    float dist = glm::length(it.world_aabb.center() - cam_pos);
+    if (it.visibility_end > 0.0f) {
+      bool shown = it.visibility_state ? *it.visibility_state : true;
+      if (shown && dist > it.visibility_end + it.visibility_margin) shown = false;
+      else if (!shown && dist < it.visibility_end) shown = true;
+      if (!it.visibility_state) shown = dist <= it.visibility_end;
+      if (it.visibility_state) *it.visibility_state = shown;
+      if (!shown) continue;
+    }
+    bool in_view = fr.visible(it.world_aabb);
+    bool mirrored = glm::determinant(glm::mat3(it.world)) < 0.0f;
+    for (int s = 0; s < mesh->surface_count(); ++s) {
+      Material* m = it.material_override ? it.material_override
+                    : mesh->surface_material(s) ? mesh->surface_material(s).get() : self.default_material_.get();
+      if (in_view) {
+        Pipeline* p = pipeline_for(*m, false);
+        if (p) {
+          float depth = glm::dot(it.world_aabb.center() - cam_pos, cam_fwd);
+          (m->is_transparent() ? alpha : opaque).push_back(Draw{&it, mesh, s, m, p, depth, mirrored});
+        }
+      }
+      if (want_shadow && it.cast_shadow && !m->is_transparent()) {
+        Pipeline* p = pipeline_for(*m, true);
+        if (p) casters.push_back(Draw{&it, mesh, s, m, p, 0.0f, mirrored});
+      }
+    }
+  }
+  std::stable_sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.dist < b.dist; });
+  std::stable_sort(alpha.begin(), alpha.end(), [](const Draw& a, const Draw& b) {
+    if (a.material->render_priority != b.material->render_priority) return a.material->render_priority < b.material->render_priority;
+    return a.dist > b.dist;
+  });
+
+  set_generic_instance_attribs();
+  glFrontFace(GL_CW);
+
+  // --- shadows ---
+  if (want_shadow && !casters.empty()) {
+    const int cascades = std::clamp(sun->shadow_cascades, 1, 2);
+    const int size = vs.shadow_atlas_size >= 2048 ? 2048 : 1024;
+    ensure_shadow_atlas(size, cascades);
+    const int tile = cascades > 1 ? size / 2 : size;
+    const float dist = std::max(0.5f, sun->shadow_distance);
+    const float split = cascades > 1 ? dist * 0.3f : dist;
+    const float near_c = std::max(list.camera.near, 0.01f);
+    float ranges[3] = {near_c, split, dist};
+    glm::vec3 ldir = sun->direction();
+    glm::vec3 up = std::abs(ldir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+    glViewport(0, 0, shadow_w, shadow_h);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    float texel_world[2] = {0, 0};
+    for (int c = 0; c < cascades; ++c) {
+      // A sphere round this slice of the view frustum keeps the cascade's size fixed as the
+      // camera turns; snapping its centre to texels keeps the edges from crawling.
+      float a = ranges[c], b = ranges[c + 1];
+      float tan_y = std::tan(glm::radians(list.camera.fov_y_degrees) * 0.5f);
+      float tan_x = tan_y * aspect;
+      glm::mat3 cb(list.camera.transform);
+      glm::vec3 corners[8];
+      for (int k = 0; k < 8; ++k) {
+        float d = (k & 4) ? b : a;
+        float sx = (k & 1) ? 1.0f : -1.0f, sy = (k & 2) ? 1.0f : -1.0f;
+        if (list.camera.orthographic) {
+          float hh = list.camera.ortho_height * 0.5f;
+          corners[k] = cam_pos + cb * glm::vec3(sx * hh * aspect, sy * hh, -d);
+        } else {
+          corners[k] = cam_pos + cb * glm::vec3(sx * tan_x * d, sy * tan_y * d, -d);
+        }
+      }
+      glm::vec3 center(0.0f);
+      for (auto& p : corners) center += p;
+      center /= 8.0f;
+      float radius = 0.0f;
+      for (auto& p : corners) radius = std::max(radius, glm::length(p - center));
+      radius = std::ceil(radius * 16.0f) / 16.0f;
+      glm::mat4 lview = glm::lookAt(glm::vec3(0.0f), ldir, up);
+      glm::vec3 lc = glm::vec3(lview * glm::vec4(center, 1.0f));
+      float texel = 2.0f * radius / float(tile);
+      lc.x = std::floor(lc.x / texel) * texel;
+      lc.y = std::floor(lc.y / texel) * texel;
+      const float back = 60.0f;  // casters behind the slice, towards the light
+      glm::mat4 lproj = glm::ortho(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, -lc.z - radius - back, -lc.z + radius);
+      glm::mat4 lvp = lproj * lview;
+      texel_world[c] = texel;
+      int vx = c * tile;
+      glViewport(vx, 0, tile, tile);
+      upload_pass(lvp, 1.0f);
+      // Tile transform into the atlas: ndc -> 0..1 within the tile.
+      float sx = float(tile) / float(shadow_w), sy = float(tile) / float(shadow_h);
+      float ox = float(vx) / float(shadow_w);
+      glm::mat4 bias(1.0f);
+      bias[0][0] = 0.5f * sx;
+      bias[1][1] = 0.5f * sy;
+      bias[2][2] = 0.5f;
+      bias[3] = glm::vec4(0.5f * sx + ox, 0.5f * sy, 0.5f, 1.0f);
+      f.shadow_mat[c] = bias * lvp;
+      Frustum lf = Frustum::from(lvp);
+      std::vector<Draw> in_cascade;
+      in_cascade.reserve(casters.size());
+      for (auto& d : casters)
+        if (lf.visible(d.item->world_aabb)) in_cascade.push_back(d);
+      // Group by program to keep switches down.
+      std::stable_sort(in_cascade.begin(), in_cascade.end(), [](const Draw& x, const Draw& y) { return x.pipe < y.pipe; });
+      // Frame block must be current for vertex() code that reads time.
+      glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
+      glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
+      glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBinding, frame_ubo);
+      draw_list(in_cascade, Pass::Shadow);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    f.counts.z = 1.0f;
+    f.counts.w = float(cascades);
+    float blur = std::max(0.0f, sun->shadow_softness) * (size >= 2048 ? 1.5f : 1.0f);
+    f.shadow_params = glm::vec4(blur, std::clamp(sun->shadow_opacity, 0.0f, 1.0f), 1.0f / float(shadow_w), split);
+    f.shadow_params2 = glm::vec4(dist, texel_world[0] * sun->shadow_normal_bias * 1.5f, sun->shadow_bias * 0.002f,
+                                 float(shadow_w) / float(shadow_h));
+    f.shadow_params3 = glm::vec4(texel_world[1] * sun->shadow_normal_bias * 1.5f, 0, 0, 0);
+  }
+  f.counts.x = float(dirs);
+  f.counts.y = float(locals);
+
+  glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
+  glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBinding, frame_ubo);
+  upload_pass(vp, 0.0f);
+
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, shadow_tex);
+  glActiveTexture(GL_TEXTURE0 + kRadianceUnit);
+  glBindTexture(GL_TEXTURE_2D, has_radiance ? radiance_tex : 0);
+
+  // --- main pass ---
+  rt->bind();
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, vs.transparent ? 0.0f : 1.0f);
+  glClearDepthf(1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  draw_list(opaque, Pass::Main);
+
+  // Sky / background behind everything drawn so far.
+  if (!vs.transparent && env->background != Background::Transparent && sky_prog) {
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    sky_prog->use();
+    GLuint fb = glGetUniformBlockIndex(sky_prog->id(), "Frame");
+    if (fb != GL_INVALID_INDEX) glUniformBlockBinding(sky_prog->id(), fb, kFrameBinding);
+    int mode = 0;
+    if (env->background == Background::Sky) mode = (env->panorama && panorama_tex) ? 2 : 1;
+    sky_prog->set("u_mode", mode);
+    sky_prog->set("u_color", srgb_to_linear(env->background_color) * env->background_energy);
+    sky_prog->set("u_energy", mode == 2 ? env->background_energy * env->sky.energy : 1.0f);
+    sky_prog->set("u_pano_rotation", env->panorama_rotation);
+    if (mode == 1) {
+      SkyParams sp = make_sky_params(*env, sun);
+      sky_prog->set("u_sky_top", sp.top);
+      sky_prog->set("u_sky_horizon", sp.horizon);
+      sky_prog->set("u_ground_horizon", sp.ground_horizon);
+      sky_prog->set("u_ground_bottom", sp.ground_bottom);
+      sky_prog->set("u_sky_curves", glm::vec4(sp.curve, sp.ground_curve, 0, 0));
+      sky_prog->set("u_sun_dir", sp.sun_dir);
+      sky_prog->set("u_sun_color", sp.sun_color);
+      sky_prog->set("u_sun_shape", glm::vec4(sp.sun_cos_disc, sp.sun_cos_glow, sp.sun ? 1.0f : 0.0f, 0));
+    }
+    if (mode == 2) {
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, panorama_tex);
+      sky_prog->set("u_panorama", 0);
+    }
+    glBindVertexArray(empty_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    frame_stats().main().draw_calls += 1;
+  }
+
+  draw_list(alpha, Pass::Main);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+
+  // --- resolve into the target ---
+  if (rt != &target) {
+    rt->resolve();
+    target.bind();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    if (blit_prog) {
+      blit_prog->use();
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, rt->color_texture_id());
+      blit_prog->set("u_src", 0);
+      blit_prog->set("u_unpremultiply", vs.transparent ? 1 : 0);
+      glBindVertexArray(empty_vao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glBindVertexArray(0);
+    }
+    glEnable(GL_DEPTH_TEST);
+  }
+  target.resolve();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glUseProgram(0);
+}
+
+}  // namespace eng

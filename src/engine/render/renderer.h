@@ -1,0 +1,83 @@
+#pragma once
+// The 3D renderer: draws a RenderList (camera, environment, lights and drawables of one world)
+// into a view's target. Opaque surfaces go front to back, then the sky, then alpha-blended
+// surfaces back to front. The first directional light may cast shadows from a shadow atlas.
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/multimesh.h"
+#include "engine/render/render_stats.h"
+#include "engine/render/render_target.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct DrawItem {
+  Mesh* mesh = nullptr;              // a plain mesh, or
+  MultiMesh* multimesh = nullptr;    // many instances of its mesh in one call
+  Material* material_override = nullptr;  // replaces every surface's material
+  glm::mat4 world{1.0f};
+  bool cast_shadow = true;
+  // Per-object values of the program's `instance uniform` parameters.
+  const std::map<std::string, ShaderValue>* instance_params = nullptr;
+  // Draw distance: hidden beyond visibility_end (0: no limit), with a hysteresis margin; the
+  // renderer keeps the hidden/shown state in *visibility_state so the object does not flicker.
+  float visibility_end = 0.0f;
+  float visibility_margin = 0.0f;
+  bool* visibility_state = nullptr;
+  Aabb world_aabb;                   // filled in by the renderer when left invalid
+};
+
+struct RenderList {
+  Camera camera;
+  const Environment* environment = nullptr;  // nullptr: a plain grey background, no ambient
+  std::vector<DirectionalLight> directional_lights;
+  std::vector<LocalLight> local_lights;
+  std::vector<DrawItem> items;
+  double time = 0.0;
+  void clear() {
+    directional_lights.clear();
+    local_lights.clear();
+    items.clear();
+  }
+};
+
+struct ViewSettings {
+  int msaa = 0;               // 0, 2 or 4 samples
+  float scale = 1.0f;         // 3D render scale (below 1 renders fewer pixels and scales up)
+  bool transparent = false;   // clear to transparent; the sky is not drawn
+  bool shadows = true;
+  int shadow_atlas_size = 2048;  // 1024 or 2048
+};
+
+class Renderer {
+ public:
+  // The renderer of the current GL context; made on first use. Needs a current context.
+  static Renderer& get();
+  // Drops GPU objects of the renderer (before the GL context goes away).
+  static void shutdown();
+
+  // Draws the list into `target` (an offscreen target or the window). Safe to call every frame.
+  void render(RenderList& list, RenderTarget& target, const ViewSettings& settings);
+
+  // Compiles the programs every scene needs, so the first frames do not stall.
+  void warm_up();
+
+  // A plain white standard material, used where a surface has none.
+  const std::shared_ptr<StandardMaterial>& default_material() const { return default_material_; }
+
+  struct Impl;
+
+ private:
+  Renderer();
+  ~Renderer();
+  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<StandardMaterial> default_material_;
+};
+
+}  // namespace eng

@@ -1,0 +1,67 @@
+// Labels measured by the real text library with DejaVu Sans.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/ui/box_container.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_root.h"
+
+namespace eng {
+namespace {
+
+const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct FontFixture : ::testing::Test {
+  std::shared_ptr<Font> font = Font::create(DEJAVU);
+  UiRoot root;
+  Control* layer = nullptr;
+  FontFixture() {
+    root.set_window_size({1280, 720});
+    layer = root.add_layer("ui");
+  }
+};
+
+TEST_F(FontFixture, LabelsSizeToTheTextLibrarysMeasuresAndWrapByWidth) {
+  ASSERT_TRUE(font);
+  const std::string text = "The quick brown fox jumps over the lazy dog near the pond";
+  auto* col = layer->add<VBoxContainer>();
+  col->set_anchors_preset(LayoutPreset::TopLeft);
+  col->set_offsets(0, 0, 160, 0);
+  auto* one = col->add<Label>("Glimmerholt");
+  one->set_font(font);
+  one->set_font_size(26);
+  glm::vec2 measured = font->measure("Glimmerholt", 26);
+  EXPECT_FLOAT_EQ(one->minimum_size().x, std::ceil(measured.x));
+  EXPECT_NEAR(one->minimum_size().y, font->height(26), 0.01);
+
+  auto* wrapped = col->add<Label>(text);
+  wrapped->set_font(font);
+  wrapped->set_font_size(20);
+  wrapped->set_wrap(true);
+  root.layout();
+  int lines = wrapped->line_count();
+  EXPECT_GE(lines, 3);
+  EXPECT_NEAR(wrapped->size().y, float(lines) * font->height(20), 0.5);
+  for (const TextLine& l : wrapped->current_layout().lines) EXPECT_LE(l.width, 160.5f);
+
+  col->set_offsets(0, 0, 2000, 0);
+  root.layout();
+  EXPECT_EQ(wrapped->line_count(), 1);
+  EXPECT_NEAR(wrapped->size().y, font->height(20), 0.5);
+
+  // An ellipsis label in a narrow slot ends its only line with the ellipsis.
+  auto* cut = layer->add<Label>(text);
+  cut->set_font(font);
+  cut->set_font_size(20);
+  cut->set_overrun(Label::Overrun::Ellipsis);
+  cut->set_anchors_preset(LayoutPreset::TopLeft);
+  cut->set_offsets(0, 300, 120, 300);
+  root.layout();
+  ASSERT_EQ(cut->line_count(), 1);
+  EXPECT_TRUE(cut->current_layout().lines[0].ellipsis);
+  EXPECT_LE(cut->current_layout().lines[0].width, 120.5f);
+}
+
+}  // namespace
+}  // namespace eng
