@@ -359,3 +359,33 @@ void UiRoot::record(DrawList& dl) {
 }
 
 }  // namespace eng
+
+namespace eng {
+
+void UiRoot::record(Canvas& canvas) {
+  layout();
+  if (_linked_canvas != &canvas) {
+    _links.clear();
+    _linked_canvas = &canvas;
+  }
+  std::erase_if(_links, [this](const LayerLink& l) { return !l.layer.get() || l.layer->ui_root() != this; });
+  for (size_t i = 0; i < child_count(); ++i) {
+    auto* l = dynamic_cast<Control*>(child(i));
+    if (!l) continue;
+    LayerLink* link = nullptr;
+    for (auto& k : _links)
+      if (k.layer.get() == l) link = &k;
+    if (!link) {
+      _links.push_back({UiHandle<Control>(l), canvas.add_layer(l->get_meta<int>("layer_order", 0))});
+      link = &_links.back();
+    }
+    CanvasLayer& cl = *link->canvas_layer;
+    cl.list.clear();
+    cl.list.set_pixel_scale(canvas.pixel_scale());
+    cl.visible = l->is_visible();
+    if (cl.visible) l->_record(cl.list, glm::vec4(1.0f));
+  }
+  _redraw = false;
+}
+
+}  // namespace eng

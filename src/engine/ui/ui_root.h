@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/canvas/canvas.h"
 #include "engine/canvas/style_box.h"
 #include "engine/core/signal.h"
 #include "engine/ui/control.h"
@@ -62,8 +63,11 @@ class UiRoot : public ControlBase, public Trackable {
   bool layout_pending() const { return _layout_dirty; }
   // Every control measures and lays out again (after fonts or the text locale changed).
   void refresh_all();
-  // Lays out, then records every visible layer, bottom to top.
+  // Lays out, then records every visible layer, bottom to top, into one list.
   void record(DrawList& dl);
+  // Lays out, then records each layer into a canvas layer of its own (same order; hidden
+  // layers are hidden there too). The canvas layers live as long as this root.
+  void record(Canvas& canvas);
   // Set when anything visible changed since the last record.
   bool needs_redraw() const { return _redraw; }
 
@@ -132,6 +136,12 @@ class UiRoot : public ControlBase, public Trackable {
   UiHandle<Control> _hover;
   UiHandle<Control> _focus;
   std::vector<UiHandle<Control>> _processing;
+  struct LayerLink {
+    UiHandle<Control> layer;
+    std::shared_ptr<CanvasLayer> canvas_layer;
+  };
+  std::vector<LayerLink> _links;
+  const Canvas* _linked_canvas = nullptr;
 };
 
 }  // namespace eng
