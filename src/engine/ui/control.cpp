@@ -230,6 +230,12 @@ Transform2D Control::global_transform() const {
   return t;
 }
 
+Transform2D Control::transform_to(const Control* ancestor) const {
+  Transform2D t = local_transform();
+  for (Control* p = parent_control(); p && p != ancestor; p = p->parent_control()) t = p->local_transform() * t;
+  return t;
+}
+
 Rect2 Control::global_rect() const {
   return global_transform().apply_bounds(Rect2(glm::vec2(0.0f), _rect.size));
 }

@@ -90,6 +90,9 @@ class Control : public ControlBase, public Trackable {
   Transform2D global_transform() const;
   // Bounding box of the control on the canvas.
   Rect2 global_rect() const;
+  // `ancestor`'s local space <- this control's local space (the canvas when ancestor is
+  // null or not an ancestor): e.g. where a label's top edge lies on its turned paper.
+  Transform2D transform_to(const Control* ancestor) const;
 
   // --- minimum size -------------------------------------------------------------------
   void set_custom_minimum_size(glm::vec2 s);
