@@ -2,6 +2,7 @@
 // the loaded game is whole and that saving and loading it again gives the same data.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -56,6 +57,13 @@ void check_whole(const GameState& gs) {
 }
 
 }  // namespace
+
+// The loader reports every unreadable file on standard output; the fuzzer's own report
+// goes to standard error, so the loader's lines are dropped.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!std::freopen("/dev/null", "w", stdout)) return 0;
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   eng::set_log_quiet(true);

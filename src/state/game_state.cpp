@@ -230,14 +230,15 @@ void GameState::start() { load_game(); }
 
 void GameState::load_game() {
   _adopt_old_save();
-  Json merged = to_json(default_data());
+  const SaveData defaults = default_data();
+  Json merged = to_json(defaults);
   Json file = _read_save_file();
   if (file.is_object()) {
     file = _migrate(std::move(file));
     _infer_tutorial_done(file);
     for (auto it = file.begin(); it != file.end(); ++it) merged[it.key()] = std::move(it.value());
   }
-  _normalize(merged);
+  _normalize(merged, defaults);
   _refresh_egg_seen();
   apply_sound();
   _last_catch_up = offline_span();
@@ -362,8 +363,7 @@ void GameState::_infer_tutorial_done(Json& file) {
   file["tutorial_done"] = json_get_int(file, "total_caught", 0) > 0 || !bugs.empty();
 }
 
-void GameState::_normalize(const Json& m) {
-  const SaveData def = default_data();
+void GameState::_normalize(const Json& m, const SaveData& def) {
   data = SaveData();
   SaveData& d = data;
   auto get = [&m](const char* key) -> const Json& {
