@@ -18,7 +18,7 @@
 namespace eng {
 namespace {
 
-using TE = TouchEvent;
+using TE = UiTouch;
 
 // A platform that records what the interface asked of it.
 struct RecordingPlatform : UiPlatform {
@@ -56,7 +56,7 @@ struct WidgetFixture : ::testing::Test {
     root.touch(TE::press(0, p));
     root.touch(TE::release(0, p));
   }
-  void key(UiKey k, bool shift = false, bool ctrl = false) { root.key(KeyEvent{k, shift, ctrl}); }
+  void key(UiKey k, bool shift = false, bool ctrl = false) { root.key(UiKeyEvent{k, shift, ctrl}); }
 };
 
 TEST_F(WidgetFixture, LineEditTakesFocusTypedTextAndKeys) {
