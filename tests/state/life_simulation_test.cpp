@@ -83,6 +83,22 @@ TEST_F(LifeTest, EggsHatchFasterInComfort) {
     }
 }
 
+TEST_F(LifeTest, EveryListenerSeesTheRecordOfTheEvent) {
+    const int64_t first = add("ladybug", "egg", 1, 100, 100, 99.99);
+    add("ant", "adult", 1, 30, 30);
+    // The first listener sells the creature at once; the next must still see it.
+    gs->life_event.connect(nullptr, [&](const std::string&, const Bug& b, const Json&) {
+        std::erase_if(gs->data.bugs, [&](const Bug& o) { return o.id == b.id; });
+    });
+    std::vector<int64_t> seen;
+    gs->life_event.connect(nullptr, [&](const std::string&, const Bug& b, const Json&) {
+        seen.push_back(b.id);
+    });
+    gs->simulate(1.0);
+    EXPECT_EQ(seen, std::vector<int64_t>{first});
+    EXPECT_EQ(bug(first), nullptr);
+}
+
 TEST_F(LifeTest, StageAdvancesSetTheNewStageValues) {
     const int64_t larva = add("ladybug", "pupa", 1, 20, 20, 99.99);
     const int64_t nymph = add("grasshopper", "egg", 1, 20, 80, 99.99);
