@@ -78,8 +78,8 @@ struct RawGlyph {
 };
 
 // Shapes bytes [begin, end) with chain face k; clusters that come out with a missing glyph
-// are shaped again with the next face. The last face keeps its missing glyphs (shown as the
-// base face's missing-glyph box).
+// are shaped again with the next face. What no face has shows as the last face's
+// missing-glyph box.
 void shape_range(ShapeContext& c, size_t begin, size_t end, hb_script_t script, size_t k,
                  std::vector<RawGlyph>& out) {
   if (begin >= end) return;
