@@ -307,7 +307,8 @@ std::string GameState::ailment_hint(const Bug& b) const {
 
 // ---- life events, sightings, threats ----
 
-void GameState::_life_event(const std::string& kind, const Bug& b, const Json& info, bool offline) {
+void GameState::_life_event(const std::string& kind, Bug b, const Json& info, bool offline) {
+    // `b` is a copy: a handler may sell or move the creature while others still look at it.
     if (offline) pending_life.push_back(LifeEvent{kind, b, info});
     life_event.emit(kind, b, info);
     _save_after_simulate = true;

@@ -83,6 +83,22 @@ TEST_F(LifeTest, EggsHatchFasterInComfort) {
     }
 }
 
+TEST_F(LifeTest, EveryListenerSeesTheRecordOfTheEvent) {
+    const int64_t first = add("ladybug", "egg", 1, 100, 100, 99.99);
+    add("ant", "adult", 1, 30, 30);
+    // The first listener sells the creature at once; the next must still see it.
+    gs->life_event.connect(nullptr, [&](const std::string&, const Bug& b, const Json&) {
+        std::erase_if(gs->data.bugs, [&](const Bug& o) { return o.id == b.id; });
+    });
+    std::vector<int64_t> seen;
+    gs->life_event.connect(nullptr, [&](const std::string&, const Bug& b, const Json&) {
+        seen.push_back(b.id);
+    });
+    gs->simulate(1.0);
+    EXPECT_EQ(seen, std::vector<int64_t>{first});
+    EXPECT_EQ(bug(first), nullptr);
+}
+
 TEST_F(LifeTest, StageAdvancesSetTheNewStageValues) {
     const int64_t larva = add("ladybug", "pupa", 1, 20, 20, 99.99);
     const int64_t nymph = add("grasshopper", "egg", 1, 20, 80, 99.99);
@@ -429,4 +445,26 @@ TEST_F(LifeTest, CatchUpIsCappedAtEightHours) {
 
     gs->catch_up(-5.0);
     EXPECT_NEAR(gs->data.cultures["crickets"].pop, expected, 1e-9);
+}
+
+TEST_F(LifeTest, LoadingCatchesUpOnTheTimeAway) {
+    for (int i = 0; i < 3; ++i) add("ladybug", "adult", 1, 100, 100, 90);
+    ASSERT_TRUE(gs->save());
+    clock.now += 3600.0;
+    saves.saves = 0;
+
+    GameState later(seams);
+    std::vector<std::string> kinds;
+    later.life_event.connect(nullptr, [&](const std::string& kind, const Bug&, const Json&) {
+        kinds.push_back(kind);
+    });
+    later.load_game();
+
+    ASSERT_FALSE(kinds.empty());
+    ASSERT_EQ(later.pending_life.size(), kinds.size());
+    EXPECT_EQ(later.pending_life[0].kind, "laid");
+    EXPECT_GT(later.data.bugs.size(), 3u);
+    // One save, after the whole hour was simulated.
+    EXPECT_EQ(saves.saves, 1);
+    EXPECT_EQ(later.data.last_time, clock.now);
 }
