@@ -303,21 +303,21 @@ void TextEntry::_move_caret(size_t to, bool extend) {
 
 // --- input -----------------------------------------------------------------------------------------
 
-bool TextEntry::_touch(const TouchEvent& ev) {
+bool TextEntry::_touch(const UiTouch& ev) {
   switch (ev.type) {
-    case TouchEvent::Type::Press:
+    case UiTouch::Type::Press:
       if (_finger >= 0) return true;
       _finger = ev.finger;
       grab_focus();
       _move_caret(offset_at(ev.pos), false);
       return true;
-    case TouchEvent::Type::Drag:
+    case UiTouch::Type::Drag:
       if (ev.finger == _finger) _move_caret(offset_at(ev.pos), true);
       return true;
-    case TouchEvent::Type::Release:
+    case UiTouch::Type::Release:
       if (ev.finger == _finger) _finger = -1;
       return true;
-    case TouchEvent::Type::Hover:
+    case UiTouch::Type::Hover:
       return false;
   }
   return false;
@@ -363,7 +363,7 @@ bool TextEntry::_text_composition(std::string_view utf8, int) {
   return true;
 }
 
-bool TextEntry::_key(const KeyEvent& ev) {
+bool TextEntry::_key(const UiKeyEvent& ev) {
   UiPlatform* plat = ui_root() ? &ui_root()->platform() : nullptr;
   switch (ev.key) {
     case UiKey::Backspace: delete_backward(); return true;
