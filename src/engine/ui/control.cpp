@@ -450,6 +450,12 @@ void Control::set_stretch_ratio(float r) {
 void Control::set_visible(bool v) {
   if (v == _visible) return;
   _visible = v;
+  if (!v) {
+    // A hidden field keeps no focus (its keyboard goes away).
+    UiRoot* r = ui_root();
+    Control* f = r ? r->focused() : nullptr;
+    if (f && (f == this || is_ancestor_of(f))) r->set_focus(nullptr);
+  }
   // Hidden controls take no space: whoever sizes from this one must measure again.
   _invalidate_min();
   if (v) {

@@ -336,11 +336,14 @@ void TextEntry::_focus_changed(bool in) {
   _blink = 0.0;
   set_ui_processing(in);
   if (in) {
+    _input_root = UiHandle<UiRoot>(ui_root());
     _inform_platform(true);
   } else {
     _compose.clear();
     _finger = -1;
-    if (ui_root()) ui_root()->platform().stop_text_input();
+    // Possibly already detached from the root: stop where it was started.
+    if (UiRoot* r = _input_root.get()) r->platform().stop_text_input();
+    _input_root.reset();
   }
   queue_redraw();
 }

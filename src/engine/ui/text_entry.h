@@ -105,6 +105,7 @@ class TextEntry : public Control {
   glm::vec2 _scroll{0.0f};
   double _blink = 0.0;
   int _finger = -1;
+  UiHandle<UiRoot> _input_root;  // where text input was started
 
   // Lines for the current text and width.
   bool _lines_valid = false;

@@ -315,14 +315,16 @@ void UiRoot::set_platform(std::shared_ptr<UiPlatform> p) {
 }
 
 void UiRoot::_control_leaving(Control* c) {
-  if (_focus.get() == c) {
+  // The control, or a descendant of it, may hold the focus or the hover.
+  auto inside = [c](Control* x) { return x && (x == c || c->is_ancestor_of(x)); };
+  if (Control* f = _focus.get(); inside(f)) {
     _focus.reset();
-    c->_deliver_focus(false);
+    f->_deliver_focus(false);
   }
-  if (_hover.get() == c) _hover.reset();
+  if (inside(_hover.get())) _hover.reset();
   for (Finger& f : _fingers) {
     // The finger stays taken by the interface: the rest of the touch is swallowed.
-    if (f.target.get() == c) f.target.reset();
+    if (inside(f.target.get())) f.target.reset();
   }
   _redraw = true;
 }

@@ -169,6 +169,23 @@ TEST_F(WidgetFixture, TextEditWrapsKeepsItsSizeAndMovesByLines) {
   EXPECT_LE(cr.pos.y + cr.size.y, 60.0f);
 }
 
+TEST_F(WidgetFixture, AFieldHiddenOrFreedWithItsDialogGivesUpTheFocusAndTheKeyboard) {
+  auto* dialog = place<Control>({0, 0, 600, 400});
+  auto* field = dialog->add<TextEdit>();
+  field->grab_focus();
+  ASSERT_TRUE(field->has_focus());
+  dialog->hide();
+  EXPECT_EQ(root.focused(), nullptr);
+  EXPECT_EQ(plat->stops, 1);
+  dialog->show();
+  field->grab_focus();
+  dialog->queue_free();
+  root.process(0.016);  // the frame ends: dialog and field are gone
+  EXPECT_EQ(root.focused(), nullptr);
+  EXPECT_EQ(plat->stops, 2);
+  EXPECT_FALSE(root.text_input("lost"));
+}
+
 TEST_F(WidgetFixture, KeyboardHeightComesFromThePlatformInUnits) {
   EXPECT_EQ(root.keyboard_height(), 0.0f);  // desktop
   root.set_window_size({2400, 1080});
