@@ -1,8 +1,6 @@
 // Recording and drawing a screen of interface controls: rounded boxes with borders and
 // shadows, labels, icons as strokes, a few glass panels.
 //   SDL_VIDEODRIVER=offscreen ./build/bench/bench_canvas
-#include <GLES3/gl3.h>
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,7 +9,11 @@
 
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/canvas_renderer.h"
+#include "engine/canvas/canvas_textures.h"
 #include "engine/core/log.h"
+#include "engine/platform/app.h"
+#include "engine/render/gl.h"
+#include "engine/render/render_target.h"
 #include "engine/text/font.h"
 #include "engine/text/text_draw.h"
 #include "engine/text/text_layout.h"
@@ -88,26 +90,19 @@ void BM_ShapeAndLayoutLabels(benchmark::State& state) {
 BENCHMARK(BM_ShapeAndLayoutLabels)->Unit(benchmark::kMicrosecond);
 
 struct Gl {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
+  App app;
   CanvasRenderer renderer;
-  GLuint fbo = 0, tex = 0;
+  RenderTarget target;
   bool ok = false;
   Gl() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window || !(context = SDL_GL_CreateContext(window))) return;
-    if (!renderer.init()) return;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1280, 720, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-    ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    AppConfig cfg;
+    cfg.width = 64;
+    cfg.height = 64;
+    cfg.hidden = true;
+    cfg.vsync = false;
+    if (!app.open(cfg)) return;
+    gl_context_created(App::gl_loader());
+    ok = renderer.init() && target.create(1280, 720, 0, false);
   }
 };
 
@@ -136,12 +131,12 @@ void draw_bench(benchmark::State& state, bool glass) {
     layer->list.draw_style_box(face, Rect2(200, 150, 880, 420), mat);
     draw_text(layer->list, *screen().font, "A dialog on frosted glass", {260, 220}, 32, {1, 1, 1, 1});
   }
-  CanvasTarget t{g.fbo, {1280, 720}};
+  CanvasTarget t = canvas_target(g.target);
   g.renderer.render(canvas, t);  // uploads the glyph atlas once
   glFinish();
   for (auto _ : state) {
     g.renderer.reset_stats();
-    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    g.target.bind();
     glClearColor(0.2f, 0.3f, 0.2f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     g.renderer.render(canvas, t);

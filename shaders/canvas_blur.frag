@@ -1,4 +1,3 @@
-#version 300 es
 // One pass of the frosted-glass blur: a 9-tap Gaussian along `u_dir` (in source texels),
 // sampling between texels so that bilinear filtering does half the work.
 precision highp float;

@@ -1,4 +1,6 @@
-// The canvas's own fragment program (the common part is prepended by the canvas).
+// The canvas's own fragment program.
+#include "canvas_common.glsl"
+
 uniform sampler2D u_glyphs;  // glyph coverage (red channel)
 
 void main() {

@@ -1,4 +1,3 @@
-#version 300 es
 // Canvas vertices: positions in canvas units, turned into pixels and clip space here.
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;

@@ -9,6 +9,8 @@
 //   screen_px   the fragment's position in target pixels, top-left origin
 //   backdrop(px, blur)  what lies behind, blurred by `blur`, premultiplied (needs the word
 //               "backdrop" in the snippet: the canvas then copies the target first)
+#include "canvas_common.glsl"
+
 uniform sampler2D u_backdrop0;
 uniform sampler2D u_backdrop1;
 uniform sampler2D u_backdrop2;

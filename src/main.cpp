@@ -1,12 +1,14 @@
-// Glimmerholt: start-up. Opens the window with its GL context, runs the frame loop and quits
-// cleanly when the window is closed. Services and scenes hang under the root as they arrive.
+// Glimmerholt: start-up. Opens the window with its GL context, runs the frame loop over the scene
+// tree and quits cleanly when the window is closed. Services and scenes hang under the root as
+// they arrive; until the first scene exists the root is empty and the window shows a plain
+// background.
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
 #include "engine/platform/os.h"
 #include "engine/render/gl.h"
 #include "engine/render/render_stats.h"
-#include "engine/render/render_target.h"
-#include "engine/render/renderer.h"
+#include "engine/render/view.h"
+#include "engine/scene/scene_tree.h"
 
 int main(int argc, char** argv) {
   eng::set_cmdline_args(argc, argv);
@@ -17,27 +19,22 @@ int main(int argc, char** argv) {
   cfg.height = 720;
   if (!app.open(cfg)) return 1;
   eng::gl_context_created(eng::App::gl_loader());
+  eng::Renderer::get().warm_up();
 
-  auto& renderer = eng::Renderer::get();
-  renderer.warm_up();
-  glm::ivec2 size = app.drawable_size();
-  auto window = eng::RenderTarget::window(size.x, size.y);
-  app.resized.connect(nullptr, [&](int w, int h) { window->set_window_size(w, h); });
+  {
+    eng::SceneTree tree;
+    auto& view = eng::window_view();
+    view.environment = std::make_shared<eng::Environment>();
+    view.environment->background = eng::Background::Color;
+    view.environment->background_color = glm::vec3(0.96f, 0.93f, 0.86f);
 
-  // Until the first scene exists the world is empty: a plain background.
-  eng::Environment env;
-  env.background = eng::Background::Color;
-  env.background_color = glm::vec3(0.96f, 0.93f, 0.86f);
-  eng::RenderList world;
-  world.environment = &env;
-  double time = 0.0;
-
-  app.run([&](double dt) {
-    time += dt;
-    world.time = time;
-    renderer.render(world, *window, eng::ViewSettings{});
-    eng::finish_frame_stats();
-  });
+    app.run([&](double dt) {
+      tree.step(dt);
+      glm::ivec2 size = app.drawable_size();
+      view.draw(tree, size.x, size.y, tree.real_time());
+      eng::finish_frame_stats();
+    });
+  }
 
   eng::gl_context_lost();
   app.close();

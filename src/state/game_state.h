@@ -180,21 +180,125 @@ class GameState : public eng::Trackable {
 
  public:
   // ---- life simulation (game_state_life.cpp) ----
+  static constexpr double HUNT_HUNGER = 45.0;      // predators hunt only below this satiety
+  static constexpr double HUNT_RATE = 1.0 / 600.0; // kill chance per second at full appetite
+
+  // Advances terrariums, cultures and creatures by dt seconds. A span over 2 x OFFLINE_STEP
+  // is offline: its life events are also queued in pending_life. Saves once at the end when
+  // anything worth keeping happened.
   void simulate(double dt);
+  // The time away after a pause, capped at OFFLINE_CAP.
+  void catch_up(double away_s);
+
+  // Species of the adults sharing the creature's terrarium that can eat it, each once.
+  std::vector<std::string> threats(const Bug& bug) const;
+  // Species sharing the creature's terrarium that it can eat, each once.
+  std::vector<std::string> prey_near(const Bug& bug) const;
+  // Records a stage of a species as seen; returns (and pays) its first-sighting reward.
+  int64_t discover_stage(const std::string& type, const std::string& stage);
+  bool stage_seen(const std::string& type, const std::string& stage) const;
+  // Text key of the cure hint for the creature's ailment; "" when healthy.
+  std::string ailment_hint(const Bug& bug) const;
+
+  // Moves a creature on to its next stage (also the incubator's way); false when it has none.
+  bool _advance(int64_t id, bool offline);
+
+ private:
+  void _simulate_bugs(double step, bool offline);
+  void _lay_egg(int64_t parent_id, bool offline);
+  void _predation(double step, bool offline);
+  void _ailments(int64_t tid, double step);
+  void _life_event(const std::string& kind, Bug bug, const Json& info, bool offline);
+  bool _save_after_simulate = false;
+
+ public:
+  // Temporary, until the coins and quests topics declare these in their own sections (then
+  // delete this block and game_state_econ_shim.cpp): the forms the life topics call.
+  bool spend(int64_t amount);
+  void earn(int64_t amount);
+  void stat(const std::string& name, int64_t amount = 1);
+  void quest_progress(const std::string& id, int64_t amount = 1);
   // ---- end life simulation ----
 
   // ---- climate and care (game_state_climate.cpp) ----
-  double room_temp() const;
+  double room_temp() const;  // by the daypart: 22, 21 at dusk, 19 at night
+  double comfort(const Bug& bug) const;
+  bool right_home(const Bug& bug) const;
+  // Care operations return false, changing nothing, for a missing terrarium or creature.
+  bool spray(int64_t tid, double amount = SPRAY);
+  bool refill_water(int64_t tid);
+  bool drink(int64_t id);
+  bool set_heat(int64_t tid, int64_t level);
+  // The preference of the food (0 when refused, nothing changes then).
+  double feed_bug(int64_t id, const std::string& food = "fruit");
+  double cleanliness(int64_t tid) const;  // mean of floor and glass; 100 when missing
+  int64_t dropping_count(int64_t tid) const;
+  bool remove_dropping(int64_t tid);
+  // The live smudge map (SMUDGE_SIZE bytes); callers read it and never resize it.
+  const std::vector<uint8_t>& smudge(int64_t tid);
+  // Wipes a disc of the glass at (u, v) of the front pane; returns the clarity gained.
+  double wipe_glass_at(int64_t tid, double u, double v, double radius, double strength = 0.5);
+  bool set_glass(int64_t tid, double value);
   void _ensure_dish(Terrarium& t);
   void _load_smudge(Terrarium& t);
-  void set_glass(int64_t tid, double value);
+  void _climate(Terrarium& t, double dt, double room_temp);
+  void _smudge_decay(Terrarium& t, double percent);
+  void _cleaned_bonus(int64_t tid);
+
+ private:
+  SmudgeMap* _map(int64_t tid);  // loaded on first use; null for a missing terrarium
+
+ public:
   // ---- end climate and care ----
 
   // ---- food cultures (game_state_cultures.cpp) ----
+  static constexpr double CULTURE_HUNGER = 100.0 / 7200.0;  // a fed culture's food lasts 2 h
+  static constexpr double CULTURE_DIEOFF = 0.00004;         // share lost per second unfed
+  static constexpr int64_t CULTURE_FEED_COST = 5;
+
+  Culture culture(const std::string& id) const;  // an empty record when not owned
+  bool owns_culture(const std::string& id) const;
+  bool buy_culture(const std::string& id);
+  bool feed_culture(const std::string& id);
+  int64_t portions(const std::string& id) const;
+  bool take_portion(const std::string& id);
   std::map<std::string, Culture> _starter_cultures() const;
+  void _simulate_cultures(double dt);
   // ---- end food cultures ----
 
   // ---- terrariums and homes (game_state_homes.cpp) ----
+  static constexpr int64_t DESK_COST = 150;
+  static constexpr int64_t FIRST_TANK_COST = 100;
+
+  bool has_desk() const;
+  bool has_tank() const;
+  bool setup_done() const;
+  bool buy_desk();
+  bool buy_first_tank();
+  // An empty record (id 0) when there is none.
+  const Terrarium& terrarium(int64_t tid) const;
+  const Terrarium& active() const;
+  int64_t terrarium_index(int64_t tid) const;  // 0 when there is none
+  std::vector<Bug> bugs_in(int64_t tid) const;
+  int64_t cap(int64_t tid) const;  // CAPACITY for a missing terrarium
+  int64_t capacity_of(const std::string& kind) const;
+  int64_t capacity() const;
+  int64_t home_for(const std::string& type) const;  // -1 when no terrarium has room
+  std::string keep_problem(const std::string& type) const;  // "", "full" or "no_home"
+  bool move_bug(int64_t id, int64_t tid);
+  bool set_active(int64_t tid);
+  bool buy_terrarium(const std::string& kind = "insect");
+
+  Terrarium* _find_terrarium(int64_t tid);
+  const Terrarium* _find_terrarium(int64_t tid) const;
+  Bug* _find_bug(int64_t id);
+  const Bug* _find_bug(int64_t id) const;
+  int64_t _count_in(int64_t tid) const;
+
+ private:
+  bool _has_room(const Terrarium& t) const;
+
+ public:
   // ---- end terrariums and homes ----
 
   // ---- coins and furnishing (game_state_coins.cpp) ----

@@ -1,103 +1,46 @@
 #include "engine/canvas/canvas_renderer.h"
 
-#include <GLES3/gl3.h>
-
 #include <cstddef>
-#include <cstdlib>
 #include <map>
 #include <unordered_map>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/render/gl.h"
+#include "engine/render/res_path.h"
+#include "engine/render/shader.h"
 
 namespace eng {
 namespace {
 
-std::string default_shader_dir() {
-  const char* root = std::getenv("GLIM_ROOT");
-  return std::string(root && *root ? root : GLIM_ROOT_DIR) + "/shaders";
-}
-
-std::string resource_root() {
-  const char* root = std::getenv("GLIM_ROOT");
-  return std::string(root && *root ? root : GLIM_ROOT_DIR);
-}
-
-GLuint compile(GLenum type, const std::string& src, const std::string& name) {
-  GLuint s = glCreateShader(type);
-  const char* p = src.c_str();
-  glShaderSource(s, 1, &p, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buf[2048];
-    GLsizei n = 0;
-    glGetShaderInfoLog(s, sizeof(buf), &n, buf);
-    log_error("[Canvas] shader " + name + " does not compile: " + std::string(buf, size_t(n)));
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint link(const std::string& vs, const std::string& fs, const std::string& name) {
-  GLuint v = compile(GL_VERTEX_SHADER, vs, name + " (vertex)");
-  GLuint f = v ? compile(GL_FRAGMENT_SHADER, fs, name) : 0;
-  if (!v || !f) {
-    if (v) glDeleteShader(v);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char buf[2048];
-    GLsizei n = 0;
-    glGetProgramInfoLog(p, sizeof(buf), &n, buf);
-    log_error("[Canvas] program " + name + " does not link: " + std::string(buf, size_t(n)));
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
-
 // A canvas program (the uber shader or a material) and its uniform locations.
 struct Program {
+  std::shared_ptr<ShaderProgram> shader;
   GLuint id = 0;
   bool backdrop = false;
   GLint target = -1, scale = -1, tex = -1, tex_premul = -1, glyphs = -1;
   GLint clip_mode = -1, clip_xf = -1, clip_rect = -1, clip_radii = -1;
   GLint backdrop_levels[4] = {-1, -1, -1, -1};
   GLint backdrop_size = -1;
-  std::unordered_map<std::string, GLint> params;
 
-  void locate() {
-    target = glGetUniformLocation(id, "u_target");
-    scale = glGetUniformLocation(id, "u_scale");
-    tex = glGetUniformLocation(id, "u_tex");
-    tex_premul = glGetUniformLocation(id, "u_tex_premul");
-    glyphs = glGetUniformLocation(id, "u_glyphs");
-    clip_mode = glGetUniformLocation(id, "u_clip_mode");
-    clip_xf = glGetUniformLocation(id, "u_clip_xf");
-    clip_rect = glGetUniformLocation(id, "u_clip_rect");
-    clip_radii = glGetUniformLocation(id, "u_clip_radii");
-    for (int i = 0; i < 4; ++i)
-      backdrop_levels[i] = glGetUniformLocation(id, ("u_backdrop" + std::to_string(i)).c_str());
-    backdrop_size = glGetUniformLocation(id, "u_backdrop_size");
+  bool adopt(std::shared_ptr<ShaderProgram> p) {
+    shader = std::move(p);
+    if (!shader) return false;
+    id = shader->id();
+    target = shader->location("u_target");
+    scale = shader->location("u_scale");
+    tex = shader->location("u_tex");
+    tex_premul = shader->location("u_tex_premul");
+    glyphs = shader->location("u_glyphs");
+    clip_mode = shader->location("u_clip_mode");
+    clip_xf = shader->location("u_clip_xf");
+    clip_rect = shader->location("u_clip_rect");
+    clip_radii = shader->location("u_clip_radii");
+    for (int i = 0; i < 4; ++i) backdrop_levels[i] = shader->location("u_backdrop" + std::to_string(i));
+    backdrop_size = shader->location("u_backdrop_size");
+    return true;
   }
-  GLint param(const std::string& name) {
-    auto it = params.find(name);
-    if (it != params.end()) return it->second;
-    GLint loc = glGetUniformLocation(id, name.c_str());
-    params[name] = loc;
-    return loc;
-  }
+  GLint param(const std::string& name) const { return shader->location(name); }
 };
 
 struct ImageTexture {
@@ -118,8 +61,7 @@ struct Level {
 struct CanvasRenderer::Impl {
   CanvasStats stats;
   bool ready = false;
-  std::string shader_dir;
-  std::string vert_src, common_src, main_src, material_src;
+  ShaderSource vert_src;
   Program main;
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLuint white = 0;
@@ -128,7 +70,7 @@ struct CanvasRenderer::Impl {
   std::map<std::string, bool> material_failed;
 
   // Frosted glass: a copy of the target and three blurred levels (1/2, 1/4, 1/8).
-  GLuint blur_prog = 0;
+  std::shared_ptr<ShaderProgram> blur;
   GLint blur_src = -1, blur_texel = -1, blur_dir = -1;
   GLuint blit_vao = 0;
   Level copy;                // full size
@@ -146,10 +88,6 @@ struct CanvasRenderer::Impl {
     glDeleteVertexArrays(1, &vao);
     glDeleteVertexArrays(1, &blit_vao);
     glDeleteTextures(1, &white);
-    if (main.id) glDeleteProgram(main.id);
-    if (blur_prog) glDeleteProgram(blur_prog);
-    for (auto& [k, p] : materials)
-      if (p.id) glDeleteProgram(p.id);
     for (auto& [k, t] : images) glDeleteTextures(1, &t.id);
     free_level(copy);
     for (Level& l : levels) free_level(l);
@@ -178,26 +116,6 @@ struct CanvasRenderer::Impl {
     glBindFramebuffer(GL_FRAMEBUFFER, l.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, l.tex, 0);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  }
-
-  bool load_sources() {
-    auto vs = read_file(shader_dir + "/canvas_main.vert");
-    auto common = read_file(shader_dir + "/canvas_common.glsl");
-    auto fs = read_file(shader_dir + "/canvas_main.frag");
-    auto mat = read_file(shader_dir + "/canvas_material.glsl");
-    if (!vs || !common || !fs || !mat) {
-      log_error("[Canvas] shaders missing in " + shader_dir);
-      return false;
-    }
-    vert_src = *vs;
-    common_src = *common;
-    main_src = *fs;
-    material_src = *mat;
-    return true;
-  }
-
-  std::string fragment(const std::string& body) const {
-    return "#version 300 es\n" + common_src + "\n" + body;
   }
 
   GLuint texture_of(const TexRef& t) {
@@ -256,21 +174,27 @@ struct CanvasRenderer::Impl {
     if (it != materials.end()) return it->second.id ? &it->second : nullptr;
     Program& p = materials[key];
     std::string body = m.inline_source();
+    // Named like the game names it ("shaders/glass_ui"): the file is shaders/glass_ui.canvas.glsl.
+    std::string file = m.program();
+    if (file.rfind("shaders/", 0) == 0) file = file.substr(8);
+    if (file.find(".glsl") == std::string::npos) file += ".canvas.glsl";
     if (body.empty()) {
-      std::string path = m.program();
-      if (path.find(".glsl") == std::string::npos) path += ".canvas.glsl";
-      if (!path.empty() && path[0] != '/') path = resource_root() + "/" + path;
-      auto src = read_file(path);
+      auto src = read_file(resource_path("shaders/" + file));
       if (!src) {
-        log_error("[Canvas] material program not found: " + path);
+        log_error("[Canvas] material program not found: shaders/" + file);
         return nullptr;
       }
       body = *src;
     }
-    p.id = link(vert_src, fragment(material_src + "\n#line 1 1\n" + body), "material " + m.program());
-    if (!p.id) return nullptr;
+    // Includes resolve against shaders/, whatever folder the material's own file is in.
+    std::string name = file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
+    ShaderSource fs = preprocess_shader("#include \"canvas_material.glsl\"\n" + body, name);
+    if (!fs.ok) {
+      log_error("[Canvas] material " + m.program() + ": " + fs.error);
+      return nullptr;
+    }
+    if (!p.adopt(ShaderProgram::build("canvas material " + m.program(), vert_src, fs))) return nullptr;
     p.backdrop = body.find("backdrop") != std::string::npos;
-    p.locate();
     return &p;
   }
 
@@ -295,7 +219,7 @@ struct CanvasRenderer::Impl {
     glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glDisable(GL_BLEND);
-    glUseProgram(blur_prog);
+    glUseProgram(blur->id());
     glBindVertexArray(blit_vao);
     glUniform1i(blur_src, 0);
     GLuint src = copy.tex;
@@ -463,25 +387,21 @@ struct CanvasRenderer::Impl {
 CanvasRenderer::CanvasRenderer() : _impl(std::make_unique<Impl>()) {}
 CanvasRenderer::~CanvasRenderer() = default;
 
-bool CanvasRenderer::init(const std::string& shader_dir) {
+bool CanvasRenderer::init() {
   Impl& m = *_impl;
   if (m.ready) return true;
-  m.shader_dir = shader_dir.empty() ? default_shader_dir() : shader_dir;
-  if (!m.load_sources()) return false;
-  m.main.id = link(m.vert_src, m.fragment(m.main_src), "canvas_main");
-  if (!m.main.id) return false;
-  m.main.locate();
-  auto blit_vs = read_file(m.shader_dir + "/canvas_blit.vert");
-  auto blur_fs = read_file(m.shader_dir + "/canvas_blur.frag");
-  if (!blit_vs || !blur_fs) {
-    log_error("[Canvas] blur shaders missing in " + m.shader_dir);
+  m.vert_src = load_shader_source("canvas_main.vert");
+  ShaderSource fs = load_shader_source("canvas_main.frag");
+  if (!m.vert_src.ok || !fs.ok) {
+    log_error("[Canvas] shaders missing: " + m.vert_src.error + " " + fs.error);
     return false;
   }
-  m.blur_prog = link(*blit_vs, *blur_fs, "canvas_blur");
-  if (!m.blur_prog) return false;
-  m.blur_src = glGetUniformLocation(m.blur_prog, "u_src");
-  m.blur_texel = glGetUniformLocation(m.blur_prog, "u_texel");
-  m.blur_dir = glGetUniformLocation(m.blur_prog, "u_dir");
+  if (!m.main.adopt(ShaderProgram::build("canvas_main", m.vert_src, fs))) return false;
+  m.blur = ShaderProgram::load("canvas_blur");
+  if (!m.blur) return false;
+  m.blur_src = m.blur->location("u_src");
+  m.blur_texel = m.blur->location("u_texel");
+  m.blur_dir = m.blur->location("u_dir");
 
   glGenVertexArrays(1, &m.vao);
   glGenVertexArrays(1, &m.blit_vao);

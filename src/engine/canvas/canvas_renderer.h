@@ -35,9 +35,9 @@ class CanvasRenderer {
   CanvasRenderer(const CanvasRenderer&) = delete;
   CanvasRenderer& operator=(const CanvasRenderer&) = delete;
 
-  // Compiles the canvas shaders (from `shader_dir`, default <root>/shaders). False and one
-  // log line when the context or the programs are not usable.
-  bool init(const std::string& shader_dir = "");
+  // Compiles the canvas shaders (shaders/canvas_*). False and a log line when the context
+  // or the programs are not usable.
+  bool init();
   bool ready() const;
 
   // Draws every visible layer of the canvas into the target (blending over what is there).

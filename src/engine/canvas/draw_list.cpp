@@ -11,7 +11,7 @@ namespace {
 constexpr float PI = 3.14159265358979f;
 
 uint32_t pack_color(glm::vec4 c) {
-  auto q = [](float v) { return uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  auto q = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return q(c.r) | (q(c.g) << 8) | (q(c.b) << 16) | (q(c.a) << 24);
 }
 
@@ -122,25 +122,37 @@ uint32_t DrawList::_begin(const TexRef& tex, const TexRef& glyphs, const std::sh
 
 void DrawList::_quad(const CanvasVertex& proto, const Rect2& r, const glm::vec2 uvs[4]) {
   const Transform2D& t = transform();
-  uint32_t base = uint32_t(_vertices.size());
-  glm::vec2 corners[4] = {r.pos, {r.right(), r.top()}, r.end(), {r.left(), r.bottom()}};
+  const uint32_t base = uint32_t(_vertices.size());
+  const glm::vec2 corners[4] = {r.pos, {r.right(), r.top()}, r.end(), {r.left(), r.bottom()}};
+  _vertices.resize(base + 4, proto);
+  CanvasVertex* v = _vertices.data() + base;
   for (int i = 0; i < 4; ++i) {
-    CanvasVertex v = proto;
-    v.pos = t.apply(corners[i]);
-    v.uv = uvs[i];
-    _vertices.push_back(v);
+    v[i].pos = t.apply(corners[i]);
+    v[i].uv = uvs[i];
   }
-  const uint32_t q[6] = {0, 1, 2, 0, 2, 3};
-  for (uint32_t k : q) _indices.push_back(base + k);
+  const size_t ib = _indices.size();
+  _indices.resize(ib + 6);
+  uint32_t* ix = _indices.data() + ib;
+  ix[0] = base;
+  ix[1] = base + 1;
+  ix[2] = base + 2;
+  ix[3] = base;
+  ix[4] = base + 2;
+  ix[5] = base + 3;
   _commands.back().index_count += 6;
 }
 
-void DrawList::_solid_vertex(glm::vec2 local_pos, glm::vec4 color) {
-  CanvasVertex v{};
+void DrawList::_solid_vertex(glm::vec2 local_pos, glm::vec4 color) { _solid_vertex_packed(local_pos, _pack(color)); }
+
+void DrawList::_solid_vertex_packed(glm::vec2 local_pos, uint32_t color) {
+  CanvasVertex& v = _vertices.emplace_back();
   v.pos = transform().apply(local_pos);
-  v.color = _pack(color);
+  v.uv = glm::vec2(0.0f);
+  v.color = color;
+  v.color2 = 0;
   v.shape = glm::vec4(0, 0, 0, shade_value(CanvasShade::Solid));
-  _vertices.push_back(v);
+  v.radii = glm::vec4(0.0f);
+  v.borders = glm::vec4(0.0f);
 }
 
 // --- shapes -------------------------------------------------------------------------
@@ -304,16 +316,20 @@ void DrawList::_stroke(std::span<const glm::vec2> in, glm::vec4 color, float wid
   _begin(TexRef(), TexRef(), nullptr);
   // Each emitted "station" is 4 vertices across the line: outer-left, inner-left, inner-right,
   // outer-right. Consecutive stations are joined by 3 quads.
+  const uint32_t core_c = _pack(core), edge_c = _pack(edge);
   auto station = [&](glm::vec2 p, glm::vec2 nrm, float scale) {
-    _solid_vertex(p + nrm * outer * scale, edge);
-    _solid_vertex(p + nrm * inner * scale, core);
-    _solid_vertex(p - nrm * inner * scale, core);
-    _solid_vertex(p - nrm * outer * scale, edge);
+    _solid_vertex_packed(p + nrm * outer * scale, edge_c);
+    _solid_vertex_packed(p + nrm * inner * scale, core_c);
+    _solid_vertex_packed(p - nrm * inner * scale, core_c);
+    _solid_vertex_packed(p - nrm * outer * scale, edge_c);
   };
   auto connect = [&](uint32_t s0, uint32_t s1) {
-    for (uint32_t k = 0; k < 3; ++k) {
+    const size_t ib = _indices.size();
+    _indices.resize(ib + 18);
+    uint32_t* ix = _indices.data() + ib;
+    for (uint32_t k = 0; k < 3; ++k, ix += 6) {
       uint32_t a = s0 + k, b = s0 + k + 1, c = s1 + k + 1, d = s1 + k;
-      _indices.insert(_indices.end(), {a, b, c, a, c, d});
+      ix[0] = a; ix[1] = b; ix[2] = c; ix[3] = a; ix[4] = c; ix[5] = d;
     }
     _commands.back().index_count += 18;
   };
@@ -353,7 +369,7 @@ void DrawList::_stroke(std::span<const glm::vec2> in, glm::vec4 color, float wid
           // Wedge: the point's centre and the two outer-side inner vertices.
           float turn = din.x * dout.y - din.y * dout.x;  // > 0: turning clockwise on screen
           uint32_t centre = uint32_t(_vertices.size());
-          _solid_vertex(p, core);
+          _solid_vertex_packed(p, core_c);
           uint32_t a = turn > 0 ? s_in + 2 : s_in + 1, b = turn > 0 ? s_out + 2 : s_out + 1;
           uint32_t ao = turn > 0 ? s_in + 3 : s_in, bo = turn > 0 ? s_out + 3 : s_out;
           _indices.insert(_indices.end(), {centre, a, b, a, ao, bo, a, bo, b});
@@ -377,12 +393,12 @@ void DrawList::_stroke(std::span<const glm::vec2> in, glm::vec4 color, float wid
     if (hw * px < 0.75f) continue;
     int segs_c = arc_segments(hw * px, 2.0f * PI);
     uint32_t centre = uint32_t(_vertices.size());
-    _solid_vertex(p, core);
+    _solid_vertex_packed(p, core_c);
     for (int k = 0; k < segs_c; ++k) {
       float a = 2.0f * PI * float(k) / float(segs_c);
       glm::vec2 d(std::cos(a), std::sin(a));
-      _solid_vertex(p + d * inner, core);
-      _solid_vertex(p + d * outer, edge);
+      _solid_vertex_packed(p + d * inner, core_c);
+      _solid_vertex_packed(p + d * outer, edge_c);
     }
     for (int k = 0; k < segs_c; ++k) {
       uint32_t i0 = centre + 1 + uint32_t(k) * 2, i1 = centre + 1 + uint32_t((k + 1) % segs_c) * 2;

@@ -171,6 +171,7 @@ class DrawList {
   // A quad of the rectangle `r` (local), uvs per corner (tl, tr, br, bl).
   void _quad(const CanvasVertex& proto, const Rect2& r, const glm::vec2 uvs[4]);
   void _solid_vertex(glm::vec2 local_pos, glm::vec4 color);
+  void _solid_vertex_packed(glm::vec2 local_pos, uint32_t color);
   void _fill_fringe(std::span<const glm::vec2> ring, glm::vec4 color, float aa);
   void _box(const StyleBox& style, const Rect2& r, const std::shared_ptr<CanvasMaterial>& material);
   void _stroke(std::span<const glm::vec2> pts, glm::vec4 color, float width, bool closed, LineJoin join,

@@ -107,22 +107,24 @@ bool IniFile::parse(std::string_view text) {
 
 std::string IniFile::to_string() const {
   std::string out;
-  bool first = true;
-  for (const Section& s : _sections) {
-    if (s.name.empty() && s.entries.empty()) continue;
-    if (!s.name.empty()) {
-      if (!first) out += '\n';
-      out += '[';
-      out += s.name;
-      out += "]\n";
-    }
-    first = false;
+  auto write_entries = [&out](const Section& s) {
     for (const Entry& e : s.entries) {
       out += e.key;
       out += '=';
       out += e.raw;
       out += '\n';
     }
+  };
+  // Keys without a section must come before the first header, wherever "[]" put them.
+  for (const Section& s : _sections)
+    if (s.name.empty()) write_entries(s);
+  for (const Section& s : _sections) {
+    if (s.name.empty()) continue;
+    if (!out.empty()) out += '\n';
+    out += '[';
+    out += s.name;
+    out += "]\n";
+    write_entries(s);
   }
   return out;
 }

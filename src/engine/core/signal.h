@@ -78,16 +78,28 @@ class Signal {
   void emit(A... args) {
     if (_slots.empty()) return;
     const std::shared_ptr<bool> alive = _alive;  // tells us if a handler destroyed us
-    const std::vector<std::shared_ptr<Slot>> slots = _slots;
+    // The copy lives on the stack for the usual handful of connections.
+    constexpr size_t INLINE = 8;
+    std::shared_ptr<Slot> inline_copy[INLINE];
+    std::vector<std::shared_ptr<Slot>> heap_copy;
+    const size_t n = _slots.size();
+    std::shared_ptr<Slot>* slots = inline_copy;
+    if (n <= INLINE) {
+      for (size_t i = 0; i < n; ++i) inline_copy[i] = _slots[i];
+    } else {
+      heap_copy = _slots;
+      slots = heap_copy.data();
+    }
     bool saw_dead = false;
-    for (const auto& s : slots) {
-      if (!s->active) continue;
-      if (s->owned && s->owner.expired()) {
-        s->active = false;
+    for (size_t i = 0; i < n; ++i) {
+      Slot& s = *slots[i];
+      if (!s.active) continue;
+      if (s.owned && s.owner.expired()) {
+        s.active = false;
         saw_dead = true;
         continue;
       }
-      s->fn(args...);
+      s.fn(args...);
       if (!*alive) return;
     }
     if (saw_dead) prune();

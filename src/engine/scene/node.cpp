@@ -127,6 +127,7 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
     _tree->_process_dirty = true;
     c->_enter(_tree);
   }
+  if (c->_parent == this) on_child_added(c);
   return c;
 }
 
@@ -144,6 +145,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
   out->on_parent_changed();
   if (_tree) _tree->_process_dirty = true;
   out->tree_exited.emit();
+  on_child_removed(out.get());
   return out;
 }
 
@@ -155,6 +157,7 @@ void Node::move_child(Node* child, size_t index) {
   index = std::min(index, _children.size());
   _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(c));
   if (_tree) _tree->_process_dirty = true;
+  on_children_reordered();
 }
 
 bool Node::reparent(Node* new_parent) {

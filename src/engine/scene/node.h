@@ -84,6 +84,7 @@ class Node : public Trackable {
   const std::vector<std::unique_ptr<Node>>& children() const { return _children; }
   // Place among the parent's children; -1 without a parent.
   int index() const;
+  int index_in_parent() const { return index(); }
   // First node of that name among the children (depth first through all descendants
   // when recursive).
   Node* find_child(std::string_view name, bool recursive = true) const;
@@ -168,6 +169,11 @@ class Node : public Trackable {
   virtual void on_process(double dt) { (void)dt; }
   // After the parent changed (attached, detached or moved to another parent).
   virtual void on_parent_changed() {}
+  // On the parent: after a child was added (and entered the tree, when inside one),
+  // after a child was removed, after move_child changed the order.
+  virtual void on_child_added(Node* child) { (void)child; }
+  virtual void on_child_removed(Node* child) { (void)child; }
+  virtual void on_children_reordered() {}
 
   // Kind bits so hot paths can test a node's kind without dynamic_cast.
   enum : uint8_t { KIND_NODE3D = 1 };

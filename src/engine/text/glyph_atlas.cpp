@@ -12,8 +12,8 @@ namespace {
 
 constexpr int PAD = 1;  // empty pixels around each glyph so filtering never bleeds
 
-uint64_t glyph_key(const FaceInstance* face, uint32_t glyph, int size_q, int outline_q) {
-  uint64_t k = face->key;
+uint64_t glyph_key(const FaceInstance* face, uint32_t glyph, int size_q, int outline_q, int sub) {
+  uint64_t k = face->key * 8 + uint64_t(sub);
   k = k * 0x100000001B3ull ^ glyph;
   k = k * 0x100000001B3ull ^ uint64_t(uint32_t(size_q));
   k = k * 0x100000001B3ull ^ uint64_t(uint32_t(outline_q));
@@ -52,13 +52,15 @@ bool GlyphAtlas::_place(int w, int h, int& page, int& x, int& y) {
   return false;
 }
 
-const AtlasGlyph& GlyphAtlas::glyph(FaceInstance* face, uint32_t glyph_index, float pixel_size, float outline_px) {
+const AtlasGlyph& GlyphAtlas::glyph(FaceInstance* face, uint32_t glyph_index, float pixel_size, float outline_px,
+                                     int subpixel) {
   static const AtlasGlyph none;
   if (!face || !(pixel_size > 0.0f)) return none;
   int size_q = int(std::lround(std::min(pixel_size, 512.0f) * 4.0f));
   int outline_q = int(std::lround(std::clamp(outline_px, 0.0f, 64.0f) * 4.0f));
   if (size_q <= 0) return none;
-  uint64_t key = glyph_key(face, glyph_index, size_q, outline_q);
+  subpixel = std::clamp(subpixel, 0, SUBPIXELS - 1);
+  uint64_t key = glyph_key(face, glyph_index, size_q, outline_q, subpixel);
   auto it = _glyphs.find(key);
   if (it != _glyphs.end()) return it->second;
 
@@ -76,7 +78,8 @@ const AtlasGlyph& GlyphAtlas::glyph(FaceInstance* face, uint32_t glyph_index, fl
       FT_Stroker_Done(stroker);
     }
   }
-  if (FT_Glyph_To_Bitmap(&g, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
+  FT_Vector shift{FT_Pos(subpixel * 64 / SUBPIXELS), 0};
+  if (FT_Glyph_To_Bitmap(&g, FT_RENDER_MODE_NORMAL, &shift, 1) != 0) {
     FT_Done_Glyph(g);
     return out;
   }

@@ -23,8 +23,11 @@ struct AtlasGlyph {
 class GlyphAtlas {
  public:
   explicit GlyphAtlas(int page_size = 1024);
-  // The glyph at a pixel size (1/4 px steps) with an outline of `outline_px` (0 = filled).
-  const AtlasGlyph& glyph(FaceInstance* face, uint32_t glyph_index, float pixel_size, float outline_px = 0.0f);
+  // The glyph at a pixel size (1/4 px steps) with an outline of `outline_px` (0 = filled),
+  // its pen shifted right by subpixel / SUBPIXELS of a pixel.
+  static constexpr int SUBPIXELS = 4;
+  const AtlasGlyph& glyph(FaceInstance* face, uint32_t glyph_index, float pixel_size, float outline_px = 0.0f,
+                          int subpixel = 0);
   const CanvasImage& page(int i) const { return *_pages[i]; }
   int page_count() const { return int(_pages.size()); }
   int page_size() const { return _page_size; }

@@ -28,17 +28,24 @@ void emit_pass(DrawList& list, const ShapedText& run, glm::vec2 baseline, glm::v
     if (!quads.empty() && page >= 0) list.draw_glyphs(TexRef::of(atlas.page(page)), quads, color);
     quads.clear();
   };
+  // Small text keeps its exact pen positions with glyphs rasterised at quarter-pixel offsets;
+  // large text and text under a rotation place whole-pixel glyphs.
+  const int bins = snap && pixel_size <= 40.0f ? GlyphAtlas::SUBPIXELS : 1;
   for (const ShapedGlyph& g : run.glyphs) {
     FaceInstance* face = g.face < run.faces.size() ? run.faces[g.face] : nullptr;
-    const AtlasGlyph& a = atlas.glyph(face, g.glyph, pixel_size, outline_px);
-    if (a.page < 0) continue;
     glm::vec2 pen = baseline + glm::vec2(g.x + g.x_offset, g.y_offset);
+    int sub = 0;
     if (snap) {
       // Place the bitmap on whole target pixels: pen in pixels, rounded, back to local.
       glm::vec2 screen = t.apply(pen) * ps;
-      screen = glm::floor(screen + 0.5f);
+      float qx = std::floor(screen.x * float(bins) + 0.5f);
+      float whole = std::floor(qx / float(bins));
+      sub = int(qx - whole * float(bins));
+      screen = glm::vec2(whole, std::floor(screen.y + 0.5f));
       pen = inv.apply(screen / ps);
     }
+    const AtlasGlyph& a = atlas.glyph(face, g.glyph, pixel_size, outline_px, sub);
+    if (a.page < 0) continue;
     Rect2 r(pen + a.bearing / px_per_unit, a.src.size / px_per_unit);
     if (a.page != page) {
       flush();

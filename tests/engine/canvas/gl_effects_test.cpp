@@ -3,6 +3,7 @@
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/draw_list.h"
 #include "engine/text/font.h"
+#include "engine/render/texture.h"
 #include "engine/text/text_draw.h"
 #include "gl_fixture.h"
 
@@ -133,26 +134,33 @@ TEST_F(GlTest, PhotoClippedToARoundedFrame) {
 
 TEST_F(GlTest, OffscreenTargetServesAsAnAtlas) {
   // Draw a picture into one target, then use that target's texture on the canvas.
-  make_target(64, 64, {0, 0, 0, 0});
-  GLuint atlas_fbo = fbo, atlas_tex = tex;
+  RenderTarget atlas;
+  ASSERT_TRUE(atlas.create(64, 64, 0, false));
+  atlas.bind();
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
   DrawList cell;
-  cell.draw_rect(Rect2(0, 0, 32, 32), {1, 0, 0, 1});          // red top-left quarter
-  cell.draw_disc({48, 48}, 12, {0, 0, 1, 0.5f});              // half-transparent blue disc
-  renderer->render(cell, target(), 1.0f);
-  fbo = tex = 0;
+  cell.draw_rect(Rect2(0, 0, 32, 32), {1, 0, 0, 1});  // red top-left quarter
+  cell.draw_disc({48, 48}, 12, {0, 0, 1, 0.5f});      // half-transparent blue disc
+  renderer->render(cell, canvas_target(atlas), 1.0f);
   make_target(128, 128, {1, 1, 1, 1});
   DrawList list;
-  list.draw_texture_rect(TexRef::gl(atlas_tex, 64, 64, true, true), Rect2(0, 0, 128, 128));
+  list.draw_texture_rect(tex_ref(atlas), Rect2(0, 0, 64, 64));
+  // The same picture read back and made a texture: top row first, colours premultiplied.
+  Image back = atlas.read_pixels();
+  auto tex = Texture::from_image(back, TextureOptions{false, TextureFilter::Linear, TextureWrap::Clamp});
+  list.draw_texture_rect(tex_ref(tex, true), Rect2(64, 64, 64, 64));
   draw(list);
   save("offscreen_atlas");
-  Rgba tl = at(20, 20), br = at(96, 96), tr = at(100, 20);
+  Rgba tl = at(10, 10), br = at(70, 70), tr = at(50, 10);
   EXPECT_GT(tl.r, 250);
   EXPECT_LT(tl.g, 5);  // top stays on top
-  EXPECT_NEAR(br.r, 128, 8);  // half blue over white: premultiplied, not darkened
-  EXPECT_NEAR(br.b, 255, 3);
   EXPECT_GT(tr.r + tr.g + tr.b, 760);  // transparent part shows the white behind
-  glDeleteFramebuffers(1, &atlas_fbo);
-  glDeleteTextures(1, &atlas_tex);
+  EXPECT_GT(br.r, 250);  // the read-back copy's red quarter, upright too
+  EXPECT_LT(br.g, 5);
+  Rgba disc = at(112, 112);  // half blue over white: premultiplied colour is not darkened again
+  EXPECT_NEAR(disc.r, 128, 8);
+  EXPECT_NEAR(disc.b, 255, 3);
 }
 
 TEST_F(GlTest, AScreenOfControlsTakesOneDrawCall) {

@@ -1,20 +1,21 @@
-// A GL ES 3 context on SDL's offscreen driver, an offscreen target to draw into, pixel probes
-// and PNG snapshots (written under $HOME/shots so they can be looked at).
+// One hidden window with a GL context for the whole test program, an offscreen render target
+// to draw into, pixel probes and PNG snapshots (under build/test_pictures/canvas, to look at).
 #pragma once
 
-#include <GLES3/gl3.h>
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <stb/stb_image_write.h>
-
 #include "engine/canvas/canvas_renderer.h"
+#include "engine/canvas/canvas_textures.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/platform/app.h"
+#include "engine/render/gl.h"
+#include "engine/render/image.h"
+#include "engine/render/render_target.h"
 
 namespace eng::test {
 
@@ -26,15 +27,15 @@ class GlTest : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
     set_log_quiet(true);
-    if (window) return;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    window = SDL_CreateWindow("canvas tests", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) return;
-    context = SDL_GL_CreateContext(window);
-    if (!context) return;
+    if (app) return;
+    app = new App();
+    AppConfig cfg;
+    cfg.width = 64;
+    cfg.height = 64;
+    cfg.hidden = true;
+    cfg.vsync = false;
+    if (!app->open(cfg)) return;
+    gl_context_created(App::gl_loader());
     renderer = new CanvasRenderer();
     if (!renderer->init()) {
       delete renderer;
@@ -47,53 +48,27 @@ class GlTest : public ::testing::Test {
     if (!renderer) GTEST_SKIP() << "no GL ES 3 context here";
     renderer->reset_stats();
   }
-  void TearDown() override {
-    if (fbo) glDeleteFramebuffers(1, &fbo);
-    if (tex) glDeleteTextures(1, &tex);
-    fbo = tex = 0;
-  }
 
-  // An RGBA8 offscreen target cleared to `clear`.
+  // An offscreen target cleared to `clear`.
   void make_target(int w, int h, glm::vec4 clear) {
-    width = w;
-    height = h;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-    glViewport(0, 0, w, h);
+    rt = std::make_unique<RenderTarget>();
+    ASSERT_TRUE(rt->create(w, h, 0, false));
+    rt->bind();
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT);
+    width = w;
+    height = h;
   }
-  CanvasTarget target() const { return CanvasTarget{fbo, {width, height}}; }
+  CanvasTarget target() const { return canvas_target(*rt); }
 
   void draw(const DrawList& list, float scale = 1.0f) {
     renderer->render(list, target(), scale);
     read_back();
   }
-
-  void read_back() {
-    pixels.assign(size_t(width) * size_t(height) * 4, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // GL rows start at the bottom; keep them top row first like the canvas.
-    std::vector<uint8_t> row(size_t(width) * 4);
-    for (int y = 0; y < height / 2; ++y) {
-      uint8_t* a = pixels.data() + size_t(y) * row.size();
-      uint8_t* b = pixels.data() + size_t(height - 1 - y) * row.size();
-      std::copy(a, a + row.size(), row.data());
-      std::copy(b, b + row.size(), a);
-      std::copy(row.begin(), row.end(), b);
-    }
-  }
+  void read_back() { image = rt->read_pixels(); }
 
   Rgba at(int x, int y) const {
-    const uint8_t* p = pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+    const uint8_t* p = image.row(y) + size_t(x) * 4;
     return {p[0], p[1], p[2], p[3]};
   }
   float lum(int x, int y) const {
@@ -109,18 +84,16 @@ class GlTest : public ::testing::Test {
   }
 
   void save(const std::string& name) const {
-    const char* home = std::getenv("HOME");
-    std::string dir = std::string(home ? home : ".") + "/shots";
+    std::string dir = std::string(GLIM_ROOT_DIR) + "/build/test_pictures/canvas";
     make_dirs(dir);
-    stbi_write_png((dir + "/" + name + ".png").c_str(), width, height, 4, pixels.data(), width * 4);
+    image.save_png(dir + "/" + name + ".png");
   }
 
-  static inline SDL_Window* window = nullptr;
-  static inline SDL_GLContext context = nullptr;
+  static inline App* app = nullptr;
   static inline CanvasRenderer* renderer = nullptr;
-  GLuint fbo = 0, tex = 0;
+  std::unique_ptr<RenderTarget> rt;
+  Image image;
   int width = 0, height = 0;
-  std::vector<uint8_t> pixels;
 };
 
 }  // namespace eng::test

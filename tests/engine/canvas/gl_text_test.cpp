@@ -58,6 +58,30 @@ TEST_F(GlTest, TwoWeightsOfAVariableFont) {
   EXPECT_NEAR(ink(0, 0, 300, 60), ink_heavy, ink_heavy * 0.05f);
 }
 
+TEST_F(GlTest, InterfaceFontsAtTheirWeights) {
+  // The game's variable fonts: the interface font at 500, 600 and 700, the handwriting at 500
+  // and 700. Each heavier weight lays down more ink.
+  const std::string root = std::string(std::getenv("GLIM_ROOT") ? std::getenv("GLIM_ROOT") : GLIM_ROOT_DIR);
+  auto sans = FontFace::load(root + "/assets/fonts/OpenSans.ttf");
+  auto hand = FontFace::load(root + "/assets/fonts/Caveat.ttf");
+  if (!sans || !hand) GTEST_SKIP() << "interface fonts not in assets/fonts";
+  ASSERT_TRUE(sans->has_weight_axis());
+  ASSERT_TRUE(hand->has_weight_axis());
+  make_target(420, 260, {1, 1, 1, 1});
+  DrawList list;
+  const float weights[] = {500, 600, 700};
+  for (int i = 0; i < 3; ++i)
+    draw_text(list, *Font::create(sans, weights[i]), "Glimmerholt Ağaç", {10, 40 + 50.0f * float(i)}, 32, INK);
+  draw_text(list, *Font::create(hand, 500), "Dear friend,", {10, 190}, 34, INK);
+  draw_text(list, *Font::create(hand, 700), "Dear friend,", {10, 240}, 34, INK);
+  draw(list);
+  save("text_interface_weights");
+  float w500 = ink(0, 0, 420, 50), w600 = ink(0, 50, 420, 100), w700 = ink(0, 100, 420, 150);
+  EXPECT_GT(w600, w500 * 1.05f);
+  EXPECT_GT(w700, w600 * 1.05f);
+  EXPECT_GT(ink(0, 200, 420, 255), ink(0, 150, 420, 200) * 1.1f);
+}
+
 TEST_F(GlTest, CjkGlyphComesFromTheFallbackFace) {
   auto latin = Font::create(DEJAVU);
   auto cjk_only = Font::create(NOTO_CJK);
@@ -67,7 +91,7 @@ TEST_F(GlTest, CjkGlyphComesFromTheFallbackFace) {
   DrawList alone;
   draw_text(alone, *latin, "日本", {10, 45}, 36, INK);
   draw(alone);
-  std::vector<uint8_t> boxes = pixels;
+  std::vector<uint8_t> boxes = image.data();
 
   latin->set_fallbacks({cjk_only});
   make_target(200, 60, {1, 1, 1, 1});
@@ -75,7 +99,7 @@ TEST_F(GlTest, CjkGlyphComesFromTheFallbackFace) {
   draw_text(mixed, *latin, "日本", {10, 45}, 36, INK);
   draw(mixed);
   save("text_cjk_fallback");
-  std::vector<uint8_t> fallback = pixels;
+  std::vector<uint8_t> fallback = image.data();
 
   make_target(200, 60, {1, 1, 1, 1});
   DrawList direct;
@@ -83,8 +107,9 @@ TEST_F(GlTest, CjkGlyphComesFromTheFallbackFace) {
   draw(direct);
   EXPECT_GT(ink(0, 0, 200, 60), 100.0f);
   int same = 0, differ_from_boxes = 0;
-  for (size_t i = 0; i < pixels.size(); i += 4) {
-    same += std::abs(int(pixels[i]) - int(fallback[i])) <= 2;
+  const std::vector<uint8_t>& direct_px = image.data();
+  for (size_t i = 0; i < direct_px.size(); i += 4) {
+    same += std::abs(int(direct_px[i]) - int(fallback[i])) <= 2;
     differ_from_boxes += std::abs(int(boxes[i]) - int(fallback[i])) > 40;
   }
   EXPECT_EQ(same, 200 * 60);          // drawn exactly like the CJK face itself

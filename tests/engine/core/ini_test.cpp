@@ -48,6 +48,18 @@ TEST(Ini, MalformedLinesAreSkippedNotFatal) {
   EXPECT_EQ(ini.get_number("s", "q", -1), 7);
 }
 
+TEST(Ini, KeysWithoutSectionStayOutsideEverySection) {
+  // "[]" after a section holds keys of no section; written out they must not fall
+  // under the section before them.
+  eng::IniFile ini;
+  ini.parse("[a]\nx=1\n[]\ny=2\n");
+  eng::IniFile back;
+  back.parse(ini.to_string());
+  EXPECT_EQ(back.get_number("", "y", -1), 2);
+  EXPECT_FALSE(back.has("a", "y"));
+  EXPECT_EQ(back.get_number("a", "x", -1), 1);
+}
+
 TEST(Ini, WriteThenReadBackThroughFile) {
   eng::set_log_quiet(true);
   eng::IniFile ini;

@@ -45,6 +45,22 @@ TEST(Signal, OwnerFreedDuringEmissionIsNotCalledAfterwards) {
   EXPECT_EQ(sig.connection_count(), 1u);
 }
 
+TEST(Signal, ManyConnectionsKeepOrderAndOwnerChecks) {
+  // More connections than fit the emitter's inline copy.
+  eng::Signal<int> sig;
+  std::vector<std::unique_ptr<Listener>> owners;
+  std::vector<int> order;
+  for (int i = 0; i < 12; ++i) owners.push_back(std::make_unique<Listener>());
+  for (int i = 0; i < 12; ++i)
+    sig.connect(owners[i].get(), [&, i](int) {
+      order.push_back(i);
+      if (i == 3) owners[11].reset();  // the last one dies mid-emission
+    });
+  sig.emit(0);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(sig.connection_count(), 11u);
+}
+
 TEST(Signal, HandlersMayChangeConnectionsWhileEmitting) {
   eng::Signal<int> sig;
   std::vector<std::string> order;

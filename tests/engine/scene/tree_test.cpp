@@ -87,6 +87,21 @@ TEST_F(TreeTest, ChildrenOrderFindAndPaths) {
   EXPECT_EQ(panel->parent(), tree.root());
 }
 
+TEST_F(TreeTest, ParentHearsAboutChildChanges) {
+  struct Box : Node {
+    std::vector<std::string> heard;
+    void on_child_added(Node* c) override { heard.push_back("+" + c->name() + (c->is_inside_tree() ? " in" : "")); }
+    void on_child_removed(Node* c) override { heard.push_back("-" + c->name()); }
+    void on_children_reordered() override { heard.push_back("order"); }
+  };
+  auto* box = tree.root()->make_child<Box>();
+  Node* a = box->make_child<Node>("a");
+  box->make_child<Node>("b");
+  box->move_child(a, 1);
+  box->remove_child(a).reset();
+  EXPECT_EQ(box->heard, (std::vector<std::string>{"+a in", "+b in", "order", "-a"}));
+}
+
 TEST_F(TreeTest, QueueFreeFromInsideOwnHandlerAndAncestors) {
   Probe* dialog = probe(tree.root(), "dialog");
   Probe* button = probe(dialog, "button");

@@ -1,4 +1,3 @@
-#version 300 es
 // A triangle that covers the whole target, for the blur passes.
 out vec2 v_uv;
 void main() {
