@@ -1,6 +1,6 @@
-// Frame cost of the scene tree: processing many nodes, stepping many tweens, moving
-// many 3D nodes. Each benchmark also reports the heap allocations made per frame,
-// which should be zero once the tree is warm.
+// Frame cost of the scene tree (processing many nodes, stepping many tweens, moving
+// many 3D nodes) and of mixing one audio block. Each benchmark also reports the heap
+// allocations made per frame, which should be zero once things are warm.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/audio/mixer.h"
 #include "engine/scene/node3d.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/tween.h"
@@ -114,6 +115,33 @@ void BM_MoveNodes3D1000(benchmark::State& state) {
   report_allocs(state, before);
 }
 BENCHMARK(BM_MoveNodes3D1000)->Unit(benchmark::kMicrosecond);
+
+void BM_MixTenVoices(benchmark::State& state) {
+  // One device block (1024 frames) with the pool of 8 one-shots, music and ambience,
+  // all resampled (22.05 kHz sounds, pitched one-shots).
+  eng::Mixer mixer(48000);
+  std::vector<float> samples(22050 * 2);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>((i * 37) % 200) / 200.0f - 0.5f;
+  eng::SoundRef s = eng::make_sound(samples, 2, 22050);
+  std::vector<std::shared_ptr<eng::AudioPlayer>> players;
+  for (int i = 0; i < 10; ++i) {
+    auto p = mixer.create_player(i < 8 ? "SFX" : (i == 8 ? "Music" : "Ambience"));
+    p->set_sound(s);
+    p->set_loop(true);
+    p->set_pitch(1.0f + 0.05f * static_cast<float>(i));
+    p->set_volume_db(-6.0f);
+    p->play();
+    players.push_back(p);
+  }
+  std::vector<float> out(1024 * 2);
+  const long before = g_allocs.load();
+  for (auto _ : state) {
+    mixer.mix(out.data(), 1024);
+    benchmark::DoNotOptimize(out.data());
+  }
+  report_allocs(state, before);
+}
+BENCHMARK(BM_MixTenVoices)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,6 +9,8 @@
 //   screen_px   the fragment's position in target pixels, top-left origin
 //   backdrop(px, blur)  what lies behind, blurred by `blur`, premultiplied (needs the word
 //               "backdrop" in the snippet: the canvas then copies the target first)
+// The result is covered by the shape and the clip, and its alpha is multiplied by the draw
+// colour's alpha, which carries the opacity of whatever is drawing (fades, dims).
 #include "canvas_common.glsl"
 
 uniform sampler2D u_backdrop0;
@@ -48,5 +50,5 @@ void main() {
   shape_alpha = outer;
   box_color = pc.a > 0.0 ? vec4(pc.rgb / pc.a, pc.a) : vec4(0.0);
   vec4 c = material();
-  frag_color = premul(c) * shape_alpha * clip_coverage();
+  frag_color = premul(c) * (v_color.a * shape_alpha * clip_coverage());
 }

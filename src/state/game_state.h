@@ -212,12 +212,6 @@ class GameState : public eng::Trackable {
   bool _save_after_simulate = false;
 
  public:
-  // Temporary, until the coins and quests topics declare these in their own sections (then
-  // delete this block and game_state_econ_shim.cpp): the forms the life topics call.
-  bool spend(int64_t amount);
-  void earn(int64_t amount);
-  void stat(const std::string& name, int64_t amount = 1);
-  void quest_progress(const std::string& id, int64_t amount = 1);
   // ---- end life simulation ----
 
   // ---- climate and care (game_state_climate.cpp) ----
@@ -301,22 +295,159 @@ class GameState : public eng::Trackable {
  public:
   // ---- end terrariums and homes ----
 
-  // ---- coins and furnishing (game_state_coins.cpp) ----
-  // The new record (a copy), or an empty one (id 0) when no terrarium takes it.
+  // ---- coins and furnishing (game_state_economy.cpp) ----
+  // Coins move only through spend and earn. spend refuses a negative amount and
+  // any amount above the balance; earn ignores amounts below 1.
+  static constexpr int64_t CATCH_SOFT_CAP = 25;  // catches per local day at full reward
+  static constexpr double SELL_BRED = 2.0;
+  static constexpr double SELL_WILD = 0.8;
+  static int64_t sell_base(std::string_view rarity);  // common 30, rare 80, legendary 220
+  static double sell_stage(std::string_view stage);   // egg 0.3 ... adult 1.0; others 1.0
+
+  bool spend(int64_t amount);
+  void earn(int64_t amount);
+
+  // Decor in terrariums and the stock of removed decor.
+  int64_t stock(const std::string& item) const;
+  // The new entry, or nothing when the terrarium or item is unknown, the item is the
+  // water dish, or the coins are short.
+  std::optional<DecorEntry> place_decor(int64_t tid, const std::string& item, double x, double z,
+                                        double rot = 0.0);
+  void move_decor(int64_t tid, int64_t uid, double x, double z, double rot);
+  void remove_decor(int64_t tid, int64_t uid);
+
+  // Substrates, bought once for every terrarium.
+  bool owns_substrate(const std::string& id) const;
+  bool set_substrate(int64_t tid, const std::string& id);
+
+  // Garden zones: true the first time a zone is entered.
+  bool discover(const std::string& zone);
+
+  // Desk props (uid 0 in desk_move is the terrarium itself).
+  DeskProp desk_add(const std::string& item, double x, double z, double rot);
+  void desk_move(int64_t uid, double x, double z, double rot);
+  void desk_remove(int64_t uid);
+
+  // Keeping a creature: tid -1 chooses its home; an explicit tid must exist (no kind or
+  // room test). Returns the new record (a copy), or an empty one (id 0).
   Bug add_bug(std::string_view type, int64_t tid = -1, std::string_view stage = "adult");
+  // Coins for a catch; counts the catch toward today's soft cap.
+  int64_t catch_reward(const std::string& type);
+
+  Bug get_bug(int64_t id) const;  // empty record when there is none
+  int64_t sell_price(const Bug& b) const;
+  int64_t bred_price(const Bug& b) const;
+  bool is_last_adult(const Bug& b) const;
+  int64_t sell_bug(int64_t id);
+
+  // The bag.
+  int64_t item_count(const std::string& id) const;
+  bool buy_item(const std::string& id);
+  bool _take_item(const std::string& id);
   // ---- end coins and furnishing ----
 
   // ---- lures, traps and items (game_state_items.cpp) ----
+  static constexpr double TRAP_TIME = 1800.0;
+  static constexpr int64_t TRAP_MAX = 3;
+
+  // Lures laid in the garden that still work (expired ones are dropped first).
+  const Json& active_lures();
+  // "" when the lure can be laid now, "none" when the bag holds none, "time" outside its
+  // dayparts, "unknown" for an id that is not a lure.
+  std::string lure_problem(const std::string& id) const;
+  bool use_lure(const std::string& id, double x, double z);
+
+  // Pitfall traps: the save data's list itself (malformed records dropped).
+  Json& traps();
+  bool set_trap(double x, double z);
+  double trap_left(const Json& trap) const;  // seconds until ready, at least 0
+  void remove_trap(int64_t id);
+
+  // Spawn weight of a species: weather and season, and with a ground point also the
+  // lures within reach that boost it.
+  double spawn_mult(const std::string& type);
+  double spawn_mult(const std::string& type, double x, double z);
+
+  bool use_incubator(int64_t id);
+  bool use_mite_drops(int64_t tid);
+  bool buy_backdrop(int64_t tid);
   // ---- end lures, traps and items ----
 
   // ---- quests, streak, stats and story (game_state_quests.cpp) ----
+  struct QuestRow {
+    std::string_view id;
+    int64_t goal;
+    int64_t reward;
+  };
+  static constexpr std::array<QuestRow, 3> QUESTS{{{"catch", 3, 40}, {"feed", 3, 30}, {"clean", 1, 30}}};
+  static constexpr int64_t LOGIN_BASE = 20;
+  static constexpr int64_t LOGIN_STEP = 10;
+  static constexpr int64_t LOGIN_MAX_DAYS = 7;
+
+  struct LoginState {
+    bool ready = false;
+    int64_t streak = 1;
+    int64_t reward = 0;
+  };
+
+  // Date key ("YYYY-MM-DD") of the local day `days_back` days before today.
   std::string day_key(int64_t days_back = 0) const;
+  // Today's daily record (the stored one itself), started anew on a new local day.
+  Json& daily();
+  void quest_progress(const std::string& id, int64_t amount = 1);
+  int64_t quest_claimable();
+  int64_t claim_quest(const std::string& id);
+
+  LoginState login_state() const;
+  static int64_t login_reward(int64_t streak);
+  int64_t claim_login();
+
+  // Stats counters only grow; a counter never raised reads 0.
+  void stat(const std::string& key, int64_t amount = 1);
+  int64_t stat_count(const std::string& key) const;
+
+  // Story chapters.
+  bool take_chapter_announcement();
+  // (ChapterGoal, EventRecord and EventEffect come from story.h and events.h.)
+  std::array<int64_t, 2> goal_progress(const struct ChapterGoal& goal) const;  // [have capped, need]
+  int64_t chapter_index() const;
+  bool chapter_done() const;
+  int64_t claim_chapter();
+  int64_t _announced_ch = -1;
   // ---- end quests, streak, stats and story ----
 
   // ---- timed events (game_state_events.cpp) ----
+  static constexpr double EVENT_FIRST = 900.0;
+  static constexpr std::array<double, 2> EVENT_GAP{1800.0, 3600.0};
+
+  // Result of answering a letter; empty (key "") when the answer was refused.
+  struct EventOutcome {
+    std::string key;
+    bool bad = false;
+    bool empty() const { return key.empty(); }
+  };
+
+  // The pending event, or an empty record (an unknown pending id is cleared).
+  const struct EventRecord& pending_event();
+  double perk_bonus(const std::string& id) const;
   void check_events();
+  EventOutcome choose_event(const std::string& k);
+  bool _event_qualifies(const struct EventRecord& e) const;
+  void _apply_effect(const struct EventEffect& effect, const std::string& event_id);
+  Json& _events();  // the events state, repaired field by field
   // ---- end timed events ----
 
   // ---- wanted board, weather, photos and moments (game_state_board.cpp) ----
+  static constexpr int64_t PHOTO_FIRST_REWARD = 20;
+
+  // This week's wanted board (made anew on a new UTC week or when the stored one is
+  // not usable).
+  const Json& board();
+  int64_t wanted_for(const Bug& b);
+  int64_t deliver_wanted(int64_t index, int64_t id);
+
+  int64_t record_photo(const std::string& type, int64_t stars, const std::string& file);
+  void add_moment(const std::string& type, const std::string& kind);
+  int64_t moments_of(const std::string& type) const;
   // ---- end wanted board, weather, photos and moments ----
 };

@@ -1,5 +1,7 @@
 #include "state/story.h"
 
+#include "state/seams.h"
+
 const std::vector<Chapter>& Story::chapters() {
     static const std::vector<Chapter> table = {
         {"welcome", 150, {{"caught", "", 3}, {"stat", "fed", 3}}},
@@ -35,6 +37,11 @@ std::string Story::goal_text(const ChapterGoal& goal, const TextFn& t, const Tex
     if (goal.t == "kind") return fill(pattern, {lowered("kind_" + goal.k)});
     if (goal.t == "species") return fill(pattern, {lowered(goal.k)});
     return fill(pattern, {std::to_string(goal.n)});
+}
+
+std::string Story::goal_text(const ChapterGoal& goal, const TextSource& text) {
+    return goal_text(
+        goal, [&](std::string_view key) { return text.t(key); }, [&](std::string_view s) { return text.lower(s); });
 }
 
 std::string Story::fill(std::string_view pattern, std::initializer_list<std::string_view> args) {

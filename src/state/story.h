@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+class TextSource;
+
 // One goal of a chapter. `t` is the goal type ("caught", "stat", "young",
 // "bred", "kind", "species", "legendary", "found", "cultures"); `k` names the
 // stats counter, terrarium kind or species the goal is about; `n` is the
@@ -52,6 +54,8 @@ public:
     // The goal line in the current language: kind goals name the kind,
     // species goals the species (both lower-cased), every other goal its count.
     static std::string goal_text(const ChapterGoal& goal, const TextFn& t, const TextFn& lower);
+    // The same through the game's text service.
+    static std::string goal_text(const ChapterGoal& goal, const TextSource& text);
 
     // Fills "%s" and "%d" placeholders in order with `args`; "%%" becomes "%".
     // Placeholders without an argument are left out; extra arguments are

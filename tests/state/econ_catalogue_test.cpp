@@ -88,7 +88,7 @@ TEST(EconStory, FillPlaceholders) {
     EXPECT_EQ(Story::fill("%x stays", {"x"}), "%x stays");
 }
 
-TEST(EconEvents, TableShape) {
+TEST(EconEventTable, TableShape) {
     const auto& all = Events::all();
     ASSERT_EQ(all.size(), 10u);
     std::set<std::string> risky;
@@ -112,7 +112,7 @@ TEST(EconEvents, TableShape) {
     EXPECT_EQ(risky, (std::set<std::string>{"loan_yes", "storm_no", "fair_yes"}));
 }
 
-TEST(EconEvents, LookupsAndPerks) {
+TEST(EconEventTable, LookupsAndPerks) {
     EXPECT_TRUE(Events::get_event("nope").empty());
     EXPECT_TRUE(Events::get_event("").empty());
     const auto& egg = Events::get_event("egg_deal");

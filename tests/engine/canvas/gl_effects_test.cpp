@@ -50,8 +50,8 @@ TEST_F(GlTest, GlassBlursWhatLiesBehindIt) {
   EXPECT_GT(renderer->stats().draw_calls, renderer->stats().batches);
 }
 
-TEST_F(GlTest, GlassTintDarkensAndAMissingMaterialFallsBack) {
-  make_target(200, 100, {1, 1, 1, 1});
+TEST_F(GlTest, GlassTintDarkensFadesWithOpacityAndAMissingMaterialFallsBack) {
+  make_target(300, 100, {1, 1, 1, 1});
   DrawList list;
   auto glass = std::make_shared<CanvasMaterial>("shaders/canvas_glass");
   glass->set_param("tint", glm::vec4(0.02f, 0.03f, 0.02f, 0.45f));
@@ -63,7 +63,12 @@ TEST_F(GlTest, GlassTintDarkensAndAMissingMaterialFallsBack) {
   StyleBox red;
   red.set_bg({1, 0, 0, 1});
   list.draw_style_box(red, Rect2(100, 0, 100, 100), missing);
+  // A dialog fading in: its glass follows the opacity.
+  list.push_modulate({1, 1, 1, 0.5f});
+  list.draw_style_box(face, Rect2(200, 0, 100, 100), glass);
+  list.pop_modulate();
   draw(list);
+  EXPECT_NEAR(lum(250, 50), 1.0f - 0.5f * (1.0f - lum(50, 50)), 0.03f);
   EXPECT_NEAR(lum(50, 50), 0.55f + 0.45f * 0.023f, 0.05f);
   Rgba c = at(150, 50);  // a program that does not exist draws the plain box
   EXPECT_GT(c.r, 250);
