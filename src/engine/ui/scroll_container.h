@@ -22,15 +22,15 @@ class ScrollContainer : public Control {
   bool is_dragging() const { return _dragging; }
   void set_show_indicator(bool on) { _indicator = on; queue_redraw(); }
 
-  bool _wants_drag_from_child(const TouchEvent& ev, glm::vec2 start_local) override;
-  bool _claims_press(const TouchEvent& ev) override;
+  bool _wants_drag_from_child(const UiTouch& ev, glm::vec2 start_local) override;
+  bool _claims_press(const UiTouch& ev) override;
 
   Signal<> scrolled;
 
  protected:
   glm::vec2 _content_minimum_size() override;
   void _layout_children() override;
-  bool _touch(const TouchEvent& ev) override;
+  bool _touch(const UiTouch& ev) override;
   void _touch_cancelled(int finger) override;
   void _ui_process(double dt) override;
   void _draw_over(DrawList& dl) override;

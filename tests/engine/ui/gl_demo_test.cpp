@@ -220,8 +220,8 @@ TEST(UiDemo, CardButtonsAndGlassOverAPicture) {
 
   // States: hover the second button, hold the third down.
   root.layout();
-  root.touch(TouchEvent::hover(hover->global_rect().center()));
-  root.touch(TouchEvent::press(1, pressed->global_rect().center()));
+  root.touch(UiTouch::hover(hover->global_rect().center()));
+  root.touch(UiTouch::press(1, pressed->global_rect().center()));
   ASSERT_EQ(normal->state(), Button::State::Normal);
   ASSERT_EQ(hover->state(), Button::State::Hover);
   ASSERT_EQ(pressed->state(), Button::State::Pressed);
@@ -270,7 +270,7 @@ TEST(UiDemo, CardButtonsAndGlassOverAPicture) {
       if (rgb({x, y}).r > 0.8f) ++light;
   EXPECT_GT(light, 50);
   EXPECT_LE(gl.renderer->stats().batches, 20);
-  root.touch(TouchEvent::release(1, pressed->global_rect().center()));
+  root.touch(UiTouch::release(1, pressed->global_rect().center()));
 }
 
 }  // namespace
