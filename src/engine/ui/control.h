@@ -16,7 +16,7 @@
 
 #include "engine/canvas/geometry.h"
 #include "engine/core/signal.h"
-#include "engine/ui/touch_event.h"
+#include "engine/ui/ui_event.h"
 #include "engine/scene/node.h"
 
 namespace eng {

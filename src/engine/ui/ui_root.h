@@ -16,7 +16,7 @@
 #include "engine/canvas/style_box.h"
 #include "engine/core/signal.h"
 #include "engine/ui/control.h"
-#include "engine/ui/touch_event.h"
+#include "engine/ui/ui_event.h"
 #include "engine/ui/ui_platform.h"
 
 namespace eng {
