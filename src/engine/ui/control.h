@@ -142,6 +142,9 @@ class Control : public Node {
   // Multiplies the colours of this control and its children.
   void set_modulate(glm::vec4 c);
   glm::vec4 modulate() const { return _modulate; }
+  // The modulate's alpha alone (fades).
+  void set_alpha(float a) { set_modulate(glm::vec4(glm::vec3(_modulate), a)); }
+  float alpha() const { return _modulate.a; }
   // Multiplies the colours of this control only.
   void set_self_modulate(glm::vec4 c);
   glm::vec4 self_modulate() const { return _self_modulate; }
