@@ -10,6 +10,7 @@
 #include "state/desk_db.h"
 #include "state/game_state.h"
 #include "state/items_db.h"
+#include "state/wanted.h"
 
 namespace {
 
@@ -228,11 +229,7 @@ int64_t GameState::catch_reward(const std::string& type) {
 
 // ---- selling ----
 
-int64_t GameState::sell_base(std::string_view rarity) {
-    if (rarity == "rare") return 80;
-    if (rarity == "legendary") return 220;
-    return 30;
-}
+int64_t GameState::sell_base(std::string_view rarity) { return Wanted::sell_base(rarity); }
 
 double GameState::sell_stage(std::string_view stage) {
     if (stage == "egg") return 0.3;
