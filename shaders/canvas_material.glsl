@@ -19,7 +19,7 @@ uniform sampler2D u_backdrop2;
 uniform sampler2D u_backdrop3;
 uniform vec2 u_backdrop_size;  // pixels of level 0
 
-#define TEXTURE u_tex
+#define TEXTURE u_tex0
 #define rect_size (v_shape.xy * 2.0)
 vec2 v_local;
 vec2 UV;
@@ -27,7 +27,7 @@ vec2 screen_px;
 float shape_alpha;
 vec4 box_color;
 
-vec4 image(vec2 uv) { return sample_image(uv); }
+vec4 image(vec2 uv) { return sample_image(0, uv); }
 
 vec4 backdrop(vec2 px, float blur) {
   vec2 uv = vec2(px.x, u_target.y - px.y) / u_target;

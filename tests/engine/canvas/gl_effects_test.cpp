@@ -168,6 +168,32 @@ TEST_F(GlTest, OffscreenTargetServesAsAnAtlas) {
   EXPECT_NEAR(disc.b, 255, 3);
 }
 
+TEST_F(GlTest, PicturesShareDrawCallsThroughTextureSlots) {
+  // Twelve different pictures with captions, as on a page of stickers: each shows its own
+  // colour, and they need two draw calls, not twelve.
+  make_target(480, 120, {1, 1, 1, 1});
+  auto font = Font::create("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  std::vector<std::unique_ptr<CanvasImage>> pics;
+  DrawList list;
+  for (int i = 0; i < 12; ++i) {
+    auto img = std::make_unique<CanvasImage>(8, 8, CanvasImage::Format::RGBA8);
+    img->fill(glm::u8vec4(uint8_t(20 * i), uint8_t(255 - 20 * i), uint8_t(i % 2 ? 255 : 0), 255));
+    list.draw_texture_rect(TexRef::of(*img), Rect2(float(i) * 40.0f, 0, 36, 60));
+    draw_text(list, *font, std::to_string(i), {float(i) * 40.0f + 10, 90}, 18, {0, 0, 0, 1});
+    pics.push_back(std::move(img));
+  }
+  draw(list);
+  save("texture_slots");
+  for (int i = 0; i < 12; ++i) {
+    Rgba c = at(i * 40 + 18, 30);
+    EXPECT_NEAR(c.r, 20 * i, 2) << i;
+    EXPECT_NEAR(c.g, 255 - 20 * i, 2) << i;
+    EXPECT_NEAR(c.b, i % 2 ? 255 : 0, 2) << i;
+    EXPECT_GT(ink(i * 40, 70, i * 40 + 40, 95), 20.0f) << i;  // its caption
+  }
+  EXPECT_EQ(renderer->stats().batches, 2);
+}
+
 TEST_F(GlTest, AScreenOfControlsTakesOneDrawCall) {
   make_target(1280, 720, {0.3f, 0.4f, 0.3f, 1});
   auto font = Font::create("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
