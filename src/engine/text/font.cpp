@@ -92,8 +92,9 @@ void shape_range(ShapeContext& c, size_t begin, size_t end, hb_script_t script, 
   hb_buffer_clear_contents(buf);
   hb_buffer_add_utf8(buf, c.text.data(), int(c.text.size()), unsigned(begin), int(end - begin));
   hb_buffer_set_script(buf, script);
-  hb_buffer_set_direction(buf, hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL ? HB_DIRECTION_RTL
-                                                                                               : HB_DIRECTION_LTR);
+  // Every language the game speaks runs left to right; keeping all runs LTR keeps glyphs in
+  // logical order, which line breaking and cursor positions rely on.
+  hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
   hb_buffer_set_language(buf, c.lang);
   hb_buffer_set_cluster_level(buf, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
   hb_feature_t nokern{HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};

@@ -1,5 +1,5 @@
 // A font as the interface uses it: a base face at a weight, plus a fallback chain that can
-// change at run time. Text is shaped cluster by cluster with the first face of the chain
+// change at run time. Text runs left to right (no bidirectional layout). Text is shaped cluster by cluster with the first face of the chain
 // that has every glyph of the cluster. Fonts are shared (std::shared_ptr) and changed in
 // place, so whatever holds one follows a change of base face or fallbacks at once.
 #pragma once

@@ -551,7 +551,7 @@ namespace eng {
 
 void Control::_push_children_clip(DrawList& dl) { dl.push_clip_rect(Rect2(glm::vec2(0.0f), _rect.size)); }
 
-void Control::_record(DrawList& dl, glm::vec4 parent_modulate) {
+void Control::_record(DrawList& dl, glm::vec4 parent_modulate, const Rect2* cull) {
   if (!_visible) return;
   glm::vec4 mod = parent_modulate * _modulate;
   if (mod.a <= 0.0f) return;  // nothing of it or its children would show
@@ -564,7 +564,11 @@ void Control::_record(DrawList& dl, glm::vec4 parent_modulate) {
   if (self_mod) dl.pop_modulate();
   if (_clip) _push_children_clip(dl);
   for (size_t n = 0; n < child_count(); ++n) {
-    if (auto* c = dynamic_cast<Control*>(child(n))) c->_record(dl, mod);
+    auto* c = dynamic_cast<Control*>(child(n));
+    if (!c || !c->_visible) continue;
+    if (cull && !c->local_transform().apply_bounds(Rect2(glm::vec2(0.0f), c->size())).intersects(*cull)) continue;
+    Rect2 part;
+    c->_record(dl, mod, _visible_part_of_child(c, part) ? &part : nullptr);
   }
   if (_clip) dl.pop_clip();
   if (self_mod) dl.push_modulate(_self_modulate);

@@ -142,6 +142,9 @@ class Control : public Node {
   // Multiplies the colours of this control and its children.
   void set_modulate(glm::vec4 c);
   glm::vec4 modulate() const { return _modulate; }
+  // The modulate's alpha alone (fades).
+  void set_alpha(float a) { set_modulate(glm::vec4(glm::vec3(_modulate), a)); }
+  float alpha() const { return _modulate.a; }
   // Multiplies the colours of this control only.
   void set_self_modulate(glm::vec4 c);
   glm::vec4 self_modulate() const { return _self_modulate; }
@@ -190,7 +193,8 @@ class Control : public Node {
   Signal<> visibility_changed;
   Signal<> focus_entered;
   Signal<> focus_exited;
-  // Fired for every control that enters a live interface tree, after its own hook.
+  // Fired for every control that enters the scene tree (under an interface root that is in
+  // it), parents before children: the place to give every button a click sound, say.
   static Signal<Control*>& any_entered_tree();
 
   // --- used by containers and the root -------------------------------------------------------
@@ -204,7 +208,8 @@ class Control : public Node {
   // Places `c` inside `slot` by its size flags (fill, or its minimum size aligned).
   static void _fit_in_slot(Control* c, const Rect2& slot);
   // Records this control and its children (transform, modulate and clip applied).
-  void _record(DrawList& dl, glm::vec4 parent_modulate);
+  // With `cull` (this control's local units), children wholly outside it are skipped.
+  void _record(DrawList& dl, glm::vec4 parent_modulate, const Rect2* cull = nullptr);
   bool _layout_pending() const { return _needs_layout || _subtree_dirty; }
   // Forgets measured sizes (and cached text, in controls that keep some).
   virtual void _refresh();
@@ -242,6 +247,12 @@ class Control : public Node {
   virtual void _draw_over(DrawList& dl) { (void)dl; }
   // Clips the children when clip_children is on (a rectangle; framed controls round it).
   virtual void _push_children_clip(DrawList& dl);
+  // The part of a child worth recording, in the child's units (a scroll area tells its
+  // content which of the content's children can show). False = record all of it.
+  virtual bool _visible_part_of_child(const Control* child, Rect2& out) const {
+    (void)child; (void)out;
+    return false;
+  }
   // A touch for this control (local units in ev.pos). Return true to accept it.
   virtual bool _touch(const UiTouch& ev) { (void)ev; return false; }
   // A press this control held was taken away (a scroll took the drag, or it was hidden).

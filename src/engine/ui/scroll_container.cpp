@@ -136,6 +136,13 @@ void ScrollContainer::_ui_process(double dt) {
   _velocity *= float(std::exp(-4.0 * dt));
 }
 
+bool ScrollContainer::_visible_part_of_child(const Control* child, Rect2& out) const {
+  if (child != content() || !clip_children()) return false;
+  // The content sits at y = -scroll: the visible band is scroll .. scroll + height.
+  out = Rect2(-CULL_MARGIN, _scroll - CULL_MARGIN, size().x + 2 * CULL_MARGIN, size().y + 2 * CULL_MARGIN);
+  return true;
+}
+
 void ScrollContainer::_draw_over(DrawList& dl) {
   if (!_indicator) return;
   float total = _content_height();

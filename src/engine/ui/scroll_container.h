@@ -11,6 +11,9 @@ namespace eng {
 class ScrollContainer : public Control {
  public:
   static constexpr float DRAG_THRESHOLD = 10.0f;  // units of movement before a drag scrolls
+  // Rows of the content further than this outside the visible area are not recorded
+  // (room for marks that overhang their row).
+  static constexpr float CULL_MARGIN = 64.0f;
 
   ScrollContainer();
 
@@ -34,6 +37,7 @@ class ScrollContainer : public Control {
   void _touch_cancelled(int finger) override;
   void _ui_process(double dt) override;
   void _draw_over(DrawList& dl) override;
+  bool _visible_part_of_child(const Control* child, Rect2& out) const override;
 
  private:
   float _content_height();

@@ -4,6 +4,8 @@
 
 #include "engine/core/math.h"
 #include "engine/scene/scene_tree.h"
+#include "engine/scene/tween.h"
+#include "engine/ui/margin_container.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -379,6 +381,49 @@ TEST(ControlTree, EveryControlEnteringTheSceneTreeIsAnnounced) {
   owner.reset();
   hud->add<Button>();
   EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST(ControlTree, APopInTweenScalesAboutTheCentreAndStopsWhenTheCardIsFreed) {
+  test::FixedTextScope text;
+  SceneTree tree;
+  auto* root = tree.root()->make_child<UiRoot>();
+  root->set_window_size({1280, 720});
+  auto* center = root->add_layer("dialogs")->add<CenterContainer>();
+  center->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+  auto* card = center->add<Button>();
+  card->set_custom_minimum_size({400, 200});
+  // The pivot follows the card's centre whenever it is resized.
+  card->resized.connect(card, [card] { card->set_pivot(card->size() * 0.5f); });
+  card->set_alpha(0.0f);
+  card->set_scale({0.96f, 0.96f});
+  auto tw = card->create_tween();
+  tw->tween_float([c = UiHandle<Control>(card)](float a) { if (c.get()) c->set_alpha(a); }, 0.0f, 1.0f, 0.18);
+  tw->parallel()
+      ->tween_vec2([c = UiHandle<Control>(card)](glm::vec2 s) { if (c.get()) c->set_scale(s); },
+                   {0.96f, 0.96f}, {1, 1}, 0.3)
+      .set_trans(Trans::Back)
+      .set_ease(Ease::Out);
+  root->layout();
+  EXPECT_EQ(card->pivot(), glm::vec2(200, 100));
+  // Scaled about its centre: the corners pull in, the centre stays put.
+  EXPECT_NE(root->control_at({441, 261}), card);  // the centring box beneath
+  EXPECT_EQ(root->control_at({640, 360}), card);
+  tree.step(0.1);
+  EXPECT_GT(card->alpha(), 0.0f);
+  EXPECT_LT(card->alpha(), 1.0f);
+  tree.step(0.25);
+  EXPECT_FLOAT_EQ(card->alpha(), 1.0f);
+  EXPECT_NEAR(card->scale().x, 1.0f, 1e-5);
+  EXPECT_EQ(root->control_at({441, 261}), card);
+
+  // Freed halfway through another tween: the tween ends with it.
+  auto tw2 = card->create_tween();
+  tw2->tween_float([c = UiHandle<Control>(card)](float a) { if (c.get()) c->set_alpha(a); }, 1.0f, 0.0f, 1.0);
+  tree.step(0.5);
+  card->queue_free();
+  tree.step(0.016);
+  tree.step(0.6);
+  EXPECT_EQ(center->child_control_count(), 0u);
 }
 
 TEST(ControlTree, InASceneTreeTheRootStepsControlsAndFreesAtTheEndOfTheFrame) {

@@ -1,10 +1,15 @@
 // What the controls record into the canvas: modulation, visibility, clipping, layers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/draw_list.h"
 #include "engine/ui/button.h"
+#include "engine/ui/box_container.h"
 #include "engine/ui/panel_container.h"
+#include "engine/ui/scroll_container.h"
 #include "engine/ui/ui_root.h"
 #include "fake_text.h"
 
@@ -109,6 +114,40 @@ TEST_F(RecordFixture, ClippingChildrenAddsAClipAndLayersGoToCanvasLayers) {
   ASSERT_EQ(layers.size(), 2u);
   EXPECT_FALSE(layers[1]->visible);
   EXPECT_TRUE(layers[1]->list.empty());
+}
+
+TEST_F(RecordFixture, ALongScrolledListRecordsOnlyTheRowsThatCanShow) {
+  auto* scroll = layer->add<ScrollContainer>();
+  scroll->set_anchors_preset(LayoutPreset::TopLeft);
+  scroll->set_offsets(0, 0, 400, 300);
+  scroll->set_show_indicator(false);
+  auto* col = scroll->add<VBoxContainer>();
+  std::vector<PanelContainer*> rows;
+  for (int i = 0; i < 100; ++i) {
+    auto* r = col->add<PanelContainer>(solid({float(i) / 100.0f, 1, 1, 1}));
+    r->set_custom_minimum_size({0, 50});
+    rows.push_back(r);
+  }
+  auto reds = [&]() {
+    DrawList dl;
+    root.record(dl);
+    std::set<int> seen;
+    for (auto c : colors(dl)) seen.insert(int(std::lround(c.r / 255.0f * 100.0f)));
+    return seen;
+  };
+  std::set<int> top = reds();
+  // Six rows show (300 / 50), one more row each side of margin: rows 0..7.
+  EXPECT_TRUE(top.count(0) && top.count(5));
+  EXPECT_FALSE(top.count(20));
+  EXPECT_LE(top.size(), 9u);
+  scroll->set_scroll(2000);  // rows 40..45 show
+  std::set<int> mid = reds();
+  EXPECT_TRUE(mid.count(40) && mid.count(45));
+  EXPECT_FALSE(mid.count(0));
+  EXPECT_FALSE(mid.count(60));
+  // Without clipping nothing is left out.
+  scroll->set_clip_children(false);
+  EXPECT_EQ(reds().size(), 100u);
 }
 
 TEST_F(RecordFixture, ButtonContentDoesNotWidenIt) {
