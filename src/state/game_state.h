@@ -359,6 +359,9 @@ class GameState : public eng::Trackable {
 
   // Pitfall traps: the save data's list itself (malformed records dropped).
   Json& traps();
+  // Read-only view for planners: the stored list, or an empty list when it is not one;
+  // records are not checked here (read them with the json_get_* helpers).
+  const Json& traps() const;
   bool set_trap(double x, double z);
   double trap_left(const Json& trap) const;  // seconds until ready, at least 0
   void remove_trap(int64_t id);
