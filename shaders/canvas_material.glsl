@@ -1,7 +1,8 @@
 // Wraps a canvas material. Its snippet defines vec4 material() (straight alpha) and may use:
-//   v_local     position in the rectangle, (0,0) top-left to rect_size, unrotated
-//   rect_size   the rectangle's size in canvas units
-//   UV          v_local / rect_size
+//   v_local     position in the rectangle, (0,0) top-left to RECT_SIZE, unrotated
+//   RECT_SIZE   the rectangle's size in canvas units (a material may declare its own
+//               `uniform vec2 rect_size` parameter; the name is left free for that)
+//   UV          v_local / RECT_SIZE
 //   v_color     the draw colour (straight alpha)
 //   TEXTURE     the draw's texture (white when none); image(UV) samples it premultiplied
 //   shape_alpha coverage of the rounded shape (1 for plain rectangles)
@@ -20,7 +21,7 @@ uniform sampler2D u_backdrop3;
 uniform vec2 u_backdrop_size;  // pixels of level 0
 
 #define TEXTURE u_tex0
-#define rect_size (v_shape.xy * 2.0)
+#define RECT_SIZE (v_shape.xy * 2.0)
 vec2 v_local;
 vec2 UV;
 vec2 screen_px;
@@ -43,7 +44,7 @@ vec4 material();
 
 void main() {
   v_local = v_uv + v_shape.xy;
-  UV = v_local / max(rect_size, vec2(1e-6));
+  UV = v_local / max(RECT_SIZE, vec2(1e-6));
   screen_px = vec2(gl_FragCoord.x, u_target.y - gl_FragCoord.y);
   float outer;
   vec4 pc = box_shade(outer);

@@ -182,6 +182,8 @@ void GameState::desk_remove(int64_t uid) {
 Bug GameState::add_bug(std::string_view type_in, int64_t tid, std::string_view stage_in) {
     const std::string type(type_in);
     const std::string stage(stage_in.empty() ? std::string_view("adult") : stage_in);
+    // A creature of no known species would be a record nothing can show or price.
+    if (!BugDB::known(type)) return Bug{};
     if (tid == -1) {
         tid = home_for(type);
         if (tid == -1) return Bug{};

@@ -70,7 +70,6 @@ struct CanvasRenderer::Impl {
   GLuint white = 0;
   std::unordered_map<uint64_t, ImageTexture> images;
   std::map<std::string, Program> materials;  // by program name (or inline source name)
-  std::map<std::string, bool> material_failed;
 
   // Frosted glass: a copy of the target and three blurred levels (1/2, 1/4, 1/8).
   std::shared_ptr<ShaderProgram> blur;
@@ -84,8 +83,21 @@ struct CanvasRenderer::Impl {
   float scale = 1.0f;
   bool drawn_since_copy = true;
 
+  // After the GL context went away: its objects are gone with it, so only forget them.
+  void forget() {
+    vao = vbo = ibo = white = blit_vao = 0;
+    images.clear();
+    materials.clear();
+    main = Program();
+    blur.reset();
+    copy = Level();
+    for (Level& l : levels) l = Level();
+    for (Level& l : temps) l = Level();
+    ready = false;
+  }
+
   ~Impl() {
-    if (!ready) return;
+    if (!ready || !gl_ready()) return;
     glDeleteBuffers(1, &vbo);
     glDeleteBuffers(1, &ibo);
     glDeleteVertexArrays(1, &vao);
@@ -197,7 +209,8 @@ struct CanvasRenderer::Impl {
       return nullptr;
     }
     if (!p.adopt(ShaderProgram::build("canvas material " + m.program(), vert_src, fs))) return nullptr;
-    p.backdrop = body.find("backdrop") != std::string::npos;
+    // Whether the material looks behind itself, through its own text and what it includes.
+    p.backdrop = preprocess_shader(body, name).text.find("backdrop") != std::string::npos;
     return &p;
   }
 
@@ -405,7 +418,8 @@ bool CanvasRenderer::init() {
     return false;
   }
   if (!m.main.adopt(ShaderProgram::build("canvas_main", m.vert_src, fs))) return false;
-  m.blur = ShaderProgram::load("canvas_blur");
+  ShaderSource blur_vs = load_shader_source("canvas_blur.vert"), blur_fs = load_shader_source("canvas_blur.frag");
+  m.blur = ShaderProgram::build("canvas_blur", blur_vs, blur_fs);
   if (!m.blur) return false;
   m.blur_src = m.blur->location("u_src");
   m.blur_texel = m.blur->location("u_texel");
@@ -444,6 +458,8 @@ bool CanvasRenderer::init() {
 }
 
 bool CanvasRenderer::ready() const { return _impl->ready; }
+
+void CanvasRenderer::context_lost() { _impl->forget(); }
 
 void CanvasRenderer::render(const Canvas& canvas, const CanvasTarget& target) {
   if (!_impl->ready || target.size.x <= 0 || target.size.y <= 0) return;

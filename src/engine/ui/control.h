@@ -193,7 +193,8 @@ class Control : public Node {
   Signal<> visibility_changed;
   Signal<> focus_entered;
   Signal<> focus_exited;
-  // Fired for every control that enters a live interface tree, after its own hook.
+  // Fired for every control that enters the scene tree (under an interface root that is in
+  // it), parents before children: the place to give every button a click sound, say.
   static Signal<Control*>& any_entered_tree();
 
   // --- used by containers and the root -------------------------------------------------------

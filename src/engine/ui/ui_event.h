@@ -28,7 +28,7 @@ struct UiTouch {
 
 namespace eng {
 
-// Keys that text fields understand (the game itself reads no keys).
+// Keys that text fields understand (editing keys only, no shortcuts).
 enum class UiKey { None, Backspace, Delete, Left, Right, Up, Down, Home, End, Enter, Tab, Escape, A, C, V, X };
 
 struct UiKeyEvent {

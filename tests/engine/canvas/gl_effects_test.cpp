@@ -21,7 +21,8 @@ TEST_F(GlTest, GlassBlursWhatLiesBehindIt) {
   make_target(320, 200, {1, 1, 1, 1});
   DrawList list;
   stripes(list, 320, 200, 4);
-  auto glass = std::make_shared<CanvasMaterial>("shaders/canvas_glass");
+  // A game's own glass program can build on the canvas's by including it.
+  auto glass = CanvasMaterial::from_source("glass_ui", "#include \"canvas_glass.canvas.glsl\"\n");
   glass->set_param("tint", glm::vec4(0.05f, 0.07f, 0.06f, 0.0f));
   glass->set_param("blur", 5.0f);
   StyleBox face;
@@ -95,6 +96,24 @@ TEST_F(GlTest, MaterialSeesItsLocalUnrotatedFrame) {
   EXPECT_GT(bl.r, 220);
   EXPECT_GT(bl.g, 220);
   EXPECT_GT(tr.b, 250);
+
+  // A paper-like material with its own rect_size parameter, as callers keep it in step.
+  auto paper = CanvasMaterial::from_source("test_paper", R"(
+    uniform vec2 rect_size;
+    uniform float line_y0;
+    vec4 material() {
+      float ruled = step(abs(v_local.y - line_y0), 1.0);
+      return vec4(mix(vec3(0.95, 0.92, 0.8), vec3(0.3, 0.4, 0.8), ruled) * (RECT_SIZE.x == rect_size.x ? 1.0 : 0.0), 1.0);
+    }
+  )");
+  paper->set_param("rect_size", glm::vec2(100, 60));
+  paper->set_param("line_y0", 30.0f);
+  make_target(200, 200, {0, 0, 0, 1});
+  DrawList sheet;
+  sheet.draw_material_rect(paper, Rect2(50, 50, 100, 60));
+  draw(sheet);
+  EXPECT_GT(at(100, 60).r, 230);  // paper
+  EXPECT_LT(at(100, 80).r, 100);  // the ruled line at 30 px down
 }
 
 TEST_F(GlTest, PhotoClippedToARoundedFrame) {
