@@ -770,6 +770,12 @@ void Renderer::warm_up() {
   if (!impl_->blit_prog) impl_->blit_prog = ShaderProgram::load("engine/blit");
 }
 
+bool Renderer::warm_up(const Material& m) {
+  bool ok = impl_->pipeline_for(m, false) != nullptr;
+  if (!m.is_transparent()) ok = impl_->pipeline_for(m, true) != nullptr && ok;
+  return ok;
+}
+
 void Renderer::render(RenderList& list, RenderTarget& target, const ViewSettings& settings) {
   impl_->render(*this, list, target, settings);
 }
