@@ -1,0 +1,76 @@
+#pragma once
+// Resources by path: models (.gltf) and pictures (.png, .jpg, .jpeg, .tga, .bmp) as textures.
+// Paths are relative to the game folder ("assets/models/fern_02/fern_02_1k.gltf"); absolute
+// paths and ".." are refused. Whatever is loaded stays cached for the run: a model is parsed
+// once and instantiated as often as needed.
+//
+// Background loading: request() queues a path; a loader thread reads the file, parses it and
+// decodes its images. poll(), called once a frame on the main thread, takes the finished loads,
+// uploads their textures to the GPU within a small time budget per frame and then puts them in
+// the cache. A scene change requests its models, waits while any status() is Loading, then
+// instantiates them from the cache.
+//
+// Every member is for the main thread; only the loads themselves run elsewhere.
+#include "engine/assets/model_scene.h"
+#include "engine/render/texture.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+enum class LoadStatus {
+  NotRequested,  // never requested or loaded (or refused)
+  Loading,       // queued, being parsed, or uploading
+  Loaded,        // in the cache
+  Failed,        // the file was there but did not load; not tried again until clear()
+};
+
+class ResourceLoader {
+ public:
+  // The game's loader, made on first use.
+  static ResourceLoader& get();
+
+  explicit ResourceLoader(int threads = 2);
+  ~ResourceLoader();
+  ResourceLoader(const ResourceLoader&) = delete;
+  ResourceLoader& operator=(const ResourceLoader&) = delete;
+
+  // The file a resource path names (under the resource root); nullopt and one log line when the
+  // path is refused.
+  static std::optional<std::string> file_of(std::string_view path);
+  // In the cache, or a file of that path is on disk.
+  bool exists(std::string_view path) const;
+  bool is_cached(std::string_view path) const;
+
+  // From the cache, else loaded now on this thread (a load of the same path in the background
+  // is taken over or waited for). nullptr when missing, refused or broken.
+  ModelPtr model(std::string_view path);
+  // A picture as a texture (mipmapped, linear, repeating); shared by every caller of the path.
+  TexturePtr texture(std::string_view path);
+
+  // Queues a background load. False, and nothing queued, when the path is refused, names no
+  // file, is not a model or picture, or failed before; true when queued, loading or loaded.
+  bool request(std::string_view path);
+  LoadStatus status(std::string_view path) const;
+  // Main loop, once a frame: finishes background loads.
+  void poll();
+  // Blocks until every requested load is finished and in the cache (tools, tests).
+  void wait_idle();
+  // Drops the cache and every status (tests); loads still running finish unseen.
+  void clear();
+
+  // Most time poll() spends uploading textures in one call (at least one texture per call).
+  void set_upload_budget_ms(double ms) { upload_budget_ms_ = ms; }
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  double upload_budget_ms_ = 4.0;
+  void finish(bool budgeted);
+};
+
+}  // namespace eng
