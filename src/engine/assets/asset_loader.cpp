@@ -293,7 +293,7 @@ bool ResourceLoader::request(std::string_view path) {
 }
 
 LoadStatus ResourceLoader::status(std::string_view path) const {
-  auto key = normalize_resource_path(path);
+  auto key = normalize_resource_path_quiet(path);
   if (!key) return LoadStatus::NotRequested;
   auto it = impl_->entries.find(*key);
   return it == impl_->entries.end() ? LoadStatus::NotRequested : it->second.status;

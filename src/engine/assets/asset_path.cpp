@@ -43,7 +43,29 @@ std::optional<std::string> normalize_resource_path(std::string_view rel) {
   return p;
 }
 
+std::optional<std::string> normalize_resource_path_quiet(std::string_view rel) { return normalize(rel); }
+
 bool is_safe_resource_path(std::string_view rel) { return normalize(rel).has_value(); }
+
+std::string uri_decode(std::string_view s) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
+      out += char(hex(s[i + 1]) * 16 + hex(s[i + 2]));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
 
 std::optional<std::string> resolve_resource(const std::string& root, std::string_view rel) {
   auto p = normalize_resource_path(rel);

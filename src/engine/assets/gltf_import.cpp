@@ -118,6 +118,8 @@ class Importer {
     for (size_t i = 0; i < m_.images.size(); ++i) {
       auto it = ctx_.encoded.find(int(i));
       if (it == ctx_.encoded.end()) {
+        // A refused file was reported when it was refused.
+        if (!is_safe_resource_path(uri_decode(m_.images[i].uri))) continue;
         log_error("[Assets] " + ctx_.label + ": image " + std::to_string(i) + " (" + m_.images[i].uri +
                   ") is missing");
         continue;

@@ -30,25 +30,6 @@ glm::mat4 gltf_node_matrix(const glm::vec3& t, const glm::quat& r, const glm::ve
 
 namespace {
 
-std::string percent_decode(std::string_view s) {
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
-      out += char(hex(s[i + 1]) * 16 + hex(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
 bool read_vec(const Json& obj, std::string_view key, float* out, int n) {
   const Json* a = json_find(obj, key);
   if (!a || !a->is_array() || int(a->size()) < n) return false;
@@ -181,7 +162,7 @@ class BoundsReader {
       else
         log_error("[Assets] " + label_ + ": a buffer's data URI does not decode");
     } else if (!uri.empty()) {
-      std::string rel = percent_decode(uri);
+      std::string rel = uri_decode(uri);
       if (auto file = resolve_resource(base_, rel)) {
         if (auto text = read_file(*file))
           slot = std::vector<uint8_t>(text->begin(), text->end());
