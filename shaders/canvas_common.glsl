@@ -11,8 +11,17 @@ in vec2 v_canvas;
 
 uniform vec2 u_target;
 uniform float u_scale;
-uniform sampler2D u_tex;      // images
-uniform int u_tex_premul;     // 1: u_tex holds premultiplied colour
+// The draw call's textures by slot (images and glyph pages); the slot of a vertex is
+// shape.w / 8. u_tex_premul[i] is 1 where slot i holds premultiplied colour.
+uniform sampler2D u_tex0;
+uniform sampler2D u_tex1;
+uniform sampler2D u_tex2;
+uniform sampler2D u_tex3;
+uniform sampler2D u_tex4;
+uniform sampler2D u_tex5;
+uniform sampler2D u_tex6;
+uniform sampler2D u_tex7;
+uniform int u_tex_premul[8];
 uniform int u_clip_mode;      // 0 none (scissor only), 1 rounded rectangle
 uniform mat3 u_clip_xf;       // canvas units -> the clip's own frame
 uniform vec4 u_clip_rect;     // centre, half size in the clip's frame
@@ -82,7 +91,19 @@ float shadow_shade() {
   return clamp(0.5 - 0.5 * erf_approx(d / (sigma * 1.41421356)), 0.0, 1.0);
 }
 
-vec4 sample_image(vec2 uv) {
-  vec4 t = texture(u_tex, uv);
-  return u_tex_premul == 1 ? t : premul(t);
+// Samplers cannot be indexed by a varying in GLSL ES 3.00; the slot is the same over a whole
+// primitive, so this branch never diverges within a pixel quad.
+vec4 texel(int slot, vec2 uv) {
+  if (slot < 4) {
+    if (slot < 2) return slot == 0 ? texture(u_tex0, uv) : texture(u_tex1, uv);
+    return slot == 2 ? texture(u_tex2, uv) : texture(u_tex3, uv);
+  }
+  if (slot < 6) return slot == 4 ? texture(u_tex4, uv) : texture(u_tex5, uv);
+  return slot == 6 ? texture(u_tex6, uv) : texture(u_tex7, uv);
+}
+
+// A picture's colour, premultiplied.
+vec4 sample_image(int slot, vec2 uv) {
+  vec4 t = texel(slot, uv);
+  return u_tex_premul[slot] == 1 ? t : premul(t);
 }

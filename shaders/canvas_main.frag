@@ -1,10 +1,9 @@
 // The canvas's own fragment program.
 #include "canvas_common.glsl"
 
-uniform sampler2D u_glyphs;  // glyph coverage (red channel)
-
 void main() {
-  int shade = int(v_shape.w + 0.5);
+  int coded = int(v_shape.w + 0.5);
+  int shade = coded & 7, slot = coded >> 3;
   vec4 c;
   if (shade == 3) {
     float outer;
@@ -12,9 +11,9 @@ void main() {
   } else if (shade == 4) {
     c = premul(v_color) * shadow_shade();
   } else if (shade == 1) {
-    c = sample_image(v_uv) * premul(v_color);
+    c = sample_image(slot, v_uv) * premul(v_color);
   } else if (shade == 2) {
-    c = premul(v_color) * texture(u_glyphs, v_uv).r;
+    c = premul(v_color) * texel(slot, v_uv).r;  // glyph coverage
   } else {
     c = premul(v_color);
   }

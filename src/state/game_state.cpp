@@ -106,7 +106,8 @@ GameState::GameState(Seams seams) : _seams(seams) {
   if (!_seams.rng) {
     const eng::Clock& c = clock();
     double t = c.unix_time();
-    uint64_t seed = uint64_t(std::isfinite(t) ? std::fabs(t) * 1000.0 : 0.0) ^ (uint64_t(c.monotonic_ms()) << 20);
+    double ms = std::isfinite(t) ? std::min(std::fabs(t) * 1000.0, 1e18) : 0.0;
+    uint64_t seed = uint64_t(ms) ^ (uint64_t(c.monotonic_ms()) << 20);
     _own_rng = std::make_unique<eng::Rng>(seed);
   }
   data = default_data();

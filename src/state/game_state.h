@@ -328,8 +328,8 @@ class GameState : public eng::Trackable {
   void desk_move(int64_t uid, double x, double z, double rot);
   void desk_remove(int64_t uid);
 
-  // Keeping a creature: tid -1 chooses its home; an explicit tid must exist (no kind or
-  // room test). Returns the new record (a copy), or an empty one (id 0).
+  // Keeping a creature of a known species: tid -1 chooses its home; an explicit tid must
+  // exist (no kind or room test). Returns the new record (a copy), or an empty one (id 0).
   Bug add_bug(std::string_view type, int64_t tid = -1, std::string_view stage = "adult");
   // Coins for a catch; counts the catch toward today's soft cap.
   int64_t catch_reward(const std::string& type);

@@ -10,6 +10,7 @@
 #include "state/desk_db.h"
 #include "state/game_state.h"
 #include "state/items_db.h"
+#include "state/wanted.h"
 
 namespace {
 
@@ -181,6 +182,8 @@ void GameState::desk_remove(int64_t uid) {
 Bug GameState::add_bug(std::string_view type_in, int64_t tid, std::string_view stage_in) {
     const std::string type(type_in);
     const std::string stage(stage_in.empty() ? std::string_view("adult") : stage_in);
+    // A creature of no known species would be a record nothing can show or price.
+    if (!BugDB::known(type)) return Bug{};
     if (tid == -1) {
         tid = home_for(type);
         if (tid == -1) return Bug{};
@@ -228,11 +231,7 @@ int64_t GameState::catch_reward(const std::string& type) {
 
 // ---- selling ----
 
-int64_t GameState::sell_base(std::string_view rarity) {
-    if (rarity == "rare") return 80;
-    if (rarity == "legendary") return 220;
-    return 30;
-}
+int64_t GameState::sell_base(std::string_view rarity) { return Wanted::sell_base(rarity); }
 
 double GameState::sell_stage(std::string_view stage) {
     if (stage == "egg") return 0.3;

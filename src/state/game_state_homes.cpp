@@ -1,6 +1,9 @@
 // Terrariums as homes: lookups, capacity, where a caught creature can live, moving
 // creatures, the terrarium the desk shows, buying terrariums and the desk set-up.
 
+#include <algorithm>
+#include <utility>
+
 #include "state/bug_db.h"
 #include "state/decor_db.h"
 #include "state/game_state.h"
@@ -28,13 +31,6 @@ bool GameState::buy_first_tank() {
     return true;
 }
 
-Terrarium* GameState::_find_terrarium(int64_t tid) {
-    for (Terrarium& t : data.terrariums) {
-        if (t.id == tid) return &t;
-    }
-    return nullptr;
-}
-
 const Terrarium* GameState::_find_terrarium(int64_t tid) const {
     for (const Terrarium& t : data.terrariums) {
         if (t.id == tid) return &t;
@@ -42,11 +38,8 @@ const Terrarium* GameState::_find_terrarium(int64_t tid) const {
     return nullptr;
 }
 
-Bug* GameState::_find_bug(int64_t id) {
-    for (Bug& b : data.bugs) {
-        if (b.id == id) return &b;
-    }
-    return nullptr;
+Terrarium* GameState::_find_terrarium(int64_t tid) {
+    return const_cast<Terrarium*>(std::as_const(*this)._find_terrarium(tid));
 }
 
 const Bug* GameState::_find_bug(int64_t id) const {
@@ -54,6 +47,10 @@ const Bug* GameState::_find_bug(int64_t id) const {
         if (b.id == id) return &b;
     }
     return nullptr;
+}
+
+Bug* GameState::_find_bug(int64_t id) {
+    return const_cast<Bug*>(std::as_const(*this)._find_bug(id));
 }
 
 const Terrarium& GameState::terrarium(int64_t tid) const {

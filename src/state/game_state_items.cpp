@@ -115,6 +115,7 @@ bool GameState::set_trap(double x, double z) {
     if (!_take_item("trap_cup")) return false;
     int64_t top = 0;
     for (const Json& t : traps()) top = std::max(top, eng::json_get_int(t, "id", 0));
+    top = std::min(top, int64_t(1) << 53);
     Json t = Json::object();
     t["id"] = top + 1;
     t["x"] = x;

@@ -29,6 +29,11 @@ bool quests_usable(const Json& quests) {
         for (const char* key : {"goal", "n", "reward"})
             if (!q.contains(key) || !q[key].is_number()) return false;
         if (!q.contains("done") || !q["done"].is_boolean()) return false;
+        // Goals and rewards are small; progress lies between 0 and the goal.
+        const int64_t goal = eng::json_get_int(q, "goal", 0);
+        const int64_t n = eng::json_get_int(q, "n", 0);
+        const int64_t reward = eng::json_get_int(q, "reward", 0);
+        if (goal < 1 || goal > 1000000 || n < 0 || n > goal || reward < 0 || reward > 1000000) return false;
     }
     return true;
 }
@@ -133,7 +138,7 @@ GameState::LoginState GameState::login_state() const {
         st.streak = 1;
     } else {
         const std::string day = rec["day"].get<std::string>();
-        const int64_t stored = std::max<int64_t>(eng::json_get_int(rec, "streak", 1), 1);
+        const int64_t stored = std::clamp<int64_t>(eng::json_get_int(rec, "streak", 1), 1, int64_t(1) << 53);
         const bool claimed = eng::json_get_bool(rec, "claimed", false);
         const std::string today = day_key();
         if (day == today) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/hash.h"
 #include "engine/core/rng.h"
+#include "state/bug_db.h"
 
 namespace {
 constexpr double DAY = 86400.0;
@@ -44,11 +45,16 @@ int64_t Wanted::sell_base(std::string_view rarity) {
 }
 
 const std::vector<std::string>& Wanted::group(std::string_view rarity) {
-    static const std::vector<std::string> common = {"ladybug", "ant",   "bee",
-                                                    "grasshopper", "snail", "woodlouse"};
-    static const std::vector<std::string> rare = {"butterfly", "lizard", "dragonfly", "firefly",
-                                                  "diving_beetle"};
-    static const std::vector<std::string> legendary = {"snake", "stag_beetle", "mantis"};
+    // Species of one rarity, in the order of the species catalogue.
+    auto collect = [](std::string_view r) {
+        std::vector<std::string> out;
+        for (std::string_view type : BugDB::TYPES)
+            if (BugDB::info(type).rarity == r) out.emplace_back(type);
+        return out;
+    };
+    static const std::vector<std::string> common = collect("common");
+    static const std::vector<std::string> rare = collect("rare");
+    static const std::vector<std::string> legendary = collect("legendary");
     if (rarity == "rare") return rare;
     if (rarity == "legendary") return legendary;
     return common;

@@ -163,6 +163,10 @@ TEST(EconWanted, GenerateIsStablePerWeek) {
         EXPECT_FALSE(a[i].done);
     }
 
+    EXPECT_EQ(Wanted::group("legendary"), (std::vector<std::string>{"snake", "stag_beetle", "mantis"}));
+    EXPECT_EQ(Wanted::group("rare").size(), 5u);
+    EXPECT_EQ(Wanted::group("common").back(), "woodlouse");
+
     // Over a year of weeks every species of every group turns up.
     std::set<std::string> seen;
     for (int w = 2900; w < 2952; ++w)

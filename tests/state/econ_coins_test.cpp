@@ -266,6 +266,8 @@ TEST_F(EconCoins, KeepingRefusals) {
     // No vivarium for a lizard; no terrarium 77.
     EXPECT_TRUE(gs->add_bug("lizard").empty());
     EXPECT_TRUE(gs->add_bug("ant", 77).empty());
+    EXPECT_TRUE(gs->add_bug("").empty());
+    EXPECT_TRUE(gs->add_bug("dodo", 1).empty());
     EXPECT_EQ(gs->data.next_id, next_id);
     EXPECT_EQ(gs->data.total_caught, 0);
     EXPECT_TRUE(gs->data.found.empty());

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -95,6 +97,13 @@ public:
     }
 };
 
+// The reminder planner rewrites its schedule after every save: a save counter.
+class SaveCounter : public ReminderPlanner {
+public:
+    int saves = 0;
+    void write_schedule() override { ++saves; }
+};
+
 // Counts how often a signal fired.
 struct Counter {
     int n = 0;
@@ -113,9 +122,14 @@ public:
     RecordingUsage usage;
     RecordingReview review;
     FixtureText text;
+    SaveCounter saved;
+    std::filesystem::path dir;
     std::unique_ptr<GameState> gs;
 
     void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("econ_test_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::create_directories(dir);
         clock.t = civil(2027, 6, 14, 12);
         Weather::forced = "clear";
         Weather::forced_season = "spring";
@@ -124,6 +138,8 @@ public:
     }
 
     void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
         Weather::forced.clear();
         Weather::forced_season.clear();
         BugDB::forced_daypart.clear();
@@ -136,6 +152,9 @@ public:
         s.usage = &usage;
         s.review = &review;
         s.text = &text;
+        s.reminders = &saved;
+        s.paths.data_dir = dir.string();
+        s.paths.os_data_dir = (dir / "os").string();
         auto g = std::make_unique<GameState>(s);
         g->data = g->default_data();
         return g;

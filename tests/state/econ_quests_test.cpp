@@ -276,3 +276,21 @@ TEST_F(EconQuests, GoalTextThroughTheTextService) {
     EXPECT_EQ(Story::goal_text(Story::chapter(5).goals[0], gs->text()), "Get a paludarium");
     EXPECT_EQ(Story::goal_text(Story::chapter(7).goals[0], gs->text()), "Complete the collection: 12 species");
 }
+
+TEST_F(EconQuests, OutOfRangeQuestRecordsAreRemade) {
+    gs->daily();
+    const Json good = gs->data.daily;
+    auto with = [&](const char* key, Json v) {
+        Json d = good;
+        d["quests"][0][key] = std::move(v);
+        return d;
+    };
+    const Json bad[] = {with("n", -4), with("n", 9), with("goal", 0), with("goal", 1.0e18), with("reward", -40)};
+    for (const Json& d : bad) {
+        gs->data.daily = d;
+        EXPECT_EQ(gs->daily(), good) << d.dump();
+    }
+    gs->data.login = Json{{"day", gs->day_key(1)}, {"streak", 9.0e18}, {"claimed", true}};
+    EXPECT_EQ(gs->login_state().reward, 80);
+    EXPECT_GT(gs->login_state().streak, 1);
+}

@@ -42,6 +42,7 @@ class EconYear : public EconTest {};
 
 TEST_F(EconYear, AYearOfDays) {
     clock.tz = 2 * 3600;
+    gs->save_enabled = false;  // a year of saves would only measure the disk
     gs->data.tutorial_done = true;
     const char* species[] = {"ladybug", "ant", "bee", "snail", "grasshopper", "woodlouse"};
     int64_t earned_logins = 0;

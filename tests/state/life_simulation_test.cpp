@@ -446,3 +446,25 @@ TEST_F(LifeTest, CatchUpIsCappedAtEightHours) {
     gs->catch_up(-5.0);
     EXPECT_NEAR(gs->data.cultures["crickets"].pop, expected, 1e-9);
 }
+
+TEST_F(LifeTest, LoadingCatchesUpOnTheTimeAway) {
+    for (int i = 0; i < 3; ++i) add("ladybug", "adult", 1, 100, 100, 90);
+    ASSERT_TRUE(gs->save());
+    clock.now += 3600.0;
+    saves.saves = 0;
+
+    GameState later(seams);
+    std::vector<std::string> kinds;
+    later.life_event.connect(nullptr, [&](const std::string& kind, const Bug&, const Json&) {
+        kinds.push_back(kind);
+    });
+    later.load_game();
+
+    ASSERT_FALSE(kinds.empty());
+    ASSERT_EQ(later.pending_life.size(), kinds.size());
+    EXPECT_EQ(later.pending_life[0].kind, "laid");
+    EXPECT_GT(later.data.bugs.size(), 3u);
+    // One save, after the whole hour was simulated.
+    EXPECT_EQ(saves.saves, 1);
+    EXPECT_EQ(later.data.last_time, clock.now);
+}

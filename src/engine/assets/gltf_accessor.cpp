@@ -95,6 +95,31 @@ float component(const uint8_t* p, int type, bool normalized) {
 
 }  // namespace
 
+bool split_glb(std::string_view bytes, std::string_view* json, std::string_view* bin) {
+  auto u32 = [&](size_t at) {
+    uint32_t x;
+    std::memcpy(&x, bytes.data() + at, 4);
+    return x;
+  };
+  *json = {};
+  *bin = {};
+  if (bytes.size() < 20 || bytes.substr(0, 4) != "glTF" || u32(4) != 2) return false;
+  const size_t total = std::min<size_t>(u32(8), bytes.size());
+  size_t at = 12;
+  bool first = true;
+  while (at + 8 <= total) {
+    const size_t len = u32(at), type = u32(at + 4);
+    if (len > total - at - 8) return false;
+    std::string_view data = bytes.substr(at + 8, len);
+    if (first && type != 0x4E4F534Au) return false;  // the JSON chunk comes first
+    if (first) *json = data;
+    else if (type == 0x004E4942u && bin->empty()) *bin = data;
+    first = false;
+    at += 8 + ((len + 3) & ~size_t(3));
+  }
+  return !first;
+}
+
 bool read_floats(const AccessorView& v, std::vector<float>& out) {
   out.clear();
   const uint8_t* first = nullptr;

@@ -36,6 +36,10 @@ struct AccessorView {
   bool zeros = false;               // the accessor has no bufferView: every element is zero
 };
 
+// A binary glTF (.glb) container: its JSON chunk and its optional binary chunk. False when the
+// bytes are not one, or its chunks do not fit inside it.
+bool split_glb(std::string_view bytes, std::string_view* json, std::string_view* bin);
+
 // Most elements an accessor may have (a larger count is treated as malformed).
 inline constexpr size_t MAX_ACCESSOR_ELEMENTS = size_t(1) << 26;
 

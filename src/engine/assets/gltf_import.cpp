@@ -1,4 +1,4 @@
-#include "engine/assets/gltf_import.h"
+#include "engine/assets/model.h"
 
 #include "engine/assets/asset_path.h"
 #include "engine/assets/gltf_accessor.h"
@@ -316,19 +316,16 @@ class Importer {
       *why = "no triangles";
       return false;
     }
-    if (s.normals.empty() || (s.tangents.empty() && !s.uvs.empty() && needs_tangents(p.material))) {
+    // Missing normals are made flat, as glTF asks; missing tangents from the UVs, for normal
+    // maps and for shader programs that read them.
+    if (s.normals.empty() || (s.tangents.empty() && !s.uvs.empty())) {
       SurfaceBuilder b;
       b.arrays() = std::move(s);
-      if (b.arrays().normals.empty()) b.generate_normals(false);  // glTF asks for flat normals
-      if (b.arrays().tangents.empty() && !b.arrays().uvs.empty() && needs_tangents(p.material)) b.generate_tangents();
+      if (b.arrays().normals.empty()) b.generate_normals(false);
+      if (b.arrays().tangents.empty() && !b.arrays().uvs.empty()) b.generate_tangents();
       s = std::move(b.arrays());
     }
     return true;
-  }
-
-  bool needs_tangents(int material) const {
-    return material >= 0 && size_t(material) < out_.materials.size() &&
-           out_.materials[size_t(material)].material->normal_texture != nullptr;
   }
 
   void build_meshes() {
@@ -445,15 +442,19 @@ std::string one_line(std::string s) {
 
 }  // namespace
 
-std::shared_ptr<ModelScene> import_gltf_from_text(std::string_view text, const std::string& base_dir,
-                                                  const std::string& label) {
+std::shared_ptr<ModelScene> import_gltf_from_memory(std::string_view bytes, const std::string& base_dir,
+                                                    const std::string& label) {
   try {
     // Our own parse first: it is depth-limited (tinygltf's is not) and lets us check what
     // tinygltf would read past the end of a buffer for.
-    bool ok = false;
-    Json doc = json_parse(text, &ok);
+    const bool glb = bytes.substr(0, 4) == "glTF";
+    std::string_view text = bytes, bin;
     std::string why;
-    if (!ok || !doc.is_object()) why = "not a JSON document";
+    if (glb && !gltf::split_glb(bytes, &text, &bin)) why = "a broken binary glTF";
+    bool ok = false;
+    Json doc = why.empty() ? json_parse(text, &ok) : Json();
+    if (!why.empty()) {
+    } else if (!ok || !doc.is_object()) why = "not a JSON document";
     else if (!image_views_fit(doc, &why)) {}
     if (!why.empty()) {
       log_error("[Assets] cannot import " + label + ": " + why);
@@ -471,8 +472,12 @@ std::shared_ptr<ModelScene> import_gltf_from_text(std::string_view text, const s
     loader.SetFsCallbacks(fs);
     tinygltf::Model model;
     std::string err, warn;
-    if (text.size() > 0xffffffffu ||
-        !loader.LoadASCIIFromString(&model, &err, &warn, text.data(), unsigned(text.size()), ctx.base)) {
+    const bool loaded =
+        bytes.size() <= 0xffffffffu &&
+        (glb ? loader.LoadBinaryFromMemory(&model, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                           unsigned(bytes.size()), ctx.base)
+             : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), unsigned(bytes.size()), ctx.base));
+    if (!loaded) {
       log_error("[Assets] cannot import " + label + ": " + one_line(err.empty() ? "not a glTF document" : err));
       return nullptr;
     }
@@ -494,7 +499,7 @@ std::shared_ptr<ModelScene> import_gltf(const std::string& file) {
     log_error("[Assets] cannot import " + file + ": no such file");
     return nullptr;
   }
-  return import_gltf_from_text(*text, path_dirname(file), file);
+  return import_gltf_from_memory(*text, path_dirname(file), file);
 }
 
 }  // namespace eng

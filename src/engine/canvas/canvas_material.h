@@ -4,12 +4,15 @@
 //
 // Program file: "<name>.canvas.glsl" (e.g. "shaders/glass_ui" -> shaders/glass_ui.canvas.glsl),
 // GLSL ES 3.00 body defining
-//     vec4 material();
-// Available inside: v_local (position in the rectangle, 0..rect_size, y down), rect_size,
-// v_color (the draw colour), shape_alpha() (coverage of the rounded shape, 1 without a
-// style box), TEXTURE (the draw's texture, white when none), backdrop(uv_px, blur) (what
-// lies behind, blurred; present when the snippet uses the word "backdrop"), screen_px (the
-// fragment's position in target pixels), and every declared `uniform` parameter.
+//     vec4 material();   // straight alpha
+// Available inside (see shaders/canvas_material.glsl): v_local (position in the rectangle,
+// 0..RECT_SIZE, y down, unrotated), RECT_SIZE, UV, v_color (the draw colour), shape_alpha
+// (coverage of the rounded shape), box_color (the style box's own colour there), TEXTURE and
+// image(uv) (the draw's texture, white when none), screen_px (target pixels, top-left
+// origin), backdrop(px, blur) (what lies behind, blurred; the canvas copies the target when
+// the snippet uses the word "backdrop"), and every `uniform` the snippet declares, set from
+// the material's parameters. The result is covered by the shape and the clip and multiplied
+// by the draw colour's alpha (the opacity of whatever draws it).
 #pragma once
 
 #include <map>

@@ -18,7 +18,8 @@ struct Program {
   std::shared_ptr<ShaderProgram> shader;
   GLuint id = 0;
   bool backdrop = false;
-  GLint target = -1, scale = -1, tex = -1, tex_premul = -1, glyphs = -1;
+  GLint target = -1, scale = -1, tex_premul = -1;
+  GLint tex[CANVAS_TEXTURE_SLOTS] = {};
   GLint clip_mode = -1, clip_xf = -1, clip_rect = -1, clip_radii = -1;
   GLint backdrop_levels[4] = {-1, -1, -1, -1};
   GLint backdrop_size = -1;
@@ -29,9 +30,8 @@ struct Program {
     id = shader->id();
     target = shader->location("u_target");
     scale = shader->location("u_scale");
-    tex = shader->location("u_tex");
+    for (int i = 0; i < CANVAS_TEXTURE_SLOTS; ++i) tex[i] = shader->location("u_tex" + std::to_string(i));
     tex_premul = shader->location("u_tex_premul");
-    glyphs = shader->location("u_glyphs");
     clip_mode = shader->location("u_clip_mode");
     clip_xf = shader->location("u_clip_xf");
     clip_rect = shader->location("u_clip_rect");
@@ -42,6 +42,9 @@ struct Program {
   }
   GLint param(const std::string& name) const { return shader->location(name); }
 };
+
+// Texture units: image slots 0..7, the glass backdrop 9..12, material textures from 13.
+constexpr int BACKDROP_UNIT = 9;
 
 struct ImageTexture {
   GLuint id = 0;
@@ -67,7 +70,6 @@ struct CanvasRenderer::Impl {
   GLuint white = 0;
   std::unordered_map<uint64_t, ImageTexture> images;
   std::map<std::string, Program> materials;  // by program name (or inline source name)
-  std::map<std::string, bool> material_failed;
 
   // Frosted glass: a copy of the target and three blurred levels (1/2, 1/4, 1/8).
   std::shared_ptr<ShaderProgram> blur;
@@ -81,8 +83,21 @@ struct CanvasRenderer::Impl {
   float scale = 1.0f;
   bool drawn_since_copy = true;
 
+  // After the GL context went away: its objects are gone with it, so only forget them.
+  void forget() {
+    vao = vbo = ibo = white = blit_vao = 0;
+    images.clear();
+    materials.clear();
+    main = Program();
+    blur.reset();
+    copy = Level();
+    for (Level& l : levels) l = Level();
+    for (Level& l : temps) l = Level();
+    ready = false;
+  }
+
   ~Impl() {
-    if (!ready) return;
+    if (!ready || !gl_ready()) return;
     glDeleteBuffers(1, &vbo);
     glDeleteBuffers(1, &ibo);
     glDeleteVertexArrays(1, &vao);
@@ -247,8 +262,8 @@ struct CanvasRenderer::Impl {
   void set_common(Program& p) {
     glUniform2f(p.target, float(target.size.x), float(target.size.y));
     glUniform1f(p.scale, scale);
-    glUniform1i(p.tex, 0);
-    if (p.glyphs >= 0) glUniform1i(p.glyphs, 1);
+    for (int i = 0; i < CANVAS_TEXTURE_SLOTS; ++i)
+      if (p.tex[i] >= 0) glUniform1i(p.tex[i], i);
   }
 
   void set_clip(Program& p, const CanvasClip& c) {
@@ -278,7 +293,7 @@ struct CanvasRenderer::Impl {
   }
 
   void set_params(Program& p, const CanvasMaterial& m) {
-    int unit = 6;
+    int unit = BACKDROP_UNIT + 4;
     for (const auto& [name, value] : m.params()) {
       GLint loc = p.param(name);
       if (loc < 0) continue;
@@ -291,7 +306,7 @@ struct CanvasRenderer::Impl {
             else if constexpr (std::is_same_v<T, glm::vec4>) glUniform4f(loc, v.x, v.y, v.z, v.w);
             else if constexpr (std::is_same_v<T, int>) glUniform1i(loc, v);
             else if constexpr (std::is_same_v<T, TexRef>) {
-              if (unit < 15) {
+              if (unit < 16) {
                 glActiveTexture(GLenum(GL_TEXTURE0 + unit));
                 glBindTexture(GL_TEXTURE_2D, texture_of(v));
                 glUniform1i(loc, unit++);
@@ -335,19 +350,24 @@ struct CanvasRenderer::Impl {
         if (prog->backdrop) {
           GLuint tex[4] = {copy.tex, levels[0].tex, levels[1].tex, levels[2].tex};
           for (int i = 0; i < 4; ++i) {
-            glActiveTexture(GLenum(GL_TEXTURE2 + i));
+            glActiveTexture(GLenum(GL_TEXTURE0 + BACKDROP_UNIT + i));
             glBindTexture(GL_TEXTURE_2D, tex[i] ? tex[i] : white);
-            glUniform1i(prog->backdrop_levels[i], 2 + i);
+            glUniform1i(prog->backdrop_levels[i], BACKDROP_UNIT + i);
           }
           glUniform2f(prog->backdrop_size, float(copy.w), float(copy.h));
           glActiveTexture(GL_TEXTURE0);
         }
       }
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, texture_of(cmd.texture));
-      glUniform1i(prog->tex_premul, cmd.texture.premultiplied ? 1 : 0);
-      glActiveTexture(GL_TEXTURE1);
-      glBindTexture(GL_TEXTURE_2D, texture_of(cmd.glyphs));
+      // Every slot gets a texture (white where the command has none), so that no sampler
+      // reads whatever an earlier pass left bound.
+      GLint premul[CANVAS_TEXTURE_SLOTS] = {};
+      for (int i = 0; i < CANVAS_TEXTURE_SLOTS; ++i) {
+        const bool used = i < cmd.texture_count;
+        glActiveTexture(GLenum(GL_TEXTURE0 + i));
+        glBindTexture(GL_TEXTURE_2D, used ? texture_of(cmd.textures[size_t(i)]) : white);
+        premul[i] = used && cmd.textures[size_t(i)].premultiplied ? 1 : 0;
+      }
+      glUniform1iv(prog->tex_premul, CANVAS_TEXTURE_SLOTS, premul);
       glActiveTexture(GL_TEXTURE0);
       set_clip(*prog, list.clips()[size_t(cmd.clip)]);
       glDrawElements(GL_TRIANGLES, GLsizei(cmd.index_count), GL_UNSIGNED_INT,
@@ -397,7 +417,8 @@ bool CanvasRenderer::init() {
     return false;
   }
   if (!m.main.adopt(ShaderProgram::build("canvas_main", m.vert_src, fs))) return false;
-  m.blur = ShaderProgram::load("canvas_blur");
+  ShaderSource blur_vs = load_shader_source("canvas_blur.vert"), blur_fs = load_shader_source("canvas_blur.frag");
+  m.blur = ShaderProgram::build("canvas_blur", blur_vs, blur_fs);
   if (!m.blur) return false;
   m.blur_src = m.blur->location("u_src");
   m.blur_texel = m.blur->location("u_texel");
@@ -436,6 +457,8 @@ bool CanvasRenderer::init() {
 }
 
 bool CanvasRenderer::ready() const { return _impl->ready; }
+
+void CanvasRenderer::context_lost() { _impl->forget(); }
 
 void CanvasRenderer::render(const Canvas& canvas, const CanvasTarget& target) {
   if (!_impl->ready || target.size.x <= 0 || target.size.y <= 0) return;

@@ -39,6 +39,10 @@ class CanvasRenderer {
   // or the programs are not usable.
   bool init();
   bool ready() const;
+  // The GL context was lost (an app sent to the background on a phone): forgets every GL
+  // object without touching GL. init() builds them again in the new context; CanvasImages
+  // upload again on their next use.
+  void context_lost();
 
   // Draws every visible layer of the canvas into the target (blending over what is there).
   void render(const Canvas& canvas, const CanvasTarget& target);

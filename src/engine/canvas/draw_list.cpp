@@ -15,7 +15,7 @@ uint32_t pack_color(glm::vec4 c) {
   return q(c.r) | (q(c.g) << 8) | (q(c.b) << 16) | (q(c.a) << 24);
 }
 
-float shade_value(CanvasShade s) { return float(int(s)); }
+float shade_value(CanvasShade s, int slot = 0) { return float(int(s) + 8 * slot); }
 
 glm::vec2 perp(glm::vec2 v) { return {-v.y, v.x}; }
 
@@ -92,32 +92,36 @@ uint32_t DrawList::_pack(glm::vec4 c) const { return pack_color(c * modulate());
 
 // --- command bookkeeping --------------------------------------------------------------
 
-uint32_t DrawList::_begin(const TexRef& tex, const TexRef& glyphs, const std::shared_ptr<CanvasMaterial>& mat) {
-  int clip = _current_clip();
-  bool fresh = _commands.empty();
-  if (!fresh) {
+int DrawList::_begin(const TexRef& tex, const std::shared_ptr<CanvasMaterial>& mat) {
+  const int clip = _current_clip();
+  const bool want = tex.valid();
+  if (!_commands.empty()) {
     DrawCommand& last = _commands.back();
     bool clip_ok = last.clip == clip || _clips[size_t(last.clip)] == _clips[size_t(clip)];
-    bool tex_ok = !tex.valid() || !last.texture.valid() || last.texture.same(tex);
-    bool glyph_ok = !glyphs.valid() || !last.glyphs.valid() || last.glyphs.same(glyphs);
-    bool mat_ok = last.material == mat;
-    if (clip_ok && tex_ok && glyph_ok && mat_ok) {
-      if (tex.valid()) last.texture = tex;
-      if (glyphs.valid()) last.glyphs = glyphs;
-    } else {
-      fresh = true;
+    // A material sees only slot 0, so its commands hold one texture.
+    int limit = (mat || last.material) ? 1 : CANVAS_TEXTURE_SLOTS;
+    if (clip_ok && last.material == mat) {
+      if (!want) return 0;
+      for (int i = 0; i < last.texture_count; ++i)
+        if (last.textures[size_t(i)].same(tex)) return i;
+      if (last.texture_count < limit) {
+        last.textures[size_t(last.texture_count)] = tex;
+        if (last.texture_count == 0) last.texture = tex;
+        return last.texture_count++;
+      }
     }
   }
-  if (fresh) {
-    DrawCommand c;
-    c.first_index = uint32_t(_indices.size());
-    c.texture = tex.valid() ? tex : TexRef();
-    c.glyphs = glyphs.valid() ? glyphs : TexRef();
-    c.material = mat;
-    c.clip = clip;
-    _commands.push_back(std::move(c));
+  DrawCommand c;
+  c.first_index = uint32_t(_indices.size());
+  if (want) {
+    c.textures[0] = tex;
+    c.texture = tex;
+    c.texture_count = 1;
   }
-  return uint32_t(_vertices.size());
+  c.material = mat;
+  c.clip = clip;
+  _commands.push_back(std::move(c));
+  return 0;
 }
 
 void DrawList::_quad(const CanvasVertex& proto, const Rect2& r, const glm::vec2 uvs[4]) {
@@ -200,7 +204,7 @@ void DrawList::_box(const StyleBox& style, const Rect2& rect, const std::shared_
 
   // Drop shadow under the box.
   if (style.shadow_size > 0.0f && style.shadow_color.a > 0.0f) {
-    _begin(TexRef(), TexRef(), nullptr);
+    _begin(TexRef(), nullptr);
     float grow = style.shadow_size + aa;
     Rect2 sr(r.pos + style.shadow_offset, r.size);
     Rect2 q = sr.grown(grow);
@@ -217,7 +221,7 @@ void DrawList::_box(const StyleBox& style, const Rect2& rect, const std::shared_
   bool has_face = style.draw_center && style.bg_color.a > 0.0f;
   if (!has_border && !has_face && !material) return;
 
-  _begin(TexRef(), TexRef(), material);
+  _begin(TexRef(), material);
   int flags = (style.anti_aliased ? BOX_AA : 0) | (style.border_blend ? BOX_BORDER_BLEND : 0) |
               (style.draw_center ? BOX_CENTER : 0);
   CanvasVertex v{};
@@ -313,7 +317,7 @@ void DrawList::_stroke(std::span<const glm::vec2> in, glm::vec4 color, float wid
   auto dir = [&](size_t i) { return safe_normalize(pts[(i + 1) % n] - pts[i]); };
   const float miter_limit = 4.0f;
 
-  _begin(TexRef(), TexRef(), nullptr);
+  _begin(TexRef(), nullptr);
   // Each emitted "station" is 4 vertices across the line: outer-left, inner-left, inner-right,
   // outer-right. Consecutive stations are joined by 3 quads.
   const uint32_t core_c = _pack(core), edge_c = _pack(edge);
@@ -439,7 +443,7 @@ void DrawList::draw_polygon(std::span<const glm::vec2> points, glm::vec4 color, 
   if (ring.size() < 3) return;
   std::vector<uint32_t> tris;
   if (triangulate_polygon(ring, tris) == 0) return;
-  _begin(TexRef(), TexRef(), nullptr);
+  _begin(TexRef(), nullptr);
   uint32_t base = uint32_t(_vertices.size());
   for (glm::vec2 p : ring) _solid_vertex(p, color);
   for (uint32_t i : tris) _indices.push_back(base + i);
@@ -450,7 +454,7 @@ void DrawList::draw_polygon(std::span<const glm::vec2> points, glm::vec4 color, 
 void DrawList::draw_triangles(std::span<const glm::vec2> points, std::span<const glm::vec4> colors) {
   size_t n = points.size() - points.size() % 3;
   if (n == 0) return;
-  _begin(TexRef(), TexRef(), nullptr);
+  _begin(TexRef(), nullptr);
   uint32_t base = uint32_t(_vertices.size());
   for (size_t i = 0; i < n; ++i) _solid_vertex(points[i], i < colors.size() ? colors[i] : glm::vec4(1.0f));
   for (uint32_t i = 0; i < n; ++i) _indices.push_back(base + i);
@@ -489,7 +493,7 @@ void DrawList::draw_texture_rect(const TexRef& tex, const Rect2& dst, glm::vec4 
     draw_rect(dst, mod);
     return;
   }
-  _begin(tex, TexRef(), nullptr);
+  const int slot = _begin(tex, nullptr);
   Rect2 s = src.empty() ? Rect2(0, 0, float(tex.width), float(tex.height)) : src;
   glm::vec2 inv(1.0f / float(tex.width), 1.0f / float(tex.height));
   glm::vec2 u0 = s.pos * inv, u1 = s.end() * inv;
@@ -499,7 +503,7 @@ void DrawList::draw_texture_rect(const TexRef& tex, const Rect2& dst, glm::vec4 
   }
   CanvasVertex v{};
   v.color = _pack(mod);
-  v.shape = glm::vec4(0, 0, 0, shade_value(CanvasShade::Texture));
+  v.shape = glm::vec4(0, 0, 0, shade_value(CanvasShade::Texture, slot));
   glm::vec2 uvs[4] = {u0, {u1.x, u0.y}, u1, {u0.x, u1.y}};
   _quad(v, dst, uvs);
 }
@@ -511,7 +515,7 @@ void DrawList::draw_gradient_rect(const Rect2& r, std::span<const GradientStop> 
   for (auto& s : stops) s.offset = std::clamp(s.offset, 0.0f, 1.0f);
   if (stops.front().offset > 0.0f) stops.insert(stops.begin(), GradientStop{0.0f, stops.front().color});
   if (stops.back().offset < 1.0f) stops.push_back(GradientStop{1.0f, stops.back().color});
-  _begin(TexRef(), TexRef(), nullptr);
+  _begin(TexRef(), nullptr);
   for (size_t i = 0; i + 1 < stops.size(); ++i) {
     float a = stops[i].offset, b = stops[i + 1].offset;
     if (b <= a) continue;
@@ -542,7 +546,7 @@ void DrawList::draw_gradient_rect(const Rect2& r, glm::vec4 from, glm::vec4 to, 
 void DrawList::draw_radial_gradient(glm::vec2 center, float radius, glm::vec4 inner, glm::vec4 outer, int segments) {
   if (radius <= 0.0f) return;
   segments = std::clamp(segments, 8, 512);
-  _begin(TexRef(), TexRef(), nullptr);
+  _begin(TexRef(), nullptr);
   uint32_t base = uint32_t(_vertices.size());
   _solid_vertex(center, inner);
   for (int i = 0; i < segments; ++i) {
@@ -556,10 +560,10 @@ void DrawList::draw_radial_gradient(glm::vec2 center, float radius, glm::vec4 in
 
 void DrawList::draw_glyphs(const TexRef& atlas, std::span<const GlyphQuad> quads, glm::vec4 color) {
   if (quads.empty() || !atlas.valid() || color.a <= 0.0f) return;
-  _begin(TexRef(), atlas, nullptr);
+  const int slot = _begin(atlas, nullptr);
   CanvasVertex v{};
   v.color = _pack(color);
-  v.shape = glm::vec4(0, 0, 0, shade_value(CanvasShade::Glyph));
+  v.shape = glm::vec4(0, 0, 0, shade_value(CanvasShade::Glyph, slot));
   glm::vec2 inv(1.0f / float(atlas.width), 1.0f / float(atlas.height));
   for (const GlyphQuad& g : quads) {
     glm::vec2 u0 = g.src.pos * inv, u1 = g.src.end() * inv;
@@ -575,7 +579,7 @@ void DrawList::draw_material_rect(std::shared_ptr<CanvasMaterial> material, cons
     draw_texture_rect(tex, r, color);
     return;
   }
-  _begin(tex, TexRef(), material);
+  _begin(tex, material);
   CanvasVertex v{};
   v.color = _pack(color);
   glm::vec2 half = r.size * 0.5f;

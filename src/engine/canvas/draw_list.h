@@ -4,6 +4,7 @@
 // material and clip end up in one draw call.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -32,7 +33,8 @@ struct GlyphQuad {
   Rect2 src;
 };
 
-// What the canvas's shader does with a vertex (CanvasVertex::shape.w).
+// What the canvas's shader does with a vertex: CanvasVertex::shape.w holds
+// shade + 8 * texture slot.
 enum class CanvasShade : int {
   Solid = 0,     // vertex colour only (anti-aliasing baked into vertex alpha)
   Texture = 1,   // texture * colour
@@ -70,12 +72,16 @@ struct CanvasClip {
   }
 };
 
+// Textures one draw call can sample (images and glyph pages alike).
+constexpr int CANVAS_TEXTURE_SLOTS = 8;
+
 // A run of indices drawn with one state.
 struct DrawCommand {
   uint32_t first_index = 0;
   uint32_t index_count = 0;
-  TexRef texture;                           // images (unit 0)
-  TexRef glyphs;                            // glyph atlas page (unit 1)
+  std::array<TexRef, CANVAS_TEXTURE_SLOTS> textures;  // by slot
+  int texture_count = 0;
+  TexRef texture;                           // slot 0: what a material sees as TEXTURE
   std::shared_ptr<CanvasMaterial> material; // null = the canvas's own shader
   int clip = 0;                             // index into clips()
 };
@@ -150,7 +156,8 @@ class DrawList {
   void draw_gradient_rect(const Rect2& r, glm::vec4 from, glm::vec4 to, bool vertical = true);
   void draw_radial_gradient(glm::vec2 center, float radius, glm::vec4 inner, glm::vec4 outer,
                             int segments = 48);
-  // Glyph coverage from an alpha atlas page, tinted by `color`.
+  // Glyph coverage from an alpha atlas page, tinted by `color`. Pages and pictures share the
+  // draw call's texture slots, so text and icons between boxes stay in one batch.
   void draw_glyphs(const TexRef& atlas, std::span<const GlyphQuad> quads, glm::vec4 color);
   // A rectangle drawn by a material (no rounded shape), optionally with a texture.
   void draw_material_rect(std::shared_ptr<CanvasMaterial> material, const Rect2& r,
@@ -162,12 +169,14 @@ class DrawList {
   const std::vector<DrawCommand>& commands() const { return _commands; }
   const std::vector<CanvasClip>& clips() const { return _clips; }
   bool empty() const { return _indices.empty(); }
-  // Number of draw calls the canvas will issue for this list (one per command).
+  // Number of draw calls the canvas will issue for this list (one per command). Commands
+  // break where the material or the clip changes, or when a ninth texture is needed.
   size_t batch_count() const { return _commands.size(); }
 
  private:
-  // Starts or continues a command with the given state; returns the first vertex index.
-  uint32_t _begin(const TexRef& tex, const TexRef& glyphs, const std::shared_ptr<CanvasMaterial>& mat);
+  // Starts or continues a command with the given state; returns the texture's slot (0 when
+  // there is none).
+  int _begin(const TexRef& tex, const std::shared_ptr<CanvasMaterial>& mat);
   // A quad of the rectangle `r` (local), uvs per corner (tl, tr, br, bl).
   void _quad(const CanvasVertex& proto, const Rect2& r, const glm::vec2 uvs[4]);
   void _solid_vertex(glm::vec2 local_pos, glm::vec4 color);

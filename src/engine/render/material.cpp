@@ -229,6 +229,11 @@ void ShaderMaterial::set_program(const std::string& program_name) {
   info_ = program_name_.empty() ? nullptr : material_program_info(program_name_);
 }
 
+void ShaderMaterial::set_program_info(std::shared_ptr<const ShaderProgramInfo> info) {
+  program_name_ = info ? info->name : std::string();
+  info_ = std::move(info);
+}
+
 std::optional<ShaderValue> ShaderMaterial::param(const std::string& name) const {
   if (auto it = params_.find(name); it != params_.end()) return it->second;
   if (info_)

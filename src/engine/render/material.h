@@ -127,6 +127,8 @@ class ShaderMaterial : public Material {
   bool is_transparent() const override { return info_ && info_->blend; }
 
   void set_program(const std::string& program_name);
+  // Uses a program parsed from text (tools and tests); its name keys the compiled programs.
+  void set_program_info(std::shared_ptr<const ShaderProgramInfo> info);
   const std::string& program_name() const { return program_name_; }
   const std::shared_ptr<const ShaderProgramInfo>& program_info() const { return info_; }
   // Whether the program declares a parameter of that name (false without a program).

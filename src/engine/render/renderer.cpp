@@ -567,14 +567,15 @@ struct Renderer::Impl {
   };
 
   void set_cull(CullMode c, bool mirrored) {
+    // A mirroring transform turns clockwise faces counter-clockwise on screen; swapping which
+    // winding is the front keeps both culling and gl_FrontFacing right.
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
     if (c == CullMode::Disabled) {
       glDisable(GL_CULL_FACE);
       return;
     }
     glEnable(GL_CULL_FACE);
-    bool back = c == CullMode::Back;
-    if (mirrored) back = !back;
-    glCullFace(back ? GL_BACK : GL_FRONT);
+    glCullFace(c == CullMode::Back ? GL_BACK : GL_FRONT);
   }
 
   CullMode cull_of(const Material& m) const {

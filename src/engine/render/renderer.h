@@ -10,6 +10,7 @@
 #include "engine/render/render_stats.h"
 #include "engine/render/render_target.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,11 +40,14 @@ struct RenderList {
   std::vector<DirectionalLight> directional_lights;
   std::vector<LocalLight> local_lights;
   std::vector<DrawItem> items;
+  // Run once the camera is known, before drawing (camera-facing particles).
+  std::vector<std::function<void(const Camera&)>> before_draw;
   double time = 0.0;
   void clear() {
     directional_lights.clear();
     local_lights.clear();
     items.clear();
+    before_draw.clear();
   }
 };
 

@@ -52,6 +52,7 @@ void fill_list(Node* root, RenderList& list, const std::shared_ptr<Environment>&
   }
   if (used) *used = Weak<Camera3D>(cam);
   list.time = time;
+  for (auto& fn : list.before_draw) fn(list.camera);
 }
 
 std::vector<SubView*> find_subviews(Node* root) {

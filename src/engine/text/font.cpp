@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 #include "engine/core/log.h"
 #include "engine/core/utf8.h"
@@ -78,8 +80,8 @@ struct RawGlyph {
 };
 
 // Shapes bytes [begin, end) with chain face k; clusters that come out with a missing glyph
-// are shaped again with the next face. The last face keeps its missing glyphs (shown as the
-// base face's missing-glyph box).
+// are shaped again with the next face. What no face has shows as the last face's
+// missing-glyph box.
 void shape_range(ShapeContext& c, size_t begin, size_t end, hb_script_t script, size_t k,
                  std::vector<RawGlyph>& out) {
   if (begin >= end) return;
@@ -90,8 +92,9 @@ void shape_range(ShapeContext& c, size_t begin, size_t end, hb_script_t script, 
   hb_buffer_clear_contents(buf);
   hb_buffer_add_utf8(buf, c.text.data(), int(c.text.size()), unsigned(begin), int(end - begin));
   hb_buffer_set_script(buf, script);
-  hb_buffer_set_direction(buf, hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL ? HB_DIRECTION_RTL
-                                                                                               : HB_DIRECTION_LTR);
+  // Every language the game speaks runs left to right; keeping all runs LTR keeps glyphs in
+  // logical order, which line breaking and cursor positions rely on.
+  hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
   hb_buffer_set_language(buf, c.lang);
   hb_buffer_set_cluster_level(buf, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
   hb_feature_t nokern{HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
@@ -146,7 +149,46 @@ void shape_range(ShapeContext& c, size_t begin, size_t end, hb_script_t script, 
   }
 }
 
+// Shaped runs are kept for texts seen recently: interfaces measure and draw the same labels
+// every frame. Keyed by font, its version, size and options.
+struct ShapeKey {
+  uint64_t font;
+  uint64_t version;
+  float size, spacing;
+  bool kerning;
+  std::string lang, text;
+  bool operator==(const ShapeKey& o) const {
+    return font == o.font && version == o.version && size == o.size && spacing == o.spacing &&
+           kerning == o.kerning && lang == o.lang && text == o.text;
+  }
+};
+struct ShapeKeyHash {
+  size_t operator()(const ShapeKey& k) const {
+    size_t h = std::hash<std::string>()(k.text);
+    auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    uint32_t sz, sp;
+    std::memcpy(&sz, &k.size, 4);
+    std::memcpy(&sp, &k.spacing, 4);
+    mix(size_t(k.font));
+    mix(size_t(k.version));
+    mix(sz);
+    mix(sp);
+    mix(std::hash<std::string>()(k.lang) + (k.kerning ? 1 : 0));
+    return h;
+  }
+};
+constexpr size_t SHAPE_CACHE_MAX = 4096;
+std::unordered_map<ShapeKey, ShapedText, ShapeKeyHash>& shape_cache() {
+  static std::unordered_map<ShapeKey, ShapedText, ShapeKeyHash> cache;
+  return cache;
+}
+
 }  // namespace
+
+uint64_t Font::_next_serial() {
+  static uint64_t next = 1;
+  return next++;
+}
 
 void set_text_locale(const std::string& lang) { g_locale = lang.empty() ? "en" : lang; }
 const std::string& text_locale() { return g_locale; }
@@ -252,6 +294,19 @@ FontMetrics Font::metrics(float size) const {
 }
 
 ShapedText Font::shape(std::string_view text, float size, const TextOptions& opt) const {
+  if (text.size() > 256) return _shape(text, size, opt);
+  ShapeKey key{_serial, version(), size, opt.letter_spacing, opt.kerning,
+               opt.language.empty() ? g_locale : opt.language, std::string(text)};
+  auto& cache = shape_cache();
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  ShapedText t = _shape(text, size, opt);
+  if (cache.size() >= SHAPE_CACHE_MAX) cache.clear();
+  cache.emplace(std::move(key), t);
+  return t;
+}
+
+ShapedText Font::_shape(std::string_view text, float size, const TextOptions& opt) const {
   ShapedText out;
   out.size = size;
   out.metrics = metrics(size);

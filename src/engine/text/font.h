@@ -1,5 +1,5 @@
 // A font as the interface uses it: a base face at a weight, plus a fallback chain that can
-// change at run time. Text is shaped cluster by cluster with the first face of the chain
+// change at run time. Text runs left to right (no bidirectional layout). Text is shaped cluster by cluster with the first face of the chain
 // that has every glyph of the cluster. Fonts are shared (std::shared_ptr) and changed in
 // place, so whatever holds one follows a change of base face or fallbacks at once.
 #pragma once
@@ -54,6 +54,11 @@ struct ShapedText {
 
 class Font {
  public:
+  Font() = default;
+  // Each font is one identity (shaping caches know it by that); share it, do not copy it.
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
   // A font on one file (null when it cannot be read). weight 0 = the face's default.
   static std::shared_ptr<Font> create(const std::string& path, float weight = 0.0f);
   static std::shared_ptr<Font> create(std::shared_ptr<FontFace> face, float weight = 0.0f);
@@ -91,6 +96,7 @@ class Font {
   std::vector<ChainEntry> chain() const;
 
  private:
+  ShapedText _shape(std::string_view text, float size, const TextOptions& opt) const;
   void _collect(std::vector<ChainEntry>& out, std::vector<const Font*>& seen) const;
   uint64_t _version_rec(std::vector<const Font*>& seen) const;
 
@@ -98,6 +104,8 @@ class Font {
   std::vector<std::shared_ptr<Font>> _fallbacks;
   float _weight = 0.0f;
   uint64_t _own_version = 1;
+  uint64_t _serial = _next_serial();  // unique for the run (cache keys)
+  static uint64_t _next_serial();
 };
 
 }  // namespace eng

@@ -153,20 +153,20 @@ void Button::_draw(DrawList& dl) {
   draw_shaped_text(dl, run, glm::vec2(x, y), st);
 }
 
-bool Button::_touch(const TouchEvent& ev) {
-  if (ev.type == TouchEvent::Type::Hover) return false;
+bool Button::_touch(const UiTouch& ev) {
+  if (ev.type == UiTouch::Type::Hover) return false;
   if (_disabled) return true;  // a disabled button still covers what lies beneath
   switch (ev.type) {
-    case TouchEvent::Type::Press:
+    case UiTouch::Type::Press:
       if (_held) return true;  // a second finger on a held button does nothing
       _finger = ev.finger;
       _set_flags(true, true, _hover);
       button_down.emit();
       return true;
-    case TouchEvent::Type::Drag:
+    case UiTouch::Type::Drag:
       if (_held && ev.finger == _finger) _set_flags(true, has_point(ev.pos), _hover);
       return true;
-    case TouchEvent::Type::Release: {
+    case UiTouch::Type::Release: {
       if (!_held || ev.finger != _finger) return true;
       bool fire = has_point(ev.pos);
       _finger = -1;

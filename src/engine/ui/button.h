@@ -54,7 +54,7 @@ class Button : public Control {
  protected:
   glm::vec2 _content_minimum_size() override;
   void _draw(DrawList& dl) override;
-  bool _touch(const TouchEvent& ev) override;
+  bool _touch(const UiTouch& ev) override;
   void _touch_cancelled(int finger) override;
   void _hover_changed(bool inside) override;
   // The area inside the current style's content margins.

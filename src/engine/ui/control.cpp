@@ -53,43 +53,52 @@ Control* Control::find_child(std::string_view name, bool recursive) const {
   return nullptr;
 }
 
-UiRoot* Control::ui_root() const { return _root; }
+namespace {
+// Bumped whenever any control changes parent: cached roots are checked against it.
+uint64_t g_parent_generation = 1;
+}  // namespace
 
-void Control::_enter_tree() {
-  if (auto* r = dynamic_cast<UiRoot*>(parent())) {
-    _root = r;
-  } else if (Control* p = parent_control()) {
-    _root = p->_root;
+UiRoot* Control::ui_root() const {
+  if (_root_gen != g_parent_generation) {
+    const Control* top = this;
+    while (Control* p = top->parent_control()) top = p;
+    _root_cache = dynamic_cast<UiRoot*>(top->parent());
+    _root_gen = g_parent_generation;
   }
+  return _root_cache;
+}
+
+void Control::move_control(Control* child, size_t index) {
+  if (!child || child->parent() != this) return;
+  move_child(child, index);
+  _children_changed();
+  queue_redraw();
+}
+
+void Control::on_parent_changed() {
+  ++g_parent_generation;
+  // The old parent lost a child, the new one gained one; both measure again.
+  if (Control* old = _last_parent.get()) old->_children_changed();
+  Control* now = parent_control();
+  _last_parent = UiHandle<Control>(now);
+  UiRoot* root = ui_root();
+  UiRoot* was = _last_root.get();
+  if (was && was != root) was->_control_leaving(this);
+  _last_root = UiHandle<UiRoot>(root);
+  if (now) now->_children_changed();
+  if (root) root->_layout_dirty = root->_redraw = true;
   _needs_layout = true;
   _subtree_dirty = true;
   _invalidate_min();
-  if (_root && _processing) _root->_register_processing(this);
-  tree_entered.emit();
-  any_entered_tree().emit(this);
 }
 
-void Control::_exit_tree() {
-  tree_exiting.emit();
-  if (_root) _root->_control_leaving(this);
-  _root = nullptr;
+void Control::on_enter_tree() { any_entered_tree().emit(this); }
+
+void Control::on_exit_tree() {
+  if (UiRoot* r = ui_root()) r->_control_leaving(this);
 }
 
-void Control::_child_added(UiNodeStub* c) {
-  if (!dynamic_cast<Control*>(c)) return;
-  _invalidate_min();
-  _needs_layout = true;
-  _mark_subtree_dirty();
-}
-
-void Control::_child_removed(UiNodeStub* c) {
-  if (!dynamic_cast<Control*>(c)) return;
-  _invalidate_min();
-  _needs_layout = true;
-  _mark_subtree_dirty();
-}
-
-void Control::_children_reordered() {
+void Control::_children_changed() {
   _invalidate_min();
   _needs_layout = true;
   _mark_subtree_dirty();
@@ -98,9 +107,9 @@ void Control::_children_reordered() {
 // --- invalidation -----------------------------------------------------------------------
 
 void Control::_notify_root_layout() {
-  if (_root) {
-    _root->_layout_dirty = true;
-    _root->_redraw = true;
+  if (UiRoot* r = ui_root()) {
+    r->_layout_dirty = true;
+    r->_redraw = true;
   }
 }
 
@@ -141,7 +150,7 @@ void Control::_queue_layout() {
 }
 
 void Control::queue_redraw() {
-  if (_root) _root->_redraw = true;
+  if (UiRoot* r = ui_root()) r->_redraw = true;
 }
 
 // --- minimum size -------------------------------------------------------------------------
@@ -189,14 +198,14 @@ void Control::_place(const Rect2& r) {
   }
   _rect_changed_pending = true;
   _rect = r;
-  if (_root) {
-    _root->_changed.push_back(UiHandle<Control>(this));
-    _root->_redraw = true;
+  if (UiRoot* root = ui_root()) {
+    root->_changed.push_back(UiHandle<Control>(this));
+    root->_redraw = true;
   }
 }
 
 void Control::set_position(glm::vec2 p) {
-  glm::vec2 ps = parent_control() ? parent_control()->size() : (_root ? _root->canvas_size() : glm::vec2(0));
+  glm::vec2 ps = parent_control() ? parent_control()->size() : (ui_root() ? ui_root()->canvas_size() : glm::vec2(0));
   float w = _offset[SIDE_RIGHT] + _anchor[SIDE_RIGHT] * ps.x - (_offset[SIDE_LEFT] + _anchor[SIDE_LEFT] * ps.x);
   float h = _offset[SIDE_BOTTOM] + _anchor[SIDE_BOTTOM] * ps.y - (_offset[SIDE_TOP] + _anchor[SIDE_TOP] * ps.y);
   w = std::max(w, _rect.size.x);
@@ -210,7 +219,7 @@ void Control::set_position(glm::vec2 p) {
 }
 
 void Control::set_size(glm::vec2 s) {
-  glm::vec2 ps = parent_control() ? parent_control()->size() : (_root ? _root->canvas_size() : glm::vec2(0));
+  glm::vec2 ps = parent_control() ? parent_control()->size() : (ui_root() ? ui_root()->canvas_size() : glm::vec2(0));
   float l = _offset[SIDE_LEFT] + _anchor[SIDE_LEFT] * ps.x;
   float t = _offset[SIDE_TOP] + _anchor[SIDE_TOP] * ps.y;
   _offset[SIDE_RIGHT] = l + s.x - _anchor[SIDE_RIGHT] * ps.x;
@@ -227,6 +236,12 @@ Transform2D Control::local_transform() const {
 Transform2D Control::global_transform() const {
   Transform2D t = local_transform();
   for (Control* p = parent_control(); p; p = p->parent_control()) t = p->local_transform() * t;
+  return t;
+}
+
+Transform2D Control::transform_to(const Control* ancestor) const {
+  Transform2D t = local_transform();
+  for (Control* p = parent_control(); p && p != ancestor; p = p->parent_control()) t = p->local_transform() * t;
   return t;
 }
 
@@ -435,6 +450,12 @@ void Control::set_stretch_ratio(float r) {
 void Control::set_visible(bool v) {
   if (v == _visible) return;
   _visible = v;
+  if (!v) {
+    // A hidden field keeps no focus (its keyboard goes away).
+    UiRoot* r = ui_root();
+    Control* f = r ? r->focused() : nullptr;
+    if (f && (f == this || is_ancestor_of(f))) r->set_focus(nullptr);
+  }
   // Hidden controls take no space: whoever sizes from this one must measure again.
   _invalidate_min();
   if (v) {
@@ -446,7 +467,7 @@ void Control::set_visible(bool v) {
 }
 
 bool Control::is_visible_in_tree() const {
-  if (!_root) return false;
+  if (!ui_root()) return false;
   for (const Control* c = this; c; c = c->parent_control())
     if (!c->_visible) return false;
   return true;
@@ -492,14 +513,14 @@ void Control::set_clip_children(bool clip) {
 
 // --- focus ----------------------------------------------------------------------------------
 
-bool Control::has_focus() const { return _root && _root->focused() == this; }
+bool Control::has_focus() const { return ui_root() && ui_root()->focused() == this; }
 
 void Control::grab_focus() {
-  if (_root && _focusable) _root->set_focus(this);
+  if (ui_root() && _focusable) ui_root()->set_focus(this);
 }
 
 void Control::release_focus() {
-  if (has_focus()) _root->set_focus(nullptr);
+  if (has_focus()) ui_root()->set_focus(nullptr);
 }
 
 void Control::_deliver_focus(bool in) {
@@ -510,26 +531,16 @@ void Control::_deliver_focus(bool in) {
 
 // --- metadata, processing ---------------------------------------------------------------------
 
-const std::any* Control::meta(const std::string& key) const {
-  auto it = _meta.find(key);
-  return it == _meta.end() ? nullptr : &it->second;
-}
+void Control::set_meta_control(std::string_view key, Control* c) { set_meta(key, UiHandle<Control>(c)); }
 
-void Control::set_meta_control(const std::string& key, Control* c) {
-  _meta[key] = UiHandle<Control>(c);
-}
-
-Control* Control::meta_control(const std::string& key) const {
-  const std::any* v = meta(key);
-  if (!v) return nullptr;
-  if (const auto* h = std::any_cast<UiHandle<Control>>(v)) return h->get();
-  return nullptr;
+Control* Control::meta_control(std::string_view key) const {
+  const auto* h = meta<UiHandle<Control>>(key);
+  return h ? h->get() : nullptr;
 }
 
 void Control::set_ui_processing(bool on) {
   if (on == _processing) return;
   _processing = on;
-  if (on && _root) _root->_register_processing(this);
 }
 
 }  // namespace eng
@@ -540,7 +551,7 @@ namespace eng {
 
 void Control::_push_children_clip(DrawList& dl) { dl.push_clip_rect(Rect2(glm::vec2(0.0f), _rect.size)); }
 
-void Control::_record(DrawList& dl, glm::vec4 parent_modulate) {
+void Control::_record(DrawList& dl, glm::vec4 parent_modulate, const Rect2* cull) {
   if (!_visible) return;
   glm::vec4 mod = parent_modulate * _modulate;
   if (mod.a <= 0.0f) return;  // nothing of it or its children would show
@@ -553,7 +564,11 @@ void Control::_record(DrawList& dl, glm::vec4 parent_modulate) {
   if (self_mod) dl.pop_modulate();
   if (_clip) _push_children_clip(dl);
   for (size_t n = 0; n < child_count(); ++n) {
-    if (auto* c = dynamic_cast<Control*>(child(n))) c->_record(dl, mod);
+    auto* c = dynamic_cast<Control*>(child(n));
+    if (!c || !c->_visible) continue;
+    if (cull && !c->local_transform().apply_bounds(Rect2(glm::vec2(0.0f), c->size())).intersects(*cull)) continue;
+    Rect2 part;
+    c->_record(dl, mod, _visible_part_of_child(c, part) ? &part : nullptr);
   }
   if (_clip) dl.pop_clip();
   if (self_mod) dl.push_modulate(_self_modulate);

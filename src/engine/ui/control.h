@@ -8,8 +8,6 @@
 // (wrapped text), its height for a given width; its parent places it.
 #pragma once
 
-#include <any>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,17 +16,16 @@
 
 #include "engine/canvas/geometry.h"
 #include "engine/core/signal.h"
-#include "engine/ui/touch_event.h"
-#include "engine/ui/ui_node_stub.h"
+#include "engine/ui/ui_event.h"
+#include "engine/scene/node.h"
 
 namespace eng {
 
 class DrawList;
 class UiRoot;
 
-using ControlBase = UiNodeStub;
 template <class T>
-using UiHandle = UiWeak<T>;
+using UiHandle = Weak<T>;
 
 enum class MouseFilter { Stop, Pass, Ignore };
 enum class GrowDirection { Begin, End, Both };
@@ -52,7 +49,7 @@ enum class LayoutPreset {
   FullRect,
 };
 
-class Control : public ControlBase, public Trackable {
+class Control : public Node {
  public:
   Control();
   ~Control() override;
@@ -67,12 +64,15 @@ class Control : public ControlBase, public Trackable {
   // The nth child that is a control (other nodes are skipped), or null.
   Control* child_control(size_t i) const;
   size_t child_control_count() const;
-  // Depth-first search of the descendants (only direct children when !recursive).
+  // Depth-first search of the descendant controls (only direct children when !recursive).
   Control* find_child(std::string_view name, bool recursive = true) const;
+  // Moves a child control to another place among its siblings (drawing and layout order).
+  void move_control(Control* child, size_t index);
   template <class T>
   T* find_child_of(std::string_view name, bool recursive = true) const {
     return dynamic_cast<T*>(find_child(name, recursive));
   }
+  // The interface root this control is under (through its ancestors), or null.
   UiRoot* ui_root() const;
 
   // --- rectangle (the layout's result, relative to the parent) ------------------------
@@ -90,6 +90,9 @@ class Control : public ControlBase, public Trackable {
   Transform2D global_transform() const;
   // Bounding box of the control on the canvas.
   Rect2 global_rect() const;
+  // `ancestor`'s local space <- this control's local space (the canvas when ancestor is
+  // null or not an ancestor): e.g. where a label's top edge lies on its turned paper.
+  Transform2D transform_to(const Control* ancestor) const;
 
   // --- minimum size -------------------------------------------------------------------
   void set_custom_minimum_size(glm::vec2 s);
@@ -139,6 +142,9 @@ class Control : public ControlBase, public Trackable {
   // Multiplies the colours of this control and its children.
   void set_modulate(glm::vec4 c);
   glm::vec4 modulate() const { return _modulate; }
+  // The modulate's alpha alone (fades).
+  void set_alpha(float a) { set_modulate(glm::vec4(glm::vec3(_modulate), a)); }
+  float alpha() const { return _modulate.a; }
   // Multiplies the colours of this control only.
   void set_self_modulate(glm::vec4 c);
   glm::vec4 self_modulate() const { return _self_modulate; }
@@ -165,24 +171,12 @@ class Control : public ControlBase, public Trackable {
   // Whether a point in local units lies on the control (its rectangle by default).
   virtual bool has_point(glm::vec2 local) const;
 
-  // --- metadata -------------------------------------------------------------------------
-  void set_meta(const std::string& key, std::any value) { _meta[key] = std::move(value); }
-  bool has_meta(const std::string& key) const { return _meta.count(key) != 0; }
-  void remove_meta(const std::string& key) { _meta.erase(key); }
-  const std::any* meta(const std::string& key) const;
-  // The value when present and of type T, else `def`.
+  // --- metadata (the node's named values; controls are kept as weak handles) -----------
+  void set_meta_control(std::string_view key, Control* c);
+  // The control stored under key, or null once it is gone.
+  Control* meta_control(std::string_view key) const;
   template <class T>
-  T get_meta(const std::string& key, T def = T()) const {
-    const std::any* v = meta(key);
-    if (!v) return def;
-    if (const T* p = std::any_cast<T>(v)) return *p;
-    return def;
-  }
-  // Controls are kept as weak handles: a freed control reads back as null.
-  void set_meta_control(const std::string& key, Control* c);
-  Control* meta_control(const std::string& key) const;
-  template <class T>
-  T* meta_control_as(const std::string& key) const { return dynamic_cast<T*>(meta_control(key)); }
+  T* meta_control_as(std::string_view key) const { return dynamic_cast<T*>(meta_control(key)); }
 
   // --- per-frame work ---------------------------------------------------------------------
   // Controls that animate (caret blink, particles) ask for frame steps.
@@ -199,9 +193,8 @@ class Control : public ControlBase, public Trackable {
   Signal<> visibility_changed;
   Signal<> focus_entered;
   Signal<> focus_exited;
-  Signal<> tree_entered;
-  Signal<> tree_exiting;
-  // Fired for every control that enters a live interface tree, after its own hook.
+  // Fired for every control that enters the scene tree (under an interface root that is in
+  // it), parents before children: the place to give every button a click sound, say.
   static Signal<Control*>& any_entered_tree();
 
   // --- used by containers and the root -------------------------------------------------------
@@ -215,24 +208,25 @@ class Control : public ControlBase, public Trackable {
   // Places `c` inside `slot` by its size flags (fill, or its minimum size aligned).
   static void _fit_in_slot(Control* c, const Rect2& slot);
   // Records this control and its children (transform, modulate and clip applied).
-  void _record(DrawList& dl, glm::vec4 parent_modulate);
+  // With `cull` (this control's local units), children wholly outside it are skipped.
+  void _record(DrawList& dl, glm::vec4 parent_modulate, const Rect2* cull = nullptr);
   bool _layout_pending() const { return _needs_layout || _subtree_dirty; }
   // Forgets measured sizes (and cached text, in controls that keep some).
   virtual void _refresh();
   // Touch handling entry points for the router.
-  bool _deliver_touch(const TouchEvent& ev) { return _touch(ev); }
+  bool _deliver_touch(const UiTouch& ev) { return _touch(ev); }
   void _deliver_cancel(int finger) { _touch_cancelled(finger); }
   void _deliver_hover(bool inside) { _hover_changed(inside); }
   void _deliver_focus(bool in);
   void _deliver_process(double dt) { _ui_process(dt); }
   bool _deliver_text(std::string_view t) { return _text_input(t); }
   bool _deliver_composition(std::string_view t, int cursor) { return _text_composition(t, cursor); }
-  bool _deliver_key(const KeyEvent& ev) { return _key(ev); }
+  bool _deliver_key(const UiKeyEvent& ev) { return _key(ev); }
   // Whether this control takes a press that landed on one of its descendants before the
   // descendant sees it (a gliding scroll area stops instead of pressing a row).
-  virtual bool _claims_press(const TouchEvent& ev) { (void)ev; return false; }
+  virtual bool _claims_press(const UiTouch& ev) { (void)ev; return false; }
   // Whether this control may take a touch from a descendant that has moved (scrolling).
-  virtual bool _wants_drag_from_child(const TouchEvent& ev, glm::vec2 start_local) {
+  virtual bool _wants_drag_from_child(const UiTouch& ev, glm::vec2 start_local) {
     (void)ev; (void)start_local;
     return false;
   }
@@ -253,8 +247,14 @@ class Control : public ControlBase, public Trackable {
   virtual void _draw_over(DrawList& dl) { (void)dl; }
   // Clips the children when clip_children is on (a rectangle; framed controls round it).
   virtual void _push_children_clip(DrawList& dl);
+  // The part of a child worth recording, in the child's units (a scroll area tells its
+  // content which of the content's children can show). False = record all of it.
+  virtual bool _visible_part_of_child(const Control* child, Rect2& out) const {
+    (void)child; (void)out;
+    return false;
+  }
   // A touch for this control (local units in ev.pos). Return true to accept it.
-  virtual bool _touch(const TouchEvent& ev) { (void)ev; return false; }
+  virtual bool _touch(const UiTouch& ev) { (void)ev; return false; }
   // A press this control held was taken away (a scroll took the drag, or it was hidden).
   virtual void _touch_cancelled(int finger) { (void)finger; }
   virtual void _hover_changed(bool inside) { (void)inside; }
@@ -263,15 +263,15 @@ class Control : public ControlBase, public Trackable {
   // Text and keys for the focused control. Return true when used.
   virtual bool _text_input(std::string_view utf8) { (void)utf8; return false; }
   virtual bool _text_composition(std::string_view utf8, int cursor) { (void)utf8; (void)cursor; return false; }
-  virtual bool _key(const KeyEvent& ev) { (void)ev; return false; }
+  virtual bool _key(const UiKeyEvent& ev) { (void)ev; return false; }
   // Content changed size: children need placing again.
   void _queue_layout();
 
-  void _enter_tree() override;
-  void _exit_tree() override;
-  void _child_added(UiNodeStub* c) override;
-  void _child_removed(UiNodeStub* c) override;
-  void _children_reordered() override;
+  void on_enter_tree() override;
+  void on_exit_tree() override;
+  void on_parent_changed() override;
+  // A child control came or went.
+  void _children_changed();
 
  private:
   void _invalidate_min();
@@ -297,8 +297,10 @@ class Control : public ControlBase, public Trackable {
   MouseFilter _mouse_filter = MouseFilter::Stop;
   bool _focusable = false;
   bool _processing = false;
-  std::map<std::string, std::any> _meta;
-  UiRoot* _root = nullptr;
+  mutable UiRoot* _root_cache = nullptr;
+  mutable uint64_t _root_gen = 0;
+  UiHandle<Control> _last_parent;
+  UiHandle<UiRoot> _last_root;
 
   // Layout caches.
   bool _min_valid = false;

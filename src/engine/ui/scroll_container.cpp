@@ -57,7 +57,7 @@ void ScrollContainer::_layout_children() {
   }
 }
 
-bool ScrollContainer::_wants_drag_from_child(const TouchEvent& ev, glm::vec2 start_local) {
+bool ScrollContainer::_wants_drag_from_child(const UiTouch& ev, glm::vec2 start_local) {
   if (_pressed || max_scroll() <= 0.0f) return false;
   if (std::fabs(ev.pos.y - start_local.y) <= DRAG_THRESHOLD) return false;
   // Take over: continue from where the finger went down, so no movement is lost.
@@ -72,14 +72,14 @@ bool ScrollContainer::_wants_drag_from_child(const TouchEvent& ev, glm::vec2 sta
   return true;
 }
 
-bool ScrollContainer::_claims_press(const TouchEvent&) {
+bool ScrollContainer::_claims_press(const UiTouch&) {
   // A finger on a gliding list stops it; it does not press what glides under it.
   return !_pressed && std::fabs(_velocity) > 60.0f;
 }
 
-bool ScrollContainer::_touch(const TouchEvent& ev) {
+bool ScrollContainer::_touch(const UiTouch& ev) {
   switch (ev.type) {
-    case TouchEvent::Type::Press:
+    case UiTouch::Type::Press:
       if (max_scroll() <= 0.0f && std::fabs(_velocity) <= 60.0f) return false;  // let it pass
       _pressed = true;
       _dragging = false;
@@ -89,7 +89,7 @@ bool ScrollContainer::_touch(const TouchEvent& ev) {
       _recent_v = 0.0f;
       set_ui_processing(false);
       return true;
-    case TouchEvent::Type::Drag: {
+    case UiTouch::Type::Drag: {
       if (!_pressed || ev.finger != _finger) return true;
       if (!_dragging && std::fabs(ev.pos.y - _start_y) <= DRAG_THRESHOLD) return true;
       _dragging = true;
@@ -102,14 +102,14 @@ bool ScrollContainer::_touch(const TouchEvent& ev) {
       set_ui_processing(true);  // to time the drags
       return true;
     }
-    case TouchEvent::Type::Release:
+    case UiTouch::Type::Release:
       if (ev.finger != _finger) return true;
       if (_dragging && _since_drag < 0.1) _velocity = _recent_v;
       _pressed = _dragging = false;
       _finger = -1;
       set_ui_processing(std::fabs(_velocity) > 1.0f);
       return true;
-    case TouchEvent::Type::Hover:
+    case UiTouch::Type::Hover:
       return false;
   }
   return false;
@@ -134,6 +134,13 @@ void ScrollContainer::_ui_process(double dt) {
   set_scroll(_scroll + _velocity * float(dt));
   if (_scroll == before) _velocity = 0.0f;  // hit an end
   _velocity *= float(std::exp(-4.0 * dt));
+}
+
+bool ScrollContainer::_visible_part_of_child(const Control* child, Rect2& out) const {
+  if (child != content() || !clip_children()) return false;
+  // The content sits at y = -scroll: the visible band is scroll .. scroll + height.
+  out = Rect2(-CULL_MARGIN, _scroll - CULL_MARGIN, size().x + 2 * CULL_MARGIN, size().y + 2 * CULL_MARGIN);
+  return true;
 }
 
 void ScrollContainer::_draw_over(DrawList& dl) {

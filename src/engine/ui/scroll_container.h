@@ -11,6 +11,9 @@ namespace eng {
 class ScrollContainer : public Control {
  public:
   static constexpr float DRAG_THRESHOLD = 10.0f;  // units of movement before a drag scrolls
+  // Rows of the content further than this outside the visible area are not recorded
+  // (room for marks that overhang their row).
+  static constexpr float CULL_MARGIN = 64.0f;
 
   ScrollContainer();
 
@@ -22,18 +25,19 @@ class ScrollContainer : public Control {
   bool is_dragging() const { return _dragging; }
   void set_show_indicator(bool on) { _indicator = on; queue_redraw(); }
 
-  bool _wants_drag_from_child(const TouchEvent& ev, glm::vec2 start_local) override;
-  bool _claims_press(const TouchEvent& ev) override;
+  bool _wants_drag_from_child(const UiTouch& ev, glm::vec2 start_local) override;
+  bool _claims_press(const UiTouch& ev) override;
 
   Signal<> scrolled;
 
  protected:
   glm::vec2 _content_minimum_size() override;
   void _layout_children() override;
-  bool _touch(const TouchEvent& ev) override;
+  bool _touch(const UiTouch& ev) override;
   void _touch_cancelled(int finger) override;
   void _ui_process(double dt) override;
   void _draw_over(DrawList& dl) override;
+  bool _visible_part_of_child(const Control* child, Rect2& out) const override;
 
  private:
   float _content_height();

@@ -303,21 +303,21 @@ void TextEntry::_move_caret(size_t to, bool extend) {
 
 // --- input -----------------------------------------------------------------------------------------
 
-bool TextEntry::_touch(const TouchEvent& ev) {
+bool TextEntry::_touch(const UiTouch& ev) {
   switch (ev.type) {
-    case TouchEvent::Type::Press:
+    case UiTouch::Type::Press:
       if (_finger >= 0) return true;
       _finger = ev.finger;
       grab_focus();
       _move_caret(offset_at(ev.pos), false);
       return true;
-    case TouchEvent::Type::Drag:
+    case UiTouch::Type::Drag:
       if (ev.finger == _finger) _move_caret(offset_at(ev.pos), true);
       return true;
-    case TouchEvent::Type::Release:
+    case UiTouch::Type::Release:
       if (ev.finger == _finger) _finger = -1;
       return true;
-    case TouchEvent::Type::Hover:
+    case UiTouch::Type::Hover:
       return false;
   }
   return false;
@@ -336,11 +336,14 @@ void TextEntry::_focus_changed(bool in) {
   _blink = 0.0;
   set_ui_processing(in);
   if (in) {
+    _input_root = UiHandle<UiRoot>(ui_root());
     _inform_platform(true);
   } else {
     _compose.clear();
     _finger = -1;
-    if (ui_root()) ui_root()->platform().stop_text_input();
+    // Possibly already detached from the root: stop where it was started.
+    if (UiRoot* r = _input_root.get()) r->platform().stop_text_input();
+    _input_root.reset();
   }
   queue_redraw();
 }
@@ -363,7 +366,7 @@ bool TextEntry::_text_composition(std::string_view utf8, int) {
   return true;
 }
 
-bool TextEntry::_key(const KeyEvent& ev) {
+bool TextEntry::_key(const UiKeyEvent& ev) {
   UiPlatform* plat = ui_root() ? &ui_root()->platform() : nullptr;
   switch (ev.key) {
     case UiKey::Backspace: delete_backward(); return true;

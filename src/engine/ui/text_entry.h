@@ -67,12 +67,12 @@ class TextEntry : public Control {
  protected:
   glm::vec2 _content_minimum_size() override;
   void _draw(DrawList& dl) override;
-  bool _touch(const TouchEvent& ev) override;
+  bool _touch(const UiTouch& ev) override;
   void _focus_changed(bool in) override;
   void _ui_process(double dt) override;
   bool _text_input(std::string_view utf8) override;
   bool _text_composition(std::string_view utf8, int cursor) override;
-  bool _key(const KeyEvent& ev) override;
+  bool _key(const UiKeyEvent& ev) override;
 
  private:
   struct Line {
@@ -105,6 +105,7 @@ class TextEntry : public Control {
   glm::vec2 _scroll{0.0f};
   double _blink = 0.0;
   int _finger = -1;
+  UiHandle<UiRoot> _input_root;  // where text input was started
 
   // Lines for the current text and width.
   bool _lines_valid = false;

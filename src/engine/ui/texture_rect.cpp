@@ -71,7 +71,8 @@ void TextureRect::_draw(DrawList& dl) {
   if (!_tex.valid()) return;
   Rect2 dst, src;
   fit(_stretch, glm::vec2(float(_tex.width), float(_tex.height)), size(), dst, src);
-  dl.draw_texture_rect(_tex, dst, glm::vec4(1.0f), src);
+  if (_material) dl.draw_material_rect(_material, dst, glm::vec4(1.0f), _tex);
+  else dl.draw_texture_rect(_tex, dst, glm::vec4(1.0f), src);
 }
 
 }  // namespace eng

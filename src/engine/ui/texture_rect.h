@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/canvas/canvas_image.h"
+#include "engine/canvas/canvas_material.h"
 #include "engine/ui/control.h"
 
 namespace eng {
@@ -25,6 +26,11 @@ class TextureRect : public Control {
   // With this on, the picture's own size (in units, one per pixel) is the minimum size.
   void set_use_texture_size(bool on);
 
+  // Draws the picture through a material (a silhouette, say). The material sees the
+  // picture as its TEXTURE over the destination rectangle (cover crops are not applied).
+  void set_material(std::shared_ptr<CanvasMaterial> m) { _material = std::move(m); queue_redraw(); }
+  const std::shared_ptr<CanvasMaterial>& material() const { return _material; }
+
   // Destination and source rectangles for a picture of size `tex` drawn in `box`.
   static void fit(Stretch s, glm::vec2 tex, glm::vec2 box, Rect2& dst, Rect2& src);
 
@@ -35,6 +41,7 @@ class TextureRect : public Control {
  private:
   TexRef _tex;
   std::shared_ptr<const void> _keep;
+  std::shared_ptr<CanvasMaterial> _material;
   Stretch _stretch = Stretch::KeepAspectCovered;
   bool _use_size = false;
 };

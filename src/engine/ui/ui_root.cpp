@@ -4,6 +4,7 @@
 
 #include "engine/canvas/draw_list.h"
 #include "engine/core/log.h"
+#include "engine/scene/scene_tree.h"
 
 namespace eng {
 
@@ -12,15 +13,9 @@ constexpr int LAYOUT_ROUNDS = 8;
 constexpr int MAX_FINGERS = 16;
 }  // namespace
 
-UiRoot::UiRoot() : _platform(std::make_shared<UiPlatform>()) {
-  set_name("UiRoot");
-  _enter_as_root();
-}
+UiRoot::UiRoot() : Node("UiRoot"), _platform(std::make_shared<UiPlatform>()) {}
 
-UiRoot::~UiRoot() {
-  // Leave the tree while every control is still whole, so exit hooks see a live root.
-  _exit_as_root();
-}
+UiRoot::~UiRoot() = default;
 
 // --- size ------------------------------------------------------------------------------------
 
@@ -59,7 +54,7 @@ Control* UiRoot::add_layer(std::string name, int order) {
   size_t at = 0;
   for (size_t i = 0; i < child_count(); ++i) {
     auto* c = dynamic_cast<Control*>(child(i));
-    if (c && c->get_meta<int>("layer_order", 0) <= order) at = i + 1;
+    if (c && c->meta_or<int>("layer_order", 0) <= order) at = i + 1;
   }
   Control* raw = add_child(std::move(l));
   move_child(raw, at);
@@ -92,35 +87,21 @@ Control* UiRoot::layer_at(size_t i) const {
   return nullptr;
 }
 
-void UiRoot::_child_added(UiNodeStub* c) {
-  if (auto* ctl = dynamic_cast<Control*>(c)) {
-    ctl->_needs_layout = true;
-    _layout_dirty = true;
-    _redraw = true;
-  }
-}
-
 // --- frame ----------------------------------------------------------------------------------------
 
-void UiRoot::_register_processing(Control* c) {
-  for (auto& h : _processing)
-    if (h.get() == c) return;
-  _processing.push_back(UiHandle<Control>(c));
+namespace {
+void step_tree(Control* c, double dt) {
+  if (c->is_ui_processing() && !c->is_queued_for_deletion()) c->_deliver_process(dt);
+  for (size_t i = 0; i < c->child_count(); ++i)
+    if (auto* k = dynamic_cast<Control*>(c->child(i))) step_tree(k, dt);
 }
+}  // namespace
 
 void UiRoot::process(double dt) {
-  // Over a copy: a step may free or add controls.
-  auto list = _processing;
-  for (auto& h : list) {
-    Control* c = h.get();
-    if (c && c->is_ui_processing() && c->ui_root() == this && !c->is_queued_for_deletion())
-      c->_deliver_process(dt);
-  }
-  std::erase_if(_processing, [this](const UiHandle<Control>& h) {
-    Control* c = h.get();
-    return !c || !c->is_ui_processing() || c->ui_root() != this;
-  });
-  UiNodeStub::flush_frees();
+  // Children are looked up by index each time, so a step may free or add controls.
+  for (size_t i = 0; i < child_count(); ++i)
+    if (auto* l = dynamic_cast<Control*>(child(i))) step_tree(l, dt);
+  if (!is_inside_tree()) SceneTree::flush_orphan_frees();
 }
 
 namespace {
@@ -205,7 +186,7 @@ Control* UiRoot::captured(int finger) const {
   return f.active ? f.target.get() : nullptr;
 }
 
-bool UiRoot::_deliver(Control* c, TouchEvent ev) {
+bool UiRoot::_deliver(Control* c, UiTouch ev) {
   ev.pos = c->global_transform().inverse().apply(ev.pos);
   ev.relative = c->global_transform().inverse().apply_vector(ev.relative);
   return c->_deliver_touch(ev);
@@ -225,9 +206,9 @@ void UiRoot::_update_hover(glm::vec2 p) {
   if (now && _hover.get() == now) now->_deliver_hover(true);
 }
 
-bool UiRoot::touch(const TouchEvent& ev) {
+bool UiRoot::touch(const UiTouch& ev) {
   layout();  // hit-test against what will be drawn
-  if (ev.type == TouchEvent::Type::Hover) {
+  if (ev.type == UiTouch::Type::Hover) {
     _update_hover(ev.pos);
     return _hover.get() != nullptr;
   }
@@ -244,7 +225,7 @@ bool UiRoot::touch(const TouchEvent& ev) {
     // An ancestor may claim the press first (outermost wins).
     Control* claimer = nullptr;
     for (Control* a = hit ? hit->parent_control() : nullptr; a; a = a->parent_control()) {
-      TouchEvent local = ev;
+      UiTouch local = ev;
       local.pos = a->global_transform().inverse().apply(ev.pos);
       if (a->_claims_press(local)) claimer = a;
     }
@@ -284,7 +265,7 @@ bool UiRoot::touch(const TouchEvent& ev) {
   if (t && ev.is_drag()) {
     // An ancestor (a scroll area) may take the drag over once the finger has moved.
     for (Control* a = t->parent_control(); a; a = a->parent_control()) {
-      TouchEvent local = ev;
+      UiTouch local = ev;
       Transform2D inv = a->global_transform().inverse();
       local.pos = inv.apply(ev.pos);
       local.relative = inv.apply_vector(ev.relative);
@@ -314,7 +295,7 @@ bool UiRoot::text_composition(std::string_view utf8, int cursor) {
   return c && c->is_visible_in_tree() && c->_deliver_composition(utf8, cursor);
 }
 
-bool UiRoot::key(const KeyEvent& ev) {
+bool UiRoot::key(const UiKeyEvent& ev) {
   Control* c = _focus.get();
   return c && c->is_visible_in_tree() && c->_deliver_key(ev);
 }
@@ -334,14 +315,16 @@ void UiRoot::set_platform(std::shared_ptr<UiPlatform> p) {
 }
 
 void UiRoot::_control_leaving(Control* c) {
-  if (_focus.get() == c) {
+  // The control, or a descendant of it, may hold the focus or the hover.
+  auto inside = [c](Control* x) { return x && (x == c || c->is_ancestor_of(x)); };
+  if (Control* f = _focus.get(); inside(f)) {
     _focus.reset();
-    c->_deliver_focus(false);
+    f->_deliver_focus(false);
   }
-  if (_hover.get() == c) _hover.reset();
+  if (inside(_hover.get())) _hover.reset();
   for (Finger& f : _fingers) {
     // The finger stays taken by the interface: the rest of the touch is swallowed.
-    if (f.target.get() == c) f.target.reset();
+    if (inside(f.target.get())) f.target.reset();
   }
   _redraw = true;
 }
@@ -354,6 +337,36 @@ void UiRoot::record(DrawList& dl) {
   layout();
   for (size_t i = 0; i < child_count(); ++i) {
     if (auto* l = dynamic_cast<Control*>(child(i))) l->_record(dl, glm::vec4(1.0f));
+  }
+  _redraw = false;
+}
+
+}  // namespace eng
+
+namespace eng {
+
+void UiRoot::record(Canvas& canvas) {
+  layout();
+  if (_linked_canvas != &canvas) {
+    _links.clear();
+    _linked_canvas = &canvas;
+  }
+  std::erase_if(_links, [this](const LayerLink& l) { return !l.layer.get() || l.layer->ui_root() != this; });
+  for (size_t i = 0; i < child_count(); ++i) {
+    auto* l = dynamic_cast<Control*>(child(i));
+    if (!l) continue;
+    LayerLink* link = nullptr;
+    for (auto& k : _links)
+      if (k.layer.get() == l) link = &k;
+    if (!link) {
+      _links.push_back({UiHandle<Control>(l), canvas.add_layer(l->meta_or<int>("layer_order", 0))});
+      link = &_links.back();
+    }
+    CanvasLayer& cl = *link->canvas_layer;
+    cl.list.clear();
+    cl.list.set_pixel_scale(canvas.pixel_scale());
+    cl.visible = l->is_visible();
+    if (cl.visible) l->_record(cl.list, glm::vec4(1.0f));
   }
   _redraw = false;
 }

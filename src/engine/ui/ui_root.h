@@ -4,6 +4,12 @@
 //
 // Interface units: the canvas is 720 units high and as wide as the window's aspect gives.
 // Touch positions, layout and drawing all use these units.
+//
+// A frame: put the root in the scene tree (the tree steps it: caret blink, scroll glides,
+// particles; set its process mode to Always to keep that running in a pause), feed it the
+// window's input (connect_app in ui_app.h does), then canvas.begin_frame() and
+// record(canvas) before the canvas renderer draws. Outside a scene tree, call process(dt)
+// yourself; it then also carries out queue_free() at the end of the frame.
 #pragma once
 
 #include <functional>
@@ -12,15 +18,16 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/canvas/canvas.h"
 #include "engine/canvas/style_box.h"
 #include "engine/core/signal.h"
 #include "engine/ui/control.h"
-#include "engine/ui/touch_event.h"
+#include "engine/ui/ui_event.h"
 #include "engine/ui/ui_platform.h"
 
 namespace eng {
 
-class UiRoot : public ControlBase, public Trackable {
+class UiRoot : public Node {
  public:
   static constexpr float CANVAS_HEIGHT = 720.0f;
 
@@ -54,7 +61,8 @@ class UiRoot : public ControlBase, public Trackable {
   Control* layer_at(size_t i) const;  // bottom to top
 
   // --- frame ------------------------------------------------------------------------------
-  // Steps the controls that asked for frame steps and frees queued controls.
+  // Steps the controls that asked for frame steps (a scene tree calls this through the
+  // node's frame step; outside a tree, call it and it also frees queued controls).
   void process(double dt);
   // Runs the layout when something changed, then emits resized / rect_changed; repeats
   // (a few times at most) while handlers change the layout again.
@@ -62,27 +70,30 @@ class UiRoot : public ControlBase, public Trackable {
   bool layout_pending() const { return _layout_dirty; }
   // Every control measures and lays out again (after fonts or the text locale changed).
   void refresh_all();
-  // Lays out, then records every visible layer, bottom to top.
+  // Lays out, then records every visible layer, bottom to top, into one list.
   void record(DrawList& dl);
+  // Lays out, then records each layer into a canvas layer of its own (same order; hidden
+  // layers are hidden there too). The canvas layers live as long as this root.
+  void record(Canvas& canvas);
   // Set when anything visible changed since the last record.
   bool needs_redraw() const { return _redraw; }
 
   // --- input --------------------------------------------------------------------------------
   // Returns true when the interface took the touch; the scene handles only the others
   // (they are also emitted on unhandled_touch). Positions in interface units.
-  bool touch(const TouchEvent& ev);
+  bool touch(const UiTouch& ev);
   // Position in window pixels (what the platform reports).
-  bool touch_pixels(TouchEvent ev) {
+  bool touch_pixels(UiTouch ev) {
     ev.pos = window_to_canvas(ev.pos);
     ev.relative = ev.relative / pixel_scale();
     return touch(ev);
   }
-  Signal<const TouchEvent&> unhandled_touch;
+  Signal<const UiTouch&> unhandled_touch;
   // Typed text (after the input method), the current composition, and editing keys; all
   // go to the focused control. Return true when it used them.
   bool text_input(std::string_view utf8);
   bool text_composition(std::string_view utf8, int cursor);
-  bool key(const KeyEvent& ev);
+  bool key(const UiKeyEvent& ev);
   // The control holding a finger's press, or null.
   Control* captured(int finger) const;
   // The control the hovering mouse is over, or null.
@@ -101,14 +112,14 @@ class UiRoot : public ControlBase, public Trackable {
   float keyboard_height() const { return _platform->keyboard_height() / pixel_scale(); }
 
   // --- used by controls -----------------------------------------------------------------------
-  void _register_processing(Control* c);
   void _control_leaving(Control* c);
   bool _layout_dirty = true;
   bool _redraw = true;
   std::vector<UiHandle<Control>> _changed;
 
  protected:
-  void _child_added(UiNodeStub* c) override;
+  // In a scene tree, the root steps its controls each frame.
+  void on_process(double dt) override { process(dt); }
 
  private:
   struct Finger {
@@ -120,7 +131,7 @@ class UiRoot : public ControlBase, public Trackable {
   Finger& _finger(int i);
   Control* _hit(Control* c, const Transform2D& parent_xf, glm::vec2 p) const;
   Control* _control_at(glm::vec2 p) const;
-  bool _deliver(Control* c, TouchEvent ev);
+  bool _deliver(Control* c, UiTouch ev);
   void _cancel(Finger& f, int finger);
   void _update_hover(glm::vec2 p);
 
@@ -131,7 +142,12 @@ class UiRoot : public ControlBase, public Trackable {
   std::vector<Finger> _fingers;
   UiHandle<Control> _hover;
   UiHandle<Control> _focus;
-  std::vector<UiHandle<Control>> _processing;
+  struct LayerLink {
+    UiHandle<Control> layer;
+    std::shared_ptr<CanvasLayer> canvas_layer;
+  };
+  std::vector<LayerLink> _links;
+  const Canvas* _linked_canvas = nullptr;
 };
 
 }  // namespace eng

@@ -28,7 +28,7 @@ UiText& ui_text();
 // Replaces it (null restores the text library). The caller keeps `t` alive.
 void set_ui_text(UiText* t);
 
-// The font controls use when they are given none (the game sets its interface font).
+// The font controls use when they are given none (set once to the interface font).
 const std::shared_ptr<Font>& ui_default_font();
 void set_ui_default_font(std::shared_ptr<Font> font);
 

@@ -1,7 +1,9 @@
 // glTF import into meshes, materials and nodes, without a GL context.
-#include "engine/assets/gltf_import.h"
-#include "engine/assets/model_bounds.h"
+#include "engine/assets/model.h"
+#include "engine/assets/gltf_bounds.h"
 #include "engine/core/base64.h"
+#include "engine/core/files.h"
+#include "engine/core/json.h"
 #include "engine/render/nodes.h"
 #include "engine/render/primitives.h"
 
@@ -205,7 +207,7 @@ TEST(GltfImport, AlphaModesAndUnlit) {
       {R"({"extensions":{"KHR_materials_unlit":{}}})", Transparency::Opaque, true},
   };
   for (const Case& c : cases) {
-    auto s = import_gltf_from_text(triangle_doc(R"(,"material":0)", std::string(R"(,"materials":[)") + c.material + "]"),
+    auto s = import_gltf_from_memory(triangle_doc(R"(,"material":0)", std::string(R"(,"materials":[)") + c.material + "]"),
                                    ".", "case");
     ASSERT_TRUE(s) << c.material;
     auto* m = s->materials[0].material.get();
@@ -225,7 +227,7 @@ TEST(GltfImport, TriangleStripsAndFansBecomeLists) {
     size_t triangles;
   };
   for (Case c : {Case{5, 1}, Case{6, 1}}) {
-    auto s = import_gltf_from_text(triangle_doc(",\"mode\":" + std::to_string(c.mode), ""), ".", "mode");
+    auto s = import_gltf_from_memory(triangle_doc(",\"mode\":" + std::to_string(c.mode), ""), ".", "mode");
     ASSERT_TRUE(s);
     ASSERT_EQ(s->meshes[0]->surface_count(), 1);
     const SurfaceArrays& a = s->meshes[0]->surface_arrays(0);
@@ -233,7 +235,7 @@ TEST(GltfImport, TriangleStripsAndFansBecomeLists) {
     EXPECT_NEAR(a.normals[0].z, 1.0f, 1e-5f) << "mode " << c.mode;  // still facing +z
   }
   // Points and lines are not drawn: the primitive is left out, the model still loads.
-  auto points = import_gltf_from_text(triangle_doc(",\"mode\":0", ""), ".", "points");
+  auto points = import_gltf_from_memory(triangle_doc(",\"mode\":0", ""), ".", "points");
   ASSERT_TRUE(points);
   EXPECT_EQ(points->meshes[0]->surface_count(), 0);
 }
@@ -257,7 +259,7 @@ TEST(GltfImport, BrokenFilesGiveNothingAndBrokenPrimitivesAreLeftOut) {
       {"image view past its buffer", R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":3,"uri":"data:application/octet-stream;base64,AAAA"}],
         "bufferViews":[{"buffer":0,"byteOffset":2,"byteLength":500}],"images":[{"bufferView":0,"mimeType":"image/png"}]})"},
   };
-  for (const Doc& d : whole) EXPECT_EQ(import_gltf_from_text(d.text, dir.path(), d.what), nullptr) << d.what;
+  for (const Doc& d : whole) EXPECT_EQ(import_gltf_from_memory(d.text, dir.path(), d.what), nullptr) << d.what;
 
   // Parts that cannot be read are left out; the rest of the model stands. The buffer: three
   // positions, then three 8-bit indices of which the last points past them.
@@ -285,7 +287,7 @@ TEST(GltfImport, BrokenFilesGiveNothingAndBrokenPrimitivesAreLeftOut) {
                       {"bufferView":1,"componentType":5126,"count":1,"type":"SCALAR"}]})"},
   };
   for (const Doc& d : partial) {
-    auto s = import_gltf_from_text(d.text, dir.path(), d.what);
+    auto s = import_gltf_from_memory(d.text, dir.path(), d.what);
     ASSERT_TRUE(s) << d.what;
     ASSERT_EQ(s->meshes.size(), 1u) << d.what;
     EXPECT_EQ(s->meshes[0]->surface_count(), 0) << d.what;
@@ -303,12 +305,12 @@ TEST(GltfImport, FilesOutsideTheModelFolderAreNotRead) {
   ASSERT_TRUE(red.save_png(dir.file("model/ok.png")));
   const std::string tex = R"(,"materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],"textures":[{"source":0}],)";
   for (const char* uri : {"../secret.png", "%2E%2E/secret.png", "/etc/hostname"}) {
-    auto s = import_gltf_from_text(triangle_doc(R"(,"material":0)", tex + R"("images":[{"uri":")" + uri + R"("}])"),
+    auto s = import_gltf_from_memory(triangle_doc(R"(,"material":0)", tex + R"("images":[{"uri":")" + uri + R"("}])"),
                                    model_dir, uri);
     ASSERT_TRUE(s) << uri;  // the model still loads, without the picture
     EXPECT_EQ(s->materials[0].material->albedo_texture, nullptr) << uri;
   }
-  auto ok = import_gltf_from_text(triangle_doc(R"(,"material":0)", tex + R"("images":[{"uri":"ok.png"}])"), model_dir, "ok");
+  auto ok = import_gltf_from_memory(triangle_doc(R"(,"material":0)", tex + R"("images":[{"uri":"ok.png"}])"), model_dir, "ok");
   ASSERT_TRUE(ok);
   ASSERT_TRUE(ok->materials[0].material->albedo_texture);
   EXPECT_EQ(ok->materials[0].material->albedo_texture->width(), 1);
@@ -327,4 +329,36 @@ TEST(GltfImport, EulerAnglesRebuildTheRotation) {
     glm::vec3 e = euler_from_quat(q);
     expect_mat_near(Node3D::euler_matrix(e), glm::mat4_cast(q), "rotation", 1e-3f);
   }
+}
+
+TEST(GltfImport, BinaryContainerGivesTheSameModelAndBounds) {
+  // The fixture packed as .glb: its JSON with the buffer's file name dropped, then the buffer.
+  bool ok = false;
+  Json doc = json_parse(*read_file(assets_test::fixture("garden_pot.gltf")), &ok);
+  ASSERT_TRUE(ok);
+  doc["buffers"][0].erase("uri");
+  std::string json = json_dump_compact(doc), bin = *read_file(assets_test::fixture("garden_pot.bin"));
+  while (json.size() % 4) json += ' ';
+  while (bin.size() % 4) bin += '\0';
+  auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  std::string glb = "glTF" + u32(2) + u32(uint32_t(12 + 8 + json.size() + 8 + bin.size())) + u32(uint32_t(json.size())) +
+                    u32(0x4E4F534Au) + json + u32(uint32_t(bin.size())) + u32(0x004E4942u) + bin;
+
+  auto s = import_gltf_from_memory(glb, ".", "garden_pot.glb");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->mesh_nodes().size(), 3u);
+  ASSERT_TRUE(s->materials[0].material->albedo_texture);  // the image stored in the binary chunk
+  ModelBounds b = gltf_bounds_from_text(glb, ".", "garden_pot.glb");
+  ASSERT_TRUE(b.ok);
+  Aabb built = s->bounds();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(b.box.min[i], built.min[i], 1e-4f);
+    EXPECT_NEAR(b.box.max[i], built.max[i], 1e-4f);
+  }
+  EXPECT_NEAR(b.box.min.x, -0.5f, 1e-4f);  // the stone's positions were read from the binary chunk
+
+  // Cut short inside its binary chunk: refused whole, by both readers.
+  std::string cut = glb.substr(0, glb.size() - 8);
+  EXPECT_EQ(import_gltf_from_memory(cut, ".", "cut.glb"), nullptr);
+  EXPECT_FALSE(gltf_bounds_from_text(cut, ".", "cut.glb").ok);
 }

@@ -1,5 +1,5 @@
 // The resource cache, "exists", and background loads with their status.
-#include "engine/assets/asset_loader.h"
+#include "engine/assets/resource_loader.h"
 #include "engine/render/nodes.h"
 #include "engine/render/res_path.h"
 

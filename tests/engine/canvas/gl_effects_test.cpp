@@ -50,8 +50,8 @@ TEST_F(GlTest, GlassBlursWhatLiesBehindIt) {
   EXPECT_GT(renderer->stats().draw_calls, renderer->stats().batches);
 }
 
-TEST_F(GlTest, GlassTintDarkensAndAMissingMaterialFallsBack) {
-  make_target(200, 100, {1, 1, 1, 1});
+TEST_F(GlTest, GlassTintDarkensFadesWithOpacityAndAMissingMaterialFallsBack) {
+  make_target(300, 100, {1, 1, 1, 1});
   DrawList list;
   auto glass = std::make_shared<CanvasMaterial>("shaders/canvas_glass");
   glass->set_param("tint", glm::vec4(0.02f, 0.03f, 0.02f, 0.45f));
@@ -63,7 +63,12 @@ TEST_F(GlTest, GlassTintDarkensAndAMissingMaterialFallsBack) {
   StyleBox red;
   red.set_bg({1, 0, 0, 1});
   list.draw_style_box(red, Rect2(100, 0, 100, 100), missing);
+  // A dialog fading in: its glass follows the opacity.
+  list.push_modulate({1, 1, 1, 0.5f});
+  list.draw_style_box(face, Rect2(200, 0, 100, 100), glass);
+  list.pop_modulate();
   draw(list);
+  EXPECT_NEAR(lum(250, 50), 1.0f - 0.5f * (1.0f - lum(50, 50)), 0.03f);
   EXPECT_NEAR(lum(50, 50), 0.55f + 0.45f * 0.023f, 0.05f);
   Rgba c = at(150, 50);  // a program that does not exist draws the plain box
   EXPECT_GT(c.r, 250);
@@ -90,6 +95,24 @@ TEST_F(GlTest, MaterialSeesItsLocalUnrotatedFrame) {
   EXPECT_GT(bl.r, 220);
   EXPECT_GT(bl.g, 220);
   EXPECT_GT(tr.b, 250);
+
+  // A paper-like material with its own rect_size parameter, as callers keep it in step.
+  auto paper = CanvasMaterial::from_source("test_paper", R"(
+    uniform vec2 rect_size;
+    uniform float line_y0;
+    vec4 material() {
+      float ruled = step(abs(v_local.y - line_y0), 1.0);
+      return vec4(mix(vec3(0.95, 0.92, 0.8), vec3(0.3, 0.4, 0.8), ruled) * (RECT_SIZE.x == rect_size.x ? 1.0 : 0.0), 1.0);
+    }
+  )");
+  paper->set_param("rect_size", glm::vec2(100, 60));
+  paper->set_param("line_y0", 30.0f);
+  make_target(200, 200, {0, 0, 0, 1});
+  DrawList sheet;
+  sheet.draw_material_rect(paper, Rect2(50, 50, 100, 60));
+  draw(sheet);
+  EXPECT_GT(at(100, 60).r, 230);  // paper
+  EXPECT_LT(at(100, 80).r, 100);  // the ruled line at 30 px down
 }
 
 TEST_F(GlTest, PhotoClippedToARoundedFrame) {
@@ -161,6 +184,32 @@ TEST_F(GlTest, OffscreenTargetServesAsAnAtlas) {
   Rgba disc = at(112, 112);  // half blue over white: premultiplied colour is not darkened again
   EXPECT_NEAR(disc.r, 128, 8);
   EXPECT_NEAR(disc.b, 255, 3);
+}
+
+TEST_F(GlTest, PicturesShareDrawCallsThroughTextureSlots) {
+  // Twelve different pictures with captions, as on a page of stickers: each shows its own
+  // colour, and they need two draw calls, not twelve.
+  make_target(480, 120, {1, 1, 1, 1});
+  auto font = Font::create("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  std::vector<std::unique_ptr<CanvasImage>> pics;
+  DrawList list;
+  for (int i = 0; i < 12; ++i) {
+    auto img = std::make_unique<CanvasImage>(8, 8, CanvasImage::Format::RGBA8);
+    img->fill(glm::u8vec4(uint8_t(20 * i), uint8_t(255 - 20 * i), uint8_t(i % 2 ? 255 : 0), 255));
+    list.draw_texture_rect(TexRef::of(*img), Rect2(float(i) * 40.0f, 0, 36, 60));
+    draw_text(list, *font, std::to_string(i), {float(i) * 40.0f + 10, 90}, 18, {0, 0, 0, 1});
+    pics.push_back(std::move(img));
+  }
+  draw(list);
+  save("texture_slots");
+  for (int i = 0; i < 12; ++i) {
+    Rgba c = at(i * 40 + 18, 30);
+    EXPECT_NEAR(c.r, 20 * i, 2) << i;
+    EXPECT_NEAR(c.g, 255 - 20 * i, 2) << i;
+    EXPECT_NEAR(c.b, i % 2 ? 255 : 0, 2) << i;
+    EXPECT_GT(ink(i * 40, 70, i * 40 + 40, 95), 20.0f) << i;  // its caption
+  }
+  EXPECT_EQ(renderer->stats().batches, 2);
 }
 
 TEST_F(GlTest, AScreenOfControlsTakesOneDrawCall) {

@@ -143,6 +143,15 @@ TEST_F(GlTest, GradientsAndTexturedRectangles) {
   EXPECT_LT(changed.g, 5);
   EXPECT_GT(kept.g, 250);
   EXPECT_LT(black.r, 5);
+
+  // After a lost context the renderer starts afresh and uploads the picture again.
+  renderer->context_lost();
+  EXPECT_FALSE(renderer->ready());
+  ASSERT_TRUE(renderer->init());
+  make_target(200, 100, {0, 0, 0, 1});
+  draw(plain);
+  EXPECT_EQ(renderer->stats().uploads, 4);
+  EXPECT_GT(at(175, 75).r, 250);
 }
 
 }  // namespace

@@ -139,6 +139,27 @@ TEST_F(GlTest, OutlineAndShadowWidenTheInk) {
   EXPECT_GT(outl, base + 300.0f);
 }
 
+TEST_F(GlTest, TiltedTextFollowsItsTransform) {
+  // A stamp tilted by a quarter turn: the word runs down the picture instead of across.
+  make_target(200, 200, {1, 1, 1, 1});
+  auto font = Font::create(DEJAVU);
+  DrawList list;
+  list.push_transform(Transform2D::make({100, 20}, 3.14159265f / 2, {1, 1}, {0, 0}));
+  float w = draw_text(list, *font, "STAMP", {0, 0}, 28, INK);
+  list.pop_transform();
+  list.push_transform(Transform2D::make({20, 150}, -0.05f, {1, 1}, {0, 0}));
+  draw_text(list, *font, "slightly tilted", {0, 0}, 20, INK);
+  list.pop_transform();
+  draw(list);
+  save("text_tilted");
+  // Turned clockwise about (100, 20): the baseline runs down x = 100 and the letters stand
+  // on its right (their tops point along +x).
+  EXPECT_GT(ink(100, 20, 130, int(20 + w)), 100.0f);
+  EXPECT_LT(ink(0, 0, 98, 120), 1.0f);
+  EXPECT_LT(ink(0, 0, 200, 18), 1.0f);
+  EXPECT_GT(ink(15, 120, 200, 160), 60.0f);
+}
+
 TEST_F(GlTest, TextAtTheCanvasScaleIsRasterisedAtScreenSize) {
   // The same 20-unit text on a 2x canvas covers four times the pixels, drawn sharply.
   auto font = Font::create(DEJAVU);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/draw_list.h"
@@ -37,17 +39,33 @@ TEST(DrawList, AScreenOfBoxesShapesAndTextIsOneBatch) {
   EXPECT_EQ(list.commands()[0].index_count, list.indices().size());
 }
 
-TEST(DrawList, BatchesBreakOnlyOnTextureMaterialAndClipChanges) {
-  CanvasImage a(4, 4, CanvasImage::Format::RGBA8), b(4, 4, CanvasImage::Format::RGBA8);
+TEST(DrawList, BatchesBreakOnlyOnMaterialClipOrANinthTexture) {
+  std::vector<std::unique_ptr<CanvasImage>> images;
+  for (int i = 0; i < CANVAS_TEXTURE_SLOTS + 1; ++i)
+    images.push_back(std::make_unique<CanvasImage>(4, 4, CanvasImage::Format::RGBA8));
   auto mat = std::make_shared<CanvasMaterial>("shaders/paper");
   DrawList list;
   list.draw_rect(Rect2(0, 0, 10, 10), {1, 0, 0, 1});
-  list.draw_texture_rect(TexRef::of(a), Rect2(0, 0, 10, 10));  // joins: the batch had no texture yet
-  list.draw_rect(Rect2(0, 0, 10, 10), {0, 1, 0, 1});            // plain colour never breaks
-  list.draw_texture_rect(TexRef::of(a), Rect2(0, 0, 10, 10));
+  // Pictures, each followed by plain shapes, share one batch while they fit the slots; the
+  // same picture again reuses its slot.
+  for (int i = 0; i < CANVAS_TEXTURE_SLOTS; ++i) {
+    list.draw_texture_rect(TexRef::of(*images[size_t(i)]), Rect2(0, 0, 10, 10));
+    list.draw_rect(Rect2(0, 0, 10, 10), {0, 1, 0, 1});
+    list.draw_texture_rect(TexRef::of(*images[0]), Rect2(0, 0, 10, 10));
+  }
   EXPECT_EQ(list.batch_count(), 1u);
-  list.draw_texture_rect(TexRef::of(b), Rect2(0, 0, 10, 10));  // another texture
+  EXPECT_EQ(list.commands()[0].texture_count, CANVAS_TEXTURE_SLOTS);
+  // The slot travels with each vertex (shape.w = shade + 8 * slot).
+  EXPECT_EQ(int(list.vertices().back().shape.w), int(CanvasShade::Texture));
+  EXPECT_EQ(int(list.vertices()[list.vertices().size() - 12].shape.w),
+            int(CanvasShade::Texture) + 8 * (CANVAS_TEXTURE_SLOTS - 1));
+  list.draw_texture_rect(TexRef::of(*images.back()), Rect2(0, 0, 10, 10));  // a ninth texture
   EXPECT_EQ(list.batch_count(), 2u);
+  // The same picture drawn premultiplied is another texture as far as shading goes.
+  TexRef pre = TexRef::of(*images.back());
+  pre.premultiplied = true;
+  list.draw_texture_rect(pre, Rect2(0, 0, 10, 10));
+  EXPECT_EQ(list.commands().back().texture_count, 2);
   list.draw_material_rect(mat, Rect2(0, 0, 10, 10));
   list.draw_material_rect(mat, Rect2(20, 0, 10, 10));  // same material: same batch
   EXPECT_EQ(list.batch_count(), 3u);

@@ -170,7 +170,11 @@ TEST_F(LayoutTest, HardBreaksLineMetricsAndAlignment) {
 
 TEST_F(LayoutTest, WrappedLinesCoverTheWholeText) {
   // Whatever the width, the lines' byte ranges tile the text and each line fits.
-  const std::string text = "Glimmerholt keeps tiny creatures — ladybugs, ants and snails — in glass homes. 日本語も。";
+  // Also with right-to-left script and broken UTF-8 in it (player-typed text can hold both):
+  // lines still run through the bytes in order.
+  for (const std::string& text :
+       {std::string("Glimmerholt keeps tiny creatures — ladybugs, ants and snails — in glass homes. 日本語も。"),
+        std::string("note שלום עולם and سلام \xda\xda\xda\xda\xda\xda broken \xe3\x82 bytes")})
   for (float width : {30.0f, 55.0f, 120.0f, 400.0f}) {
     LayoutOptions o;
     o.max_width = width;
@@ -184,7 +188,10 @@ TEST_F(LayoutTest, WrappedLinesCoverTheWholeText) {
       for (size_t k = l.lines[i - 1].byte_end; k < gap_end; ++k) EXPECT_EQ(text[k], ' ');
       EXPECT_GE(gap_end, l.lines[i - 1].byte_end);
     }
-    for (const TextLine& line : l.lines) EXPECT_LE(line.width, width + 1e-3) << width;
+    for (const TextLine& line : l.lines) {
+      EXPECT_LE(line.byte_begin, line.byte_end) << width;
+      EXPECT_LE(line.width, width + 1e-3) << width;
+    }
   }
 }
 

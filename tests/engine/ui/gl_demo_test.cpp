@@ -217,11 +217,18 @@ TEST(UiDemo, CardButtonsAndGlassOverAPicture) {
   auto* gs = gcol->add<Label>("The hills show through,\nsoftly blurred under a dark tint.");
   gs->set_font_size(20);
   gs->set_color({1, 1, 1, 0.72f});
+  // A photo frame that clips its picture to its rounded shape, the picture covering it.
+  auto* frame = gcol->add<PanelContainer>(flat({0.86f, 0.87f, 0.84f, 1.0f}, 28, Sides(0)));
+  frame->set_custom_minimum_size({300, 120});
+  frame->set_clip_children(true);
+  auto* shot = frame->add<TextureRect>();
+  shot->set_image(pic);
+  shot->set_stretch(TextureRect::Stretch::KeepAspectCovered);
 
   // States: hover the second button, hold the third down.
   root.layout();
-  root.touch(TouchEvent::hover(hover->global_rect().center()));
-  root.touch(TouchEvent::press(1, pressed->global_rect().center()));
+  root.touch(UiTouch::hover(hover->global_rect().center()));
+  root.touch(UiTouch::press(1, pressed->global_rect().center()));
   ASSERT_EQ(normal->state(), Button::State::Normal);
   ASSERT_EQ(hover->state(), Button::State::Hover);
   ASSERT_EQ(pressed->state(), Button::State::Pressed);
@@ -262,6 +269,11 @@ TEST(UiDemo, CardButtonsAndGlassOverAPicture) {
   glm::vec3 sky = rgb({g.center().x, 10});
   glm::vec3 inside = rgb({g.center().x, g.pos.y + 14});
   EXPECT_LT(inside.r + inside.g + inside.b, sky.r + sky.g + sky.b);
+  // The frame's corner is cut round: its very corner shows the glass, not the picture.
+  Rect2 fr = frame->global_rect();
+  glm::vec3 corner = rgb(fr.pos + glm::vec2(2, 2));
+  glm::vec3 middle = rgb(fr.center());
+  EXPECT_GT(glm::length(corner - middle), 0.05f);
   // Text is drawn: the title's box holds light pixels on the dark card.
   Rect2 t = title->global_rect();
   int light = 0;
@@ -270,7 +282,7 @@ TEST(UiDemo, CardButtonsAndGlassOverAPicture) {
       if (rgb({x, y}).r > 0.8f) ++light;
   EXPECT_GT(light, 50);
   EXPECT_LE(gl.renderer->stats().batches, 20);
-  root.touch(TouchEvent::release(1, pressed->global_rect().center()));
+  root.touch(UiTouch::release(1, pressed->global_rect().center()));
 }
 
 }  // namespace

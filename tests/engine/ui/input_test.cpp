@@ -3,31 +3,35 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/scene/scene_tree.h"
+#include "engine/scene/tween.h"
+#include "engine/ui/margin_container.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/scroll_container.h"
+#include "engine/ui/ui_app.h"
 #include "engine/ui/ui_root.h"
 #include "fake_text.h"
 
 namespace eng {
 namespace {
 
-using TE = TouchEvent;
+using TE = UiTouch;
 
 struct InputFixture : ::testing::Test {
   test::FixedTextScope text;
   UiRoot root;
   Control* hud = nullptr;
   Control* dialogs = nullptr;
-  std::vector<TouchEvent> scene;  // what reached the 3D view
+  std::vector<UiTouch> scene;  // what reached the 3D view
 
   InputFixture() {
     root.set_window_size({1280, 720});
     dialogs = root.add_layer("dialogs", 10);
     hud = root.add_layer("hud", 0);  // added later but drawn below: lower order
-    root.unhandled_touch.connect(nullptr, [this](const TouchEvent& e) { scene.push_back(e); });
+    root.unhandled_touch.connect(nullptr, [this](const UiTouch& e) { scene.push_back(e); });
   }
   template <class T = Control>
   T* place(Control* parent, Rect2 r) {
@@ -208,7 +212,7 @@ TEST_F(InputFixture, HitTestingFollowsScaleRotationPivotAndClipping) {
   // near its local right edge.
   struct Spy : Control {
     glm::vec2 got{-1};
-    bool _touch(const TouchEvent& e) override { got = e.pos; return true; }
+    bool _touch(const UiTouch& e) override { got = e.pos; return true; }
   };
   btn->set_rotation(0);
   auto* spy = place<Spy>(hud, {600, 100, 100, 100});
@@ -346,25 +350,103 @@ TEST_F(InputFixture, HoverFollowsTheMouseAndShowsOnButtons) {
   EXPECT_EQ(root.hovered(), nullptr);
 }
 
-TEST_F(InputFixture, EveryControlEnteringTheTreeIsAnnounced) {
+TEST(ControlTree, EveryControlEnteringTheSceneTreeIsAnnounced) {
+  // The game hooks this to give every button its click.
+  SceneTree tree;
   std::vector<Control*> seen;
-  auto* sig = &Control::any_entered_tree();
-  {
-    auto tr = std::make_unique<Trackable>();
-    sig->connect(tr.get(), [&](Control* c) { seen.push_back(c); });
-    // Built off-screen, then added whole: every control is announced once it is on screen.
-    auto row = std::make_unique<HBoxContainer>();
-    Button* b = row->add<Button>("ok");
-    EXPECT_TRUE(seen.empty());
-    auto* raw = hud->add_child(std::move(row));
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0], raw);
-    EXPECT_EQ(seen[1], b);
-    b->set_meta("silent", true);
-  }
-  // The connection ended with its owner.
+  auto owner = std::make_unique<Trackable>();
+  Control::any_entered_tree().connect(owner.get(), [&](Control* c) { seen.push_back(c); });
+  auto* root = tree.root()->make_child<UiRoot>();
+  Control* hud = root->add_layer("hud");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], hud);
+  // Built off-screen, then added whole: each control is announced once it is on screen,
+  // parents first, and can be told apart by its metadata at that moment.
+  auto row = std::make_unique<HBoxContainer>();
+  Button* quiet = row->add<Button>("net");
+  quiet->set_meta("silent", true);
+  Button* loud = row->add<Button>("ok");
+  EXPECT_EQ(seen.size(), 1u);
+  std::vector<bool> silent;
+  Control::any_entered_tree().connect(owner.get(), [&](Control* c) {
+    if (dynamic_cast<Button*>(c)) silent.push_back(c->meta_or<bool>("silent", false));
+  });
+  auto* raw = hud->add_child(std::move(row));
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[1], raw);
+  EXPECT_EQ(seen[2], quiet);
+  EXPECT_EQ(seen[3], loud);
+  EXPECT_EQ(silent, (std::vector<bool>{true, false}));
+  // The connections end with their owner.
+  owner.reset();
   hud->add<Button>();
-  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST(ControlTree, APopInTweenScalesAboutTheCentreAndStopsWhenTheCardIsFreed) {
+  test::FixedTextScope text;
+  SceneTree tree;
+  auto* root = tree.root()->make_child<UiRoot>();
+  root->set_window_size({1280, 720});
+  auto* center = root->add_layer("dialogs")->add<CenterContainer>();
+  center->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+  auto* card = center->add<Button>();
+  card->set_custom_minimum_size({400, 200});
+  // The pivot follows the card's centre whenever it is resized.
+  card->resized.connect(card, [card] { card->set_pivot(card->size() * 0.5f); });
+  card->set_alpha(0.0f);
+  card->set_scale({0.96f, 0.96f});
+  auto tw = card->create_tween();
+  tw->tween_float([c = UiHandle<Control>(card)](float a) { if (c.get()) c->set_alpha(a); }, 0.0f, 1.0f, 0.18);
+  tw->parallel()
+      ->tween_vec2([c = UiHandle<Control>(card)](glm::vec2 s) { if (c.get()) c->set_scale(s); },
+                   {0.96f, 0.96f}, {1, 1}, 0.3)
+      .set_trans(Trans::Back)
+      .set_ease(Ease::Out);
+  root->layout();
+  EXPECT_EQ(card->pivot(), glm::vec2(200, 100));
+  // Scaled about its centre: the corners pull in, the centre stays put.
+  EXPECT_NE(root->control_at({441, 261}), card);  // the centring box beneath
+  EXPECT_EQ(root->control_at({640, 360}), card);
+  tree.step(0.1);
+  EXPECT_GT(card->alpha(), 0.0f);
+  EXPECT_LT(card->alpha(), 1.0f);
+  tree.step(0.25);
+  EXPECT_FLOAT_EQ(card->alpha(), 1.0f);
+  EXPECT_NEAR(card->scale().x, 1.0f, 1e-5);
+  EXPECT_EQ(root->control_at({441, 261}), card);
+
+  // Freed halfway through another tween: the tween ends with it.
+  auto tw2 = card->create_tween();
+  tw2->tween_float([c = UiHandle<Control>(card)](float a) { if (c.get()) c->set_alpha(a); }, 1.0f, 0.0f, 1.0);
+  tree.step(0.5);
+  card->queue_free();
+  tree.step(0.016);
+  tree.step(0.6);
+  EXPECT_EQ(center->child_control_count(), 0u);
+}
+
+TEST(ControlTree, InASceneTreeTheRootStepsControlsAndFreesAtTheEndOfTheFrame) {
+  SceneTree tree;
+  auto* root = tree.root()->make_child<UiRoot>();
+  root->set_window_size({1280, 720});
+  Control* hud = root->add_layer("hud");
+  struct Ticker : Control {
+    double t = 0;
+    Ticker() { set_ui_processing(true); }
+    void _ui_process(double dt) override { t += dt; }
+  };
+  auto* tick = hud->add<Ticker>();
+  auto* btn = hud->add<Button>("x");
+  btn->set_anchors_and_offsets_preset(LayoutPreset::TopLeft);
+  btn->pressed.connect(nullptr, [btn] { btn->queue_free(); });
+  tree.step(0.5);
+  EXPECT_DOUBLE_EQ(tick->t, 0.5);
+  root->touch(UiTouch::press(0, {5, 5}));
+  root->touch(UiTouch::release(0, {5, 5}));
+  EXPECT_EQ(hud->child_control_count(), 2u);  // still there until the frame ends
+  tree.step(0.016);
+  EXPECT_EQ(hud->child_control_count(), 1u);
 }
 
 TEST_F(InputFixture, CanvasUnitsAndSafeArea) {
@@ -395,6 +477,33 @@ TEST_F(InputFixture, CanvasUnitsAndSafeArea) {
   // A screen may override it (the screenshot harness's fixed insets).
   root.set_safe_area_provider([] { return Sides(108, 0, 108, 38); });
   EXPECT_EQ(root.safe_area(), Sides(108, 0, 108, 38));
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(AppEvents, PlatformTouchesAndKeysBecomeInterfaceEvents) {
+  struct Case { TouchPhase phase; UiTouch::Type type; };
+  for (Case c : {Case{TouchPhase::Down, UiTouch::Type::Press}, Case{TouchPhase::Drag, UiTouch::Type::Drag},
+                 Case{TouchPhase::Up, UiTouch::Type::Release}}) {
+    TouchEvent e{c.phase, 2, {30, 40}, {1, -2}};
+    UiTouch t = to_ui_touch(e);
+    EXPECT_EQ(t.type, c.type);
+    EXPECT_EQ(t.finger, 2);
+    EXPECT_EQ(t.pos, glm::vec2(30, 40));
+    EXPECT_EQ(t.relative, glm::vec2(1, -2));
+  }
+  KeyEvent k;
+  k.key = Key::V;
+  k.ctrl = true;
+  UiKeyEvent u = to_ui_key(k);
+  EXPECT_EQ(u.key, UiKey::V);
+  EXPECT_TRUE(u.ctrl);
+  k.key = Key::Back;  // not a text-editing key
+  EXPECT_EQ(to_ui_key(k).key, UiKey::None);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/ui/box_container.h"
 #include "engine/ui/label.h"
+#include "engine/ui/text_entry.h"
 #include "engine/ui/ui_root.h"
 
 namespace eng {
@@ -61,6 +62,33 @@ TEST_F(FontFixture, LabelsSizeToTheTextLibrarysMeasuresAndWrapByWidth) {
   ASSERT_EQ(cut->line_count(), 1);
   EXPECT_TRUE(cut->current_layout().lines[0].ellipsis);
   EXPECT_LE(cut->current_layout().lines[0].width, 120.5f);
+}
+
+TEST_F(FontFixture, MultiLineEntryFindsItsCaretOnShapedLines) {
+  ASSERT_TRUE(font);
+  auto* box = layer->add<TextEdit>();
+  box->set_font(font);
+  box->set_font_size(24);
+  box->set_anchors_preset(LayoutPreset::TopLeft);
+  box->set_offsets(0, 0, 260, 200);
+  box->set_text("Dear team, the snails ate every leaf I gave them today, and asked for more.");
+  root.layout();
+  // Every caret position maps back to itself through its own rectangle.
+  const std::string& t = box->text();
+  int lines_seen = 0;
+  float last_y = -1;
+  for (size_t off = 0; off <= t.size(); ++off) {
+    box->set_caret(off);
+    Rect2 r = box->caret_rect();
+    if (r.pos.y != last_y) {
+      ++lines_seen;
+      last_y = r.pos.y;
+    }
+    if (off > 0 && t[off - 1] == ' ') continue;  // a space at a line end shares its place
+    EXPECT_EQ(box->offset_at(r.pos + glm::vec2(1, r.size.y * 0.5f)), off) << off;
+  }
+  EXPECT_GE(lines_seen, 3);
+  EXPECT_EQ(box->size(), glm::vec2(260, 200));
 }
 
 }  // namespace

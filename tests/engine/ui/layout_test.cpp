@@ -404,10 +404,10 @@ TEST_F(LayoutFixture, FindChildByNameAndMetadata) {
   a->set_meta("label", std::string("coins"));
   a->set_meta_control("value", c);
   a->set_meta("color", glm::vec4(1, 0, 0, 1));
-  EXPECT_EQ(a->get_meta<std::string>("label"), "coins");
-  EXPECT_EQ(a->get_meta<int>("label", 7), 7);  // wrong type reads the default
+  EXPECT_EQ(a->meta_or<std::string>("label", ""), "coins");
+  EXPECT_EQ(a->meta_or<int>("label", 7), 7);  // wrong type reads the default
   EXPECT_EQ(a->meta_control_as<Label>("value"), c);
-  EXPECT_EQ(a->get_meta<glm::vec4>("color"), glm::vec4(1, 0, 0, 1));
+  EXPECT_EQ(a->meta_or<glm::vec4>("color", glm::vec4(0)), glm::vec4(1, 0, 0, 1));
   b->remove_child(c);  // freed: the handle reads null
   EXPECT_EQ(a->meta_control("value"), nullptr);
   EXPECT_FALSE(a->has_meta("missing"));

@@ -7,7 +7,9 @@
 #include "engine/core/math.h"
 #include "engine/core/utf8.h"
 #include "engine/ui/link_button.h"
+#include "engine/ui/margin_container.h"
 #include "engine/ui/particles_2d.h"
+#include "engine/ui/progress_bar.h"
 #include "engine/ui/text_entry.h"
 #include "engine/ui/texture_rect.h"
 #include "engine/ui/ui_root.h"
@@ -16,7 +18,7 @@
 namespace eng {
 namespace {
 
-using TE = TouchEvent;
+using TE = UiTouch;
 
 // A platform that records what the interface asked of it.
 struct RecordingPlatform : UiPlatform {
@@ -54,7 +56,7 @@ struct WidgetFixture : ::testing::Test {
     root.touch(TE::press(0, p));
     root.touch(TE::release(0, p));
   }
-  void key(UiKey k, bool shift = false, bool ctrl = false) { root.key(KeyEvent{k, shift, ctrl}); }
+  void key(UiKey k, bool shift = false, bool ctrl = false) { root.key(UiKeyEvent{k, shift, ctrl}); }
 };
 
 TEST_F(WidgetFixture, LineEditTakesFocusTypedTextAndKeys) {
@@ -167,6 +169,23 @@ TEST_F(WidgetFixture, TextEditWrapsKeepsItsSizeAndMovesByLines) {
   EXPECT_LE(cr.pos.y + cr.size.y, 60.0f);
 }
 
+TEST_F(WidgetFixture, AFieldHiddenOrFreedWithItsDialogGivesUpTheFocusAndTheKeyboard) {
+  auto* dialog = place<Control>({0, 0, 600, 400});
+  auto* field = dialog->add<TextEdit>();
+  field->grab_focus();
+  ASSERT_TRUE(field->has_focus());
+  dialog->hide();
+  EXPECT_EQ(root.focused(), nullptr);
+  EXPECT_EQ(plat->stops, 1);
+  dialog->show();
+  field->grab_focus();
+  dialog->queue_free();
+  root.process(0.016);  // the frame ends: dialog and field are gone
+  EXPECT_EQ(root.focused(), nullptr);
+  EXPECT_EQ(plat->stops, 2);
+  EXPECT_FALSE(root.text_input("lost"));
+}
+
 TEST_F(WidgetFixture, KeyboardHeightComesFromThePlatformInUnits) {
   EXPECT_EQ(root.keyboard_height(), 0.0f);  // desktop
   root.set_window_size({2400, 1080});
@@ -258,6 +277,36 @@ TEST(Particles, EmitInTheirRectAndSpreadLiveTheirLifetimeAndFade) {
   p.preprocess(2.1f);
   EXPECT_TRUE(p.particles().empty());
   EXPECT_FALSE(p.is_ui_processing());
+}
+
+TEST_F(WidgetFixture, ProgressBarFillFollowsTheValueWithinItsRange) {
+  auto* bar = place<ProgressBar>({0, 0, 200, 8});
+  root.layout();
+  struct Case { float v, min_fill, width; };
+  for (Case c : {Case{73.5f, 0, 147}, Case{130, 0, 200}, Case{-5, 0, 0}, Case{1, 6, 6}, Case{0, 6, 0}}) {
+    bar->set_min_fill(c.min_fill);
+    bar->set_value(c.v);
+    EXPECT_FLOAT_EQ(bar->fill_width(), c.width) << c.v;
+  }
+  bar->set_range(0, 7);
+  bar->set_value(3.5f);
+  EXPECT_FLOAT_EQ(bar->ratio(), 0.5f);
+}
+
+TEST_F(WidgetFixture, PositionsOnATurnedParentAreTakenInItsOwnUnturnedSpace) {
+  // A tilted paper with margins: the label's top-left on the paper stays (40, 20)
+  // whatever the tilt, while its place on the canvas turns with the paper.
+  auto* paper = place<MarginContainer>({300, 200, 400, 300}, Sides(40, 20, 36, 18));
+  auto* text = paper->add<Control>();
+  paper->set_pivot({200, 150});
+  paper->set_rotation_degrees(1.2f);
+  root.layout();
+  glm::vec2 on_paper = text->transform_to(paper).apply({0, 0});
+  EXPECT_NEAR(on_paper.x, 40, 1e-4);
+  EXPECT_NEAR(on_paper.y, 20, 1e-4);
+  glm::vec2 on_canvas = text->global_transform().apply({0, 0});
+  EXPECT_GT(glm::length(on_canvas - glm::vec2(340, 220)), 1.0f);
+  EXPECT_EQ(text->transform_to(nullptr).apply({0, 0}), on_canvas);
 }
 
 }  // namespace

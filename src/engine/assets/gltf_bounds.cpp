@@ -1,4 +1,4 @@
-#include "engine/assets/model_bounds.h"
+#include "engine/assets/gltf_bounds.h"
 
 #include "engine/assets/asset_path.h"
 #include "engine/assets/gltf_accessor.h"
@@ -68,8 +68,8 @@ float as_position_value(double raw, int type, bool normalized) {
 
 class BoundsReader {
  public:
-  BoundsReader(const Json& doc, std::string base_dir, std::string label)
-      : doc_(doc), base_(std::move(base_dir)), label_(std::move(label)) {}
+  BoundsReader(const Json& doc, std::string base_dir, std::string label, std::string_view glb_bin)
+      : doc_(doc), base_(std::move(base_dir)), label_(std::move(label)), glb_bin_(glb_bin) {}
 
   Box3 mesh_box(size_t mesh_index) {
     Box3 box;
@@ -161,6 +161,8 @@ class BoundsReader {
         slot = std::move(bytes);
       else
         log_error("[Assets] " + label_ + ": a buffer's data URI does not decode");
+    } else if (uri.empty() && index == 0 && !glb_bin_.empty()) {
+      slot = std::vector<uint8_t>(glb_bin_.begin(), glb_bin_.end());
     } else if (!uri.empty()) {
       std::string rel = uri_decode(uri);
       if (auto file = resolve_resource(base_, rel)) {
@@ -176,6 +178,7 @@ class BoundsReader {
   const Json& doc_;
   std::string base_;
   std::string label_;
+  std::string_view glb_bin_;
   std::map<int64_t, std::optional<std::vector<uint8_t>>> buffers_;
 };
 
@@ -203,9 +206,14 @@ std::vector<int64_t> scene_roots(const Json& doc) {
 
 }  // namespace
 
-ModelBounds gltf_bounds_from_text(std::string_view text, const std::string& base_dir, std::string_view label) {
+ModelBounds gltf_bounds_from_text(std::string_view bytes, const std::string& base_dir, std::string_view label) {
   ModelBounds out;
   std::string name = label.empty() ? std::string("glTF text") : std::string(label);
+  std::string_view text = bytes, bin;
+  if (bytes.substr(0, 4) == "glTF" && !gltf::split_glb(bytes, &text, &bin)) {
+    log_error("[Assets] " + name + ": a broken binary glTF");
+    return out;
+  }
   bool ok = false;
   Json doc = json_parse(text, &ok);
   if (!ok || !doc.is_object() || !json_find(json_get_object(doc, "asset"), "version")) {
@@ -215,7 +223,7 @@ ModelBounds gltf_bounds_from_text(std::string_view text, const std::string& base
   out.ok = true;
   const Json& nodes = json_get_array(doc, "nodes");
   const Json& meshes = json_get_array(doc, "meshes");
-  BoundsReader reader(doc, base_dir, name);
+  BoundsReader reader(doc, base_dir, name, bin);
   std::map<size_t, Box3> mesh_boxes;
   std::vector<bool> seen(nodes.size(), false);
 

@@ -6,7 +6,7 @@
 
 namespace eng {
 
-struct TouchEvent {
+struct UiTouch {
   enum class Type { Press, Release, Drag, Hover };
 
   Type type = Type::Press;
@@ -18,20 +18,20 @@ struct TouchEvent {
   bool is_release() const { return type == Type::Release; }
   bool is_drag() const { return type == Type::Drag; }
 
-  static TouchEvent press(int finger, glm::vec2 p) { return {Type::Press, finger, p, {}}; }
-  static TouchEvent release(int finger, glm::vec2 p) { return {Type::Release, finger, p, {}}; }
-  static TouchEvent drag(int finger, glm::vec2 p, glm::vec2 rel) { return {Type::Drag, finger, p, rel}; }
-  static TouchEvent hover(glm::vec2 p) { return {Type::Hover, 0, p, {}}; }
+  static UiTouch press(int finger, glm::vec2 p) { return {Type::Press, finger, p, {}}; }
+  static UiTouch release(int finger, glm::vec2 p) { return {Type::Release, finger, p, {}}; }
+  static UiTouch drag(int finger, glm::vec2 p, glm::vec2 rel) { return {Type::Drag, finger, p, rel}; }
+  static UiTouch hover(glm::vec2 p) { return {Type::Hover, 0, p, {}}; }
 };
 
 }  // namespace eng
 
 namespace eng {
 
-// Keys that text fields understand (the game itself reads no keys).
+// Keys that text fields understand (editing keys only, no shortcuts).
 enum class UiKey { None, Backspace, Delete, Left, Right, Up, Down, Home, End, Enter, Tab, Escape, A, C, V, X };
 
-struct KeyEvent {
+struct UiKeyEvent {
   UiKey key = UiKey::None;
   bool shift = false;
   bool ctrl = false;  // Ctrl, or Cmd on a Mac

@@ -1,4 +1,4 @@
-#include "engine/assets/model_scene.h"
+#include "engine/assets/model.h"
 
 #include "engine/render/nodes.h"
 

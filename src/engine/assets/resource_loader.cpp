@@ -1,7 +1,7 @@
-#include "engine/assets/asset_loader.h"
+#include "engine/assets/resource_loader.h"
 
 #include "engine/assets/asset_path.h"
-#include "engine/assets/gltf_import.h"
+#include "engine/assets/model.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/render/gl.h"
@@ -22,29 +22,43 @@ namespace eng {
 
 namespace {
 
-enum class Kind { None, Model, Picture };
+enum class Kind { None, Model, Picture, Panorama };
 
 Kind kind_of(const std::string& path) {
   std::string ext = path.substr(path.find_last_of('.') == std::string::npos ? path.size() : path.find_last_of('.'));
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  if (ext == ".gltf") return Kind::Model;
+  if (ext == ".gltf" || ext == ".glb") return Kind::Model;
   if (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".tga" || ext == ".bmp") return Kind::Picture;
+  if (ext == ".hdr") return Kind::Panorama;
   return Kind::None;
 }
 
 struct Result {
   ModelPtr model;
   TexturePtr texture;
-  bool ok() const { return model || texture; }
+  std::shared_ptr<ImageF> panorama;
+  bool ok() const { return model || texture || panorama; }
 };
 
-Result load_now(Kind kind, const std::string& file) {
+const char* kind_name(Kind k) {
+  switch (k) {
+    case Kind::Model: return "model";
+    case Kind::Picture: return "picture";
+    case Kind::Panorama: return "panorama";
+    default: return "resource";
+  }
+}
+
+Result load_now(Kind kind, const std::string& file, const TextureOptions& opt = {}) {
   Result r;
   if (kind == Kind::Model) {
     r.model = import_gltf(file);
   } else if (kind == Kind::Picture) {
     Image img = Image::load(file);
-    if (!img.empty()) r.texture = Texture::from_image(std::move(img));
+    if (!img.empty()) r.texture = Texture::from_image(std::move(img), opt);
+  } else if (kind == Kind::Panorama) {
+    ImageF img = ImageF::load(file);
+    if (!img.empty()) r.panorama = std::make_shared<ImageF>(std::move(img));
   }
   return r;
 }
@@ -204,11 +218,11 @@ struct ResourceLoader::Impl {
     return true;
   }
 
-  Result get(std::string_view path, Kind want) {
+  Result get(std::string_view path, Kind want, const TextureOptions& opt = {}) {
     auto key = normalize_resource_path(path);
     if (!key) return {};
     if (kind_of(*key) != want) {
-      log_error("[Assets] " + *key + " is not a " + (want == Kind::Model ? "model" : "picture"));
+      log_error("[Assets] " + *key + " is not a " + kind_name(want));
       return {};
     }
     auto found = entries.find(*key);
@@ -221,10 +235,10 @@ struct ResourceLoader::Impl {
     Entry& e = entries[*key];
     if (!file_exists(file)) {
       log_error("[Assets] no such resource: " + *key);
-      e.status = LoadStatus::NotRequested;
+      e.status = LoadStatus::Failed;
       return {};
     }
-    e.result = load_now(want, file);
+    e.result = load_now(want, file, opt);
     e.status = e.result.ok() ? LoadStatus::Loaded : LoadStatus::Failed;
     return e.result;
   }
@@ -249,8 +263,8 @@ ResourceLoader::~ResourceLoader() {
   for (auto& t : impl_->threads) t.join();
 }
 
-std::optional<std::string> ResourceLoader::file_of(std::string_view path) {
-  return resolve_resource(resource_root(), path);
+std::string ResourceLoader::file_of(std::string_view path) {
+  return resolve_resource(resource_root(), path).value_or("");
 }
 
 bool ResourceLoader::exists(std::string_view path) const {
@@ -265,14 +279,20 @@ bool ResourceLoader::is_cached(std::string_view path) const { return status(path
 
 ModelPtr ResourceLoader::model(std::string_view path) { return impl_->get(path, Kind::Model).model; }
 
-TexturePtr ResourceLoader::texture(std::string_view path) { return impl_->get(path, Kind::Picture).texture; }
+TexturePtr ResourceLoader::texture(std::string_view path, const TextureOptions& opt) {
+  return impl_->get(path, Kind::Picture, opt).texture;
+}
+
+std::shared_ptr<ImageF> ResourceLoader::panorama(std::string_view path) {
+  return impl_->get(path, Kind::Panorama).panorama;
+}
 
 bool ResourceLoader::request(std::string_view path) {
   auto key = normalize_resource_path(path);
   if (!key) return false;
   const Kind kind = kind_of(*key);
   if (kind == Kind::None) {
-    log_error("[Assets] cannot load " + *key + " in the background: not a model or picture");
+    log_error("[Assets] cannot load " + *key + " in the background: not a model, picture or panorama");
     return false;
   }
   auto it = impl_->entries.find(*key);

@@ -48,13 +48,18 @@ struct ModelBounds {
   // One entry per node with a mesh, depth first through the scene: a parent before its
   // children, siblings in order (the order the importer builds its mesh nodes in).
   std::vector<ModelPartBounds> parts;
+
+  glm::vec3 size() const { return box.size(); }
 };
 
-// Reads a .gltf file (external buffers are read only when positions must be). A missing or
+// Reads a .gltf or .glb file (buffers are read only when positions must be). A missing or
 // malformed file gives ok = false and one log line.
 ModelBounds gltf_bounds(const std::string& file);
-// The same from the document's text; base_dir is where its relative buffer files are.
-ModelBounds gltf_bounds_from_text(std::string_view text, const std::string& base_dir, std::string_view label = "");
+// The same from a file's bytes (.gltf text or .glb); base_dir is where its relative buffer
+// files are.
+ModelBounds gltf_bounds_from_text(std::string_view bytes, const std::string& base_dir, std::string_view label = "");
+// A .gltf document's text whose buffers, if any are needed, are embedded.
+inline ModelBounds gltf_bounds_from_json(std::string_view json_text) { return gltf_bounds_from_text(json_text, "."); }
 
 // A glTF node's local transform from its translation, rotation and scale: T * R * S.
 glm::mat4 gltf_node_matrix(const glm::vec3& t, const glm::quat& r, const glm::vec3& s);

@@ -1,5 +1,6 @@
 #pragma once
-// Resources by path: models (.gltf) and pictures (.png, .jpg, .jpeg, .tga, .bmp) as textures.
+// Resources by path: models (.gltf, .glb), pictures (.png, .jpg, .jpeg, .tga, .bmp) as textures
+// and sky panoramas (.hdr).
 // Paths are relative to the game folder ("assets/models/fern_02/fern_02_1k.gltf"); absolute
 // paths and ".." are refused. Whatever is loaded stays cached for the run: a model is parsed
 // once and instantiated as often as needed.
@@ -11,7 +12,8 @@
 // instantiates them from the cache.
 //
 // Every member is for the main thread; only the loads themselves run elsewhere.
-#include "engine/assets/model_scene.h"
+#include "engine/assets/model.h"
+#include "engine/render/image.h"
 #include "engine/render/texture.h"
 
 #include <memory>
@@ -38,21 +40,25 @@ class ResourceLoader {
   ResourceLoader(const ResourceLoader&) = delete;
   ResourceLoader& operator=(const ResourceLoader&) = delete;
 
-  // The file a resource path names (under the resource root); nullopt and one log line when the
+  // The file a resource path names (under the resource root); "" (and one log line) when the
   // path is refused.
-  static std::optional<std::string> file_of(std::string_view path);
+  static std::string file_of(std::string_view path);
   // In the cache, or a file of that path is on disk.
   bool exists(std::string_view path) const;
   bool is_cached(std::string_view path) const;
 
   // From the cache, else loaded now on this thread (a load of the same path in the background
-  // is taken over or waited for). nullptr when missing, refused or broken.
+  // is taken over or waited for). nullptr when missing, refused or broken; a missing or broken
+  // file is remembered as Failed and not tried again.
   ModelPtr model(std::string_view path);
-  // A picture as a texture (mipmapped, linear, repeating); shared by every caller of the path.
-  TexturePtr texture(std::string_view path);
+  // A picture as a texture, shared by every caller of the path; the options apply when this call
+  // loads it (background loads use the defaults).
+  TexturePtr texture(std::string_view path, const TextureOptions& opt = {});
+  // A float panorama for an environment's sky.
+  std::shared_ptr<ImageF> panorama(std::string_view path);
 
   // Queues a background load. False, and nothing queued, when the path is refused, names no
-  // file, is not a model or picture, or failed before; true when queued, loading or loaded.
+  // file, is of no kind above, or failed before; true when queued, loading or loaded.
   bool request(std::string_view path);
   LoadStatus status(std::string_view path) const;
   // Main loop, once a frame: finishes background loads.
