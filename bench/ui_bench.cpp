@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/button.h"
+#include "engine/ui/center_container.h"
 #include "engine/ui/grid_container.h"
 #include "engine/ui/label.h"
 #include "engine/ui/margin_container.h"

@@ -117,7 +117,7 @@ void add_light(Surface s, vec3 l, vec3 c, float spec_amount, float shadow, vec3 
   float voh = max(dot(v, h), 0.0);
   vec3 lc = c * shadow;
   diffuse += diffuse_color * nol * lc;
-  if (s.backlight != vec3(0.0)) diffuse += s.backlight * max(-nol_raw, 0.0) * c;
+  if (s.backlight != vec3(0.0)) diffuse += s.backlight * max(-nol_raw, 0.0) * lc;
   if (s.rim > 0.0) {
     float rim = pow(1.0 - nov, mix(2.0, 6.0, 1.0 - s.roughness)) * s.rim;
     diffuse += rim * mix(vec3(1.0), s.albedo, s.rim_tint) * lc * clamp(nol_raw + 0.4, 0.0, 1.0);

@@ -9,10 +9,9 @@
 // and closed by
 //     // ---- end <topic> ----
 // Declarations of a topic go inside its section only, definitions into its own .cpp.
-// Members that the load path and the tick call before their topic exists are already
-// declared in their section; until the topic's file defines them, weak stand-ins in
-// game_state_life_stub.cpp / game_state_econ_stub.cpp keep the game linking. Whoever
-// defines one of them for real removes its stand-in (delete the stub file once it is empty).
+// The shell calls into the topics at load (simulate, room_temp, _ensure_dish,
+// _load_smudge, _starter_cultures), in the tick (check_events) and in the screenshot
+// staging (add_bug, day_key, set_glass).
 //
 // The game reaches the model with GameState::instance(); tests build their own with seams.
 
@@ -162,7 +161,8 @@ class GameState : public eng::Trackable {
 
  private:
   bool _adopt_old_save();
-  // reads save.json, then the backup; moves an unreadable file aside; null when none is usable
+  // reads save.json, then save.json.new (a save cut between its renames), then the backup;
+  // moves an unreadable file aside; null when none is usable
   Json _read_save_file();
   // builds `data` from the merged file; `defaults` gives the value of anything unusable
   void _normalize(const Json& merged, const SaveData& defaults);
@@ -359,6 +359,9 @@ class GameState : public eng::Trackable {
 
   // Pitfall traps: the save data's list itself (malformed records dropped).
   Json& traps();
+  // Read-only view for planners: the stored list, or an empty list when it is not one;
+  // records are not checked here (read them with the json_get_* helpers).
+  const Json& traps() const;
   bool set_trap(double x, double z);
   double trap_left(const Json& trap) const;  // seconds until ready, at least 0
   void remove_trap(int64_t id);

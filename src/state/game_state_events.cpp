@@ -184,16 +184,22 @@ void GameState::_apply_effect(const EventEffect& fx, const std::string& event_id
             b.happy = std::clamp(b.happy + fx.n, 0.0, 100.0);
         }
     } else if (fx.op == "sell_one") {
-        int64_t best = -1;
+        // The dearest adult; the first in the list wins a tie.
+        const Bug* best = nullptr;
         int64_t best_price = 0;
         for (const Bug& b : data.bugs) {
             if (b.stage != "adult" && !b.stage.empty()) continue;
             const int64_t p = sell_price(b);
-            if (best == -1 || p > best_price) best = b.id, best_price = p;
+            if (!best || p > best_price) {
+                best = &b;
+                best_price = p;
+            }
         }
-        if (best == -1) return;
+        if (!best) return;
+        const int64_t best_id = best->id;
         const int64_t price = static_cast<int64_t>(std::round(static_cast<double>(best_price) * fx.n));
-        data.bugs.erase(std::find_if(data.bugs.begin(), data.bugs.end(), [&](const Bug& b) { return b.id == best; }));
+        data.bugs.erase(
+            std::find_if(data.bugs.begin(), data.bugs.end(), [&](const Bug& b) { return b.id == best_id; }));
         earn(price);
         stat("sold");
         bugs_changed.emit();

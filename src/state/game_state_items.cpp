@@ -107,6 +107,11 @@ Json& GameState::traps() {
     return data.traps;
 }
 
+const Json& GameState::traps() const {
+    static const Json empty = Json::array();
+    return data.traps.is_array() ? data.traps : empty;
+}
+
 bool GameState::set_trap(double x, double z) {
     Json& list = traps();
     if (static_cast<int64_t>(list.size()) >= TRAP_MAX) return false;

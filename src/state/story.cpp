@@ -54,12 +54,15 @@ std::string Story::fill(std::string_view pattern, std::initializer_list<std::str
             out += c;
             continue;
         }
-        const char spec = pattern[i + 1];
-        if (spec == '%') {
+        const char kind = pattern[i + 1];
+        if (kind == '%') {
             out += '%';
             ++i;
-        } else if (spec == 's' || spec == 'd') {
-            if (next != args.end()) out.append(next->data(), next->size()), ++next;
+        } else if (kind == 's' || kind == 'd') {
+            if (next != args.end()) {
+                out.append(next->data(), next->size());
+                ++next;
+            }
             ++i;
         } else {
             out += c;

@@ -139,6 +139,9 @@ TEST_F(EconItems, MalformedTrapRecordsAreDropped) {
                                   Json{{"id", 7}, {"x", 0}, {"z", 0}}, 3});
     EXPECT_EQ(gs->traps().size(), 1u);
     gs->data.traps = Json::object();
+    const GameState& view = *gs;
+    EXPECT_TRUE(view.traps().is_array());
+    EXPECT_TRUE(view.traps().empty());
     EXPECT_TRUE(gs->traps().is_array());
     gs->data.items["trap_cup"] = 1;
     EXPECT_TRUE(gs->set_trap(0, 0));

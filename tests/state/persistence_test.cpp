@@ -408,6 +408,47 @@ TEST_F(Persistence, IdCountersRiseAboveTheIdsInUse) {
   EXPECT_EQ(d.desk.next_uid, 5);
 }
 
+TEST_F(Persistence, LoadRepairsTheDishAndRebuildsTheGlassMaps) {
+  Json file = current_save();
+  Json second = file["terrariums"][0];
+  second["id"] = 2;
+  Json decor = Json::array();
+  for (const Json& e : second["decor"]) {
+    if (e["item"] != "water_dish") decor.push_back(e);
+  }
+  second["decor"] = decor;
+  second["glass"] = 45.0;
+  second["smudge"] = "bm90IGEgbWFw";  // Base64, but not 3072 bytes
+  file["terrariums"].push_back(second);
+  std::string map(GameState::SMUDGE_SIZE, char(51));  // clarity 80
+  file["terrariums"][0]["smudge"] = eng::base64_encode(std::string_view(map));
+  file["terrariums"][0]["glass"] = 10.0;  // the map wins over the stored clarity
+  auto gs = load(file);
+  const Terrarium& a = gs->data.terrariums[0];
+  const Terrarium& b = gs->data.terrariums[1];
+  EXPECT_NEAR(a.glass, 80.0, 1e-9);
+  EXPECT_NEAR(b.glass, 100.0 - 140.0 / 2.55, 1e-9);  // an even map seeded from 45
+  int dishes = 0;
+  for (const DecorEntry& e : b.decor) {
+    if (e.item == "water_dish") {
+      ++dishes;
+      EXPECT_EQ(e.uid, 2900);
+    }
+  }
+  EXPECT_EQ(dishes, 1);
+  EXPECT_EQ(gs->smudge(1).size(), size_t(GameState::SMUDGE_SIZE));
+}
+
+TEST_F(Persistence, LoadCatchesUpOnTheTimeAway) {
+  Json file = current_save();
+  file["last_time"] = clock.unix - 3600.0;
+  file["cultures"] = Json::object({{"aphids", Json::object({{"pop", 60.0}, {"fed", 100.0}})}});
+  auto gs = load(file);
+  EXPECT_DOUBLE_EQ(gs->last_catch_up(), 3600.0);
+  EXPECT_GT(gs->data.cultures.at("aphids").pop, 60.0);  // the cultures grew while away
+  EXPECT_LT(gs->data.terrariums[0].clean, 100.0);        // and the floor got dirty
+}
+
 // ---- the backup and unreadable files ----
 
 TEST_F(Persistence, SaveKeepsThePreviousFileAsBackup) {

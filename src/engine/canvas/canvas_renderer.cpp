@@ -209,7 +209,8 @@ struct CanvasRenderer::Impl {
       return nullptr;
     }
     if (!p.adopt(ShaderProgram::build("canvas material " + m.program(), vert_src, fs))) return nullptr;
-    p.backdrop = body.find("backdrop") != std::string::npos;
+    // Whether the material looks behind itself, through its own text and what it includes.
+    p.backdrop = preprocess_shader(body, name).text.find("backdrop") != std::string::npos;
     return &p;
   }
 

@@ -20,6 +20,12 @@ enum class Pass { Main, Shadow, Canvas, Count };
 
 struct FrameStats {
   PassStats pass[int(Pass::Count)];
+  // Time the 3D renderer spent on this thread: building and sorting the draw lists, and issuing
+  // the shadow and main passes (on a software GPU the issuing includes vertex work and waits).
+  double cpu_prepare_ms = 0.0;
+  double cpu_shadow_ms = 0.0;
+  double cpu_main_ms = 0.0;
+  int views = 0;
   PassStats& main() { return pass[int(Pass::Main)]; }
   PassStats& shadow() { return pass[int(Pass::Shadow)]; }
   PassStats& canvas() { return pass[int(Pass::Canvas)]; }
@@ -28,9 +34,7 @@ struct FrameStats {
     for (const auto& p : pass) t.add(p);
     return t;
   }
-  void clear() {
-    for (auto& p : pass) p.clear();
-  }
+  void clear() { *this = FrameStats{}; }
 };
 
 // Counters of the frame being drawn; the window loop clears them when a frame begins and copies

@@ -11,6 +11,7 @@
 #include <glm/matrix.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -566,16 +567,26 @@ struct Renderer::Impl {
     bool mirrored;
   };
 
+  // Face state as last set, so draws that do not change it issue no GL calls (-1: unknown).
+  int cur_front = -1, cur_cull = -1;
+  void reset_cull_cache() { cur_front = cur_cull = -1; }
   void set_cull(CullMode c, bool mirrored) {
     // A mirroring transform turns clockwise faces counter-clockwise on screen; swapping which
     // winding is the front keeps both culling and gl_FrontFacing right.
-    glFrontFace(mirrored ? GL_CCW : GL_CW);
+    int front = mirrored ? 1 : 0;
+    if (front != cur_front) {
+      glFrontFace(mirrored ? GL_CCW : GL_CW);
+      cur_front = front;
+    }
+    int cull = int(c);
+    if (cull == cur_cull) return;
     if (c == CullMode::Disabled) {
       glDisable(GL_CULL_FACE);
-      return;
+    } else {
+      if (cur_cull == int(CullMode::Disabled) || cur_cull < 0) glEnable(GL_CULL_FACE);
+      glCullFace(c == CullMode::Back ? GL_BACK : GL_FRONT);
     }
-    glEnable(GL_CULL_FACE);
-    glCullFace(c == CullMode::Back ? GL_BACK : GL_FRONT);
+    cur_cull = cull;
   }
 
   CullMode cull_of(const Material& m) const {
@@ -586,6 +597,7 @@ struct Renderer::Impl {
 
   void draw_list(std::vector<Draw>& draws, Pass pass) {
     PassStats& st = frame_stats().pass[int(pass)];
+    reset_cull_cache();
     Pipeline* cur = nullptr;
     const Material* last_mat = nullptr;
     DrawItem* last_item = nullptr;
@@ -661,7 +673,7 @@ struct Renderer::Impl {
   void upload_pass(const glm::mat4& vp, float shadow) {
     PassBlock pb{vp, glm::vec4(shadow, 0, 0, 0)};
     glBindBuffer(GL_UNIFORM_BUFFER, pass_ubo);
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(PassBlock), &pb);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(PassBlock), &pb, GL_STREAM_DRAW);  // fresh storage: no wait on draws still using the old
     glBindBufferBase(GL_UNIFORM_BUFFER, kPassBinding, pass_ubo);
   }
 
@@ -710,6 +722,10 @@ void Renderer::render(RenderList& list, RenderTarget& target, const ViewSettings
 
 void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& target, const ViewSettings& vs) {
   if (!target.valid() || target.width() <= 0 || target.height() <= 0) return;
+  using clock = std::chrono::steady_clock;
+  auto ms_since = [](clock::time_point a) { return std::chrono::duration<double, std::milli>(clock::now() - a).count(); };
+  const auto t_start = clock::now();
+  frame_stats().views += 1;
   const Environment* env = list.environment;
   static const Environment kDefaultEnv = [] {
     Environment e;
@@ -820,6 +836,8 @@ void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& targ
 
   set_generic_instance_attribs();
   glFrontFace(GL_CW);
+  frame_stats().cpu_prepare_ms += ms_since(t_start);
+  const auto t_shadow = clock::now();
 
   // --- shadows ---
   if (want_shadow && !casters.empty()) {
@@ -897,7 +915,7 @@ void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& targ
       std::stable_sort(in_cascade.begin(), in_cascade.end(), [](const Draw& x, const Draw& y) { return x.pipe < y.pipe; });
       // Frame block must be current for vertex() code that reads time.
       glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
-      glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
+      glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), &f, GL_STREAM_DRAW);
       glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBinding, frame_ubo);
       draw_list(in_cascade, Pass::Shadow);
     }
@@ -912,9 +930,11 @@ void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& targ
   }
   f.counts.x = float(dirs);
   f.counts.y = float(locals);
+  frame_stats().cpu_shadow_ms += ms_since(t_shadow);
+  const auto t_main = clock::now();
 
   glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
-  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
+  glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), &f, GL_STREAM_DRAW);
   glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBinding, frame_ubo);
   upload_pass(vp, 0.0f);
 
@@ -998,8 +1018,16 @@ void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& targ
     glEnable(GL_DEPTH_TEST);
   }
   target.resolve();
+  // Leave GL as the 2D canvas expects it: default winding, no culling, depth or blending.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glUseProgram(0);
+  glFrontFace(GL_CCW);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glActiveTexture(GL_TEXTURE0);
+  frame_stats().cpu_main_ms += ms_since(t_main);
 }
 
 }  // namespace eng

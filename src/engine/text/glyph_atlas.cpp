@@ -28,7 +28,7 @@ bool GlyphAtlas::_place(int w, int h, int& page, int& x, int& y) {
   if (w > _page_size || h > _page_size) return false;
   for (int p = 0; p <= int(_pages.size()); ++p) {
     if (p == int(_pages.size())) {
-      if (_pages.size() >= 16) return false;  // plenty for every size the interface uses
+      if (_pages.size() >= MAX_PAGES) return false;
       _pages.push_back(std::make_unique<CanvasImage>(_page_size, _page_size, CanvasImage::Format::Alpha8));
       _shelves.emplace_back();
     }
@@ -88,7 +88,17 @@ const AtlasGlyph& GlyphAtlas::glyph(FaceInstance* face, uint32_t glyph_index, fl
   int w = int(bm.width), h = int(bm.rows);
   if (w > 0 && h > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
     int page = 0, x = 0, y = 0;
-    if (_place(w + 2 * PAD, h + 2 * PAD, page, x, y)) {
+    bool placed = _place(w + 2 * PAD, h + 2 * PAD, page, x, y);
+    const bool fits_a_page = w + 2 * PAD <= _page_size && h + 2 * PAD <= _page_size;
+    if (!placed && fits_a_page && _pages.size() >= MAX_PAGES) {
+      // Every page is full (text animated through many sizes over a long run): start the
+      // atlas again. Glyphs come back as they are drawn; text recorded earlier this frame
+      // may show wrong for one frame.
+      FT_Done_Glyph(g);
+      _reset();
+      return glyph(face, glyph_index, pixel_size, outline_px, subpixel);
+    }
+    if (placed) {
       std::vector<uint8_t> rows(size_t(w) * size_t(h));
       for (int r = 0; r < h; ++r) {
         const uint8_t* src = bm.buffer + std::ptrdiff_t(r) * bm.pitch;
@@ -102,6 +112,13 @@ const AtlasGlyph& GlyphAtlas::glyph(FaceInstance* face, uint32_t glyph_index, fl
   }
   FT_Done_Glyph(g);
   return out;
+}
+
+void GlyphAtlas::_reset() {
+  for (auto& page : _pages) page->fill(glm::u8vec4(0));
+  for (auto& shelves : _shelves) shelves.clear();
+  _glyphs.clear();
+  ++_resets;
 }
 
 GlyphAtlas& glyph_atlas() {

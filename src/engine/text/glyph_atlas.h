@@ -32,9 +32,14 @@ class GlyphAtlas {
   int page_count() const { return int(_pages.size()); }
   int page_size() const { return _page_size; }
   size_t glyph_count() const { return _glyphs.size(); }
+  // How often every page filled up and the atlas started again.
+  int resets() const { return _resets; }
+  static constexpr size_t MAX_PAGES = 16;
 
  private:
   bool _place(int w, int h, int& page, int& x, int& y);
+  void _reset();
+  int _resets = 0;
   int _page_size;
   std::vector<std::unique_ptr<CanvasImage>> _pages;
   struct Shelf { int y, h, x; };

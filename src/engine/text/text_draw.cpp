@@ -14,7 +14,11 @@ void emit_pass(DrawList& list, const ShapedText& run, glm::vec2 baseline, glm::v
   if (color.a <= 0.0f || run.glyphs.empty()) return;
   GlyphAtlas& atlas = glyph_atlas();
   const float px_per_unit = std::max(list.local_pixel_scale(), 1e-3f);
-  const float pixel_size = run.size * px_per_unit;
+  // Text under a scaling transform (a popping badge, a zooming card) goes through many sizes;
+  // whole-pixel sizes keep the atlas from filling with near-copies.
+  const float scaled = list.transform().scale_factor();
+  float pixel_size = run.size * px_per_unit;
+  if (std::fabs(scaled - 1.0f) > 0.01f) pixel_size = std::max(std::round(pixel_size), 1.0f);
   const float outline_px = outline_units * px_per_unit;
   const Transform2D& t = list.transform();
   // Pixel snapping only makes sense while the text is not rotated or sheared.

@@ -28,14 +28,4 @@ class MarginContainer : public Control {
   Sides _margins;
 };
 
-// Keeps each child at its minimum size, centred.
-class CenterContainer : public Control {
- public:
-  CenterContainer() { set_mouse_filter(MouseFilter::Pass); }
-
- protected:
-  glm::vec2 _content_minimum_size() override;
-  void _layout_children() override;
-};
-
 }  // namespace eng

@@ -21,7 +21,8 @@ TEST_F(GlTest, GlassBlursWhatLiesBehindIt) {
   make_target(320, 200, {1, 1, 1, 1});
   DrawList list;
   stripes(list, 320, 200, 4);
-  auto glass = std::make_shared<CanvasMaterial>("shaders/canvas_glass");
+  // A game's own glass program can build on the canvas's by including it.
+  auto glass = CanvasMaterial::from_source("glass_ui", "#include \"canvas_glass.canvas.glsl\"\n");
   glass->set_param("tint", glm::vec4(0.05f, 0.07f, 0.06f, 0.0f));
   glass->set_param("blur", 5.0f);
   StyleBox face;

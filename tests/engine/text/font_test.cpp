@@ -180,6 +180,15 @@ TEST_F(FontTest, AtlasPacksGlyphsOnceAndOutlinesAreWider) {
   EXPECT_GT(atlas.page_count(), 1);
   for (size_t i = 0; i < placed.size(); ++i)
     for (size_t j = i + 1; j < placed.size(); ++j) EXPECT_FALSE(placed[i].intersects(placed[j])) << i << " " << j;
+  // When every page is full the atlas starts again instead of dropping glyphs.
+  GlyphAtlas tiny(64);
+  for (int s = 8; s < 400 && tiny.resets() == 0; s += 1) (void)tiny.glyph(inst, t.glyphs[0].glyph, float(s) * 0.25f + 20);
+  EXPECT_EQ(tiny.resets(), 1);
+  EXPECT_EQ(tiny.page_count(), int(GlyphAtlas::MAX_PAGES));
+  EXPECT_GE(tiny.glyph(inst, t.glyphs[1].glyph, 30).page, 0);
+  // A glyph larger than a page cannot be placed: nothing to draw, and no endless restarts.
+  EXPECT_EQ(tiny.glyph(inst, t.glyphs[0].glyph, 200).page, -1);
+  EXPECT_EQ(tiny.resets(), 1);
   // A space has nothing to draw.
   ShapedText sp = font->shape(" ", 24);
   EXPECT_EQ(atlas.glyph(inst, sp.glyphs[0].glyph, 24).page, -1);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/ui/box_container.h"
+#include "engine/ui/center_container.h"
 #include "engine/ui/grid_container.h"
 #include "engine/ui/label.h"
 #include "engine/ui/margin_container.h"
