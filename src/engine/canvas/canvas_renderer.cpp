@@ -184,7 +184,9 @@ struct CanvasRenderer::Impl {
   }
 
   Program* material_program(const CanvasMaterial& m) {
-    const std::string key = m.inline_source().empty() ? m.program() : "inline:" + m.program();
+    // Programs from files are known by name; inline ones by their text too, so two of the
+    // same name never share a program.
+    const std::string key = m.inline_source().empty() ? m.program() : "inline:" + m.program() + "\n" + m.inline_source();
     auto it = materials.find(key);
     if (it != materials.end()) return it->second.id ? &it->second : nullptr;
     Program& p = materials[key];
