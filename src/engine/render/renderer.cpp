@@ -739,10 +739,7 @@ Renderer* g_renderer = nullptr;
 }
 
 Renderer& Renderer::get() {
-  if (!g_renderer) {
-    set_gl_ready(true);
-    g_renderer = new Renderer();
-  }
+  if (!g_renderer) g_renderer = new Renderer();
   return *g_renderer;
 }
 
@@ -754,12 +751,15 @@ void Renderer::shutdown() {
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   default_material_ = std::make_shared<StandardMaterial>();
-  impl_->init();
+  // GL objects are made once a context exists (gl_context_created); until then drawing is a no-op.
+  if (gl_ready()) impl_->init();
 }
 
 Renderer::~Renderer() = default;
 
 void Renderer::warm_up() {
+  if (!gl_ready()) return;
+  if (!impl_->frame_ubo) impl_->init();
   StandardMaterial opaque;
   impl_->pipeline_for(opaque, false);
   impl_->pipeline_for(opaque, true);
@@ -771,6 +771,8 @@ void Renderer::warm_up() {
 }
 
 bool Renderer::warm_up(const Material& m) {
+  if (!gl_ready()) return false;
+  if (!impl_->frame_ubo) impl_->init();
   bool ok = impl_->pipeline_for(m, false) != nullptr;
   if (!m.is_transparent()) ok = impl_->pipeline_for(m, true) != nullptr && ok;
   return ok;
@@ -781,7 +783,8 @@ void Renderer::render(RenderList& list, RenderTarget& target, const ViewSettings
 }
 
 void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& target, const ViewSettings& vs) {
-  if (!target.valid() || target.width() <= 0 || target.height() <= 0) return;
+  if (!gl_ready() || !target.valid() || target.width() <= 0 || target.height() <= 0) return;
+  if (!frame_ubo) init();
   using clock = std::chrono::steady_clock;
   auto ms_since = [](clock::time_point a) { return std::chrono::duration<double, std::milli>(clock::now() - a).count(); };
   const auto t_start = clock::now();

@@ -189,3 +189,34 @@ TEST(AlphaScissor, CutsHolesWhereTheTextureIsClear) {
   EXPECT_GT(img.pixel(10, 16).r, 0.9f);  // left half: opaque texel
   EXPECT_GT(img.pixel(22, 16).b, 0.9f);  // right half: cut away, background shows
 }
+
+TEST(MaterialPrograms, TheDocumentedExampleCompilesAndDraws) {
+  REQUIRE_GL();
+  auto info = parse_material_program("doc_example", R"(
+#pragma render cull_disabled
+uniform vec3 base_color : color = vec3(0.3, 0.52, 0.16);
+uniform float sway = 0.05;
+uniform sampler2D noise_tex;
+instance uniform float phase = 0.0;
+varying float v_tip;
+void vertex(inout Vertex v) {
+  v_tip = v.position.y;
+  v.position.x += sin(TIME * 2.0 + phase) * sway * v_tip;
+}
+void fragment(inout Surface s) {
+  s.albedo = base_color * texture(noise_tex, s.uv).r;
+  s.roughness = 0.8;
+  s.backlight = s.albedo * 0.4;
+}
+)");
+  auto m = std::make_shared<ShaderMaterial>();
+  m->set_program_info(info);
+  ASSERT_TRUE(Renderer::get().warm_up(*m));
+  Scene s(32);
+  s.look({0.0f, 1.0f, 3.0f}, {0.0f, 0.0f, 0.0f});
+  s.sun->set_rotation(euler_facing({0.0f, -0.5f, -1.0f}));
+  s.add(box_arrays(), m)->set_instance_param("phase", 1.0f);
+  glm::vec4 c = s.render().pixel(16, 16);
+  EXPECT_GT(c.g, c.r);
+  EXPECT_GT(c.g, 0.1f);
+}
