@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
       tree.step(dt);
       glm::ivec2 size = app.drawable_size();
       view.draw(tree, size.x, size.y, tree.real_time());
+      // The 2D interface draws here, over the 3D picture.
+      view.finish_frame();
       eng::finish_frame_stats();
     });
   }

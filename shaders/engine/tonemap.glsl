@@ -33,11 +33,11 @@ vec3 tonemap_agx(vec3 c) {
   const float min_ev = -12.47393, max_ev = 4.026069;
   vec3 v = inset * max(c, vec3(1e-10));
   v = clamp((log2(v) - min_ev) / (max_ev - min_ev), 0.0, 1.0);
-  // S curve through (0.606, 0.5): a smoothstep-like rational blend with contrast k.
+  // S curve through middle grey (0.606 -> 0.5): a firmer toe than shoulder.
   const float pivot = 0.606;
-  const float k = 2.3;
-  vec3 lo = pivot * pow(v / pivot, vec3(k));
-  vec3 hi = 1.0 - (1.0 - pivot) * pow((1.0 - v) / (1.0 - pivot), vec3(k));
+  const float toe = 3.0, shoulder = 2.3;
+  vec3 lo = 0.5 * pow(v / pivot, vec3(toe));
+  vec3 hi = 1.0 - 0.5 * pow((1.0 - v) / (1.0 - pivot), vec3(shoulder));
   vec3 s = mix(lo, hi, step(vec3(pivot), v));
   s = outset * s;
   // The curve's output is display-referred: undo the display encoding so the common sRGB step

@@ -1,23 +1,67 @@
 #pragma once
-// The size of a glTF model without loading its meshes or a GL context: the POSITION accessors'
-// min/max through the node transforms of the default scene. Only reads the .gltf JSON (a .glb's
-// JSON chunk), so game rules can ask for a model's size headless.
-#include <glm/vec3.hpp>
+// The bounds of a glTF model read from the file alone: no GL, no meshes built, no images
+// decoded. Each mesh's box comes from the min/max its POSITION accessors declare (the
+// positions themselves are read only where a file leaves those out), carried through the node
+// transforms. Rule code measures a model's footprint with this (through a seam), headless.
+#include "engine/core/math.h"
 
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
-struct ModelBounds {
-  bool ok = false;           // false: file missing, unreadable or without positions
-  glm::vec3 min{0.0f};
-  glm::vec3 max{0.0f};
-  glm::vec3 size() const { return ok ? max - min : glm::vec3(0.0f); }
+// An axis-aligned box; starts empty (min above max).
+struct Box3 {
+  glm::vec3 min{std::numeric_limits<float>::max()};
+  glm::vec3 max{-std::numeric_limits<float>::max()};
+
+  bool valid() const { return min.x <= max.x && min.y <= max.y && min.z <= max.z; }
+  glm::vec3 size() const { return valid() ? max - min : glm::vec3(0.0f); }
+  glm::vec3 center() const { return valid() ? (min + max) * 0.5f : glm::vec3(0.0f); }
+  void expand(const glm::vec3& p) {
+    min = glm::min(min, p);
+    max = glm::max(max, p);
+  }
+  void merge(const Box3& o) {
+    if (!o.valid()) return;
+    expand(o.min);
+    expand(o.max);
+  }
+  // The box of the eight corners moved by m (empty stays empty).
+  Box3 transformed(const glm::mat4& m) const;
 };
 
-ModelBounds gltf_bounds(const std::string& path);
-// The same from the JSON text of a .gltf (tests, tools).
-ModelBounds gltf_bounds_from_json(std::string_view json_text);
+// One node of the model's scene that carries a mesh.
+struct ModelPartBounds {
+  std::string name;           // the node's name ("" when it has none)
+  int mesh = -1;              // the glTF mesh index
+  glm::mat4 transform{1.0f};  // the node's transform relative to the scene root
+  Box3 local;                 // the mesh's own box (empty when no positions could be read)
+  Box3 box;                   // local moved by transform
+};
+
+struct ModelBounds {
+  bool ok = false;                      // the file was read and is a glTF document
+  Box3 box;                             // every part's box together
+  // One entry per node with a mesh, depth first through the scene: a parent before its
+  // children, siblings in order (the order the importer builds its mesh nodes in).
+  std::vector<ModelPartBounds> parts;
+
+  glm::vec3 size() const { return box.size(); }
+};
+
+// Reads a .gltf or .glb file (buffers are read only when positions must be). A missing or
+// malformed file gives ok = false and one log line.
+ModelBounds gltf_bounds(const std::string& file);
+// The same from a file's bytes (.gltf text or .glb); base_dir is where its relative buffer
+// files are.
+ModelBounds gltf_bounds_from_text(std::string_view bytes, const std::string& base_dir, std::string_view label = "");
+// A .gltf document's text whose buffers, if any are needed, are embedded.
+inline ModelBounds gltf_bounds_from_json(std::string_view json_text) { return gltf_bounds_from_text(json_text, "."); }
+
+// A glTF node's local transform from its translation, rotation and scale: T * R * S.
+glm::mat4 gltf_node_matrix(const glm::vec3& t, const glm::quat& r, const glm::vec3& s);
 
 }  // namespace eng

@@ -1,335 +1,505 @@
-// glTF 2.0 import through tinygltf: node hierarchy, meshes with several surfaces, and the
-// metallic-roughness materials with their textures. Images are decoded by our Image code.
 #include "engine/assets/model.h"
 
+#include "engine/assets/asset_path.h"
+#include "engine/assets/gltf_accessor.h"
+#include "engine/core/files.h"
+#include "engine/core/json.h"
 #include "engine/core/log.h"
-#include "engine/render/material.h"
-#include "engine/render/primitives.h"
+#include "engine/render/image.h"
 #include "engine/render/surface_builder.h"
 
-#include <glm/gtc/type_ptr.hpp>
-#define GLM_ENABLE_EXPERIMENTAL
-#include <glm/gtx/matrix_decompose.hpp>
-
-#include <cmath>
-#include <cstring>
-#include <map>
-
-#define TINYGLTF_IMPLEMENTATION
 #define TINYGLTF_NO_STB_IMAGE
 #define TINYGLTF_NO_STB_IMAGE_WRITE
-#define TINYGLTF_NOEXCEPTION
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
 #include <tiny_gltf.h>
 #pragma GCC diagnostic pop
+
+#include <cmath>
+#include <map>
+#include <set>
 
 namespace eng {
 
 namespace {
 
-bool decode_image(tinygltf::Image* img, const int, std::string* err, std::string*, int, int, const unsigned char* bytes,
-                  int size, void*) {
-  Image decoded = Image::load_from_memory(bytes, size_t(size > 0 ? size : 0));
-  if (decoded.empty()) {
-    if (err) *err += "cannot decode image " + img->uri + "\n";
+// What the tinygltf callbacks share during one load.
+struct LoadContext {
+  std::string base;                              // the model's folder
+  std::string label;                             // for log lines
+  std::map<int, std::vector<uint8_t>> encoded;   // image index -> file bytes, decoded later
+  std::set<std::string> refused;
+};
+
+bool keep_image_bytes(tinygltf::Image*, const int index, std::string*, std::string*, int, int,
+                      const unsigned char* bytes, int size, void* user) {
+  auto* ctx = static_cast<LoadContext*>(user);
+  if (index >= 0 && bytes && size > 0) ctx->encoded[index].assign(bytes, bytes + size);
+  return true;
+}
+
+// Files a model names must lie inside its own folder.
+bool inside_model_folder(const std::string& abs, LoadContext* ctx) {
+  const std::string prefix = ctx->base + "/";
+  if (abs.compare(0, prefix.size(), prefix) != 0) return false;  // another search folder: not ours
+  std::string rel = abs.substr(prefix.size());
+  if (is_safe_resource_path(rel)) return true;
+  if (ctx->refused.insert(rel).second)
+    log_error("[Assets] " + ctx->label + ": refused file \"" + rel + "\" outside the model's folder");
+  return false;
+}
+
+bool fs_exists(const std::string& abs, void* user) {
+  auto* ctx = static_cast<LoadContext*>(user);
+  return inside_model_folder(abs, ctx) && file_exists(abs);
+}
+
+std::string fs_expand(const std::string& path, void*) { return path; }
+
+bool fs_read(std::vector<unsigned char>* out, std::string* err, const std::string& abs, void* user) {
+  auto* ctx = static_cast<LoadContext*>(user);
+  if (!inside_model_folder(abs, ctx)) return false;
+  auto text = read_file(abs);
+  if (!text) {
+    if (err) *err += "cannot read " + abs;
     return false;
   }
-  img->width = decoded.width();
-  img->height = decoded.height();
-  img->component = 4;
-  img->bits = 8;
-  img->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
-  img->image = std::move(decoded.data());
+  out->assign(text->begin(), text->end());
+  return true;
+}
+
+bool fs_write(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
+
+// Checks tinygltf leaves to the reader: images stored in buffer views must lie inside their
+// buffer's declared length (tinygltf checks the buffers themselves against that length).
+bool image_views_fit(const Json& doc, std::string* why) {
+  const Json& views = json_get_array(doc, "bufferViews");
+  const Json& buffers = json_get_array(doc, "buffers");
+  for (const Json& img : json_get_array(doc, "images")) {
+    const Json* vi = json_find(img, "bufferView");
+    if (!vi) continue;
+    int64_t v = json_as_int(*vi, -1);
+    if (v < 0 || size_t(v) >= views.size()) continue;  // tinygltf reports it
+    const Json& view = views[size_t(v)];
+    int64_t b = json_get_int(view, "buffer", -1);
+    if (b < 0 || size_t(b) >= buffers.size()) continue;
+    int64_t off = json_get_int(view, "byteOffset", 0), len = json_get_int(view, "byteLength", -1);
+    int64_t blen = json_get_int(buffers[size_t(b)], "byteLength", -1);
+    if (off < 0 || len <= 0 || blen < 0 || off > blen || len > blen - off) {
+      *why = "an image's buffer view lies outside its buffer";
+      return false;
+    }
+  }
   return true;
 }
 
 float linear_to_srgb(float c) {
-  c = std::clamp(c, 0.0f, 1.0f);
+  c = glm::clamp(c, 0.0f, 1.0f);
   return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
 }
+glm::vec3 linear_to_srgb(glm::vec3 c) { return {linear_to_srgb(c.r), linear_to_srgb(c.g), linear_to_srgb(c.b)}; }
 
-// Reads accessor element i as up to four floats (normalised integers become 0..1).
-struct AccessorReader {
-  const tinygltf::Model& m;
-  const tinygltf::Accessor* acc = nullptr;
-  const unsigned char* base = nullptr;
-  size_t stride = 0;
-  int comps = 0;
-  bool ok = false;
+class Importer {
+ public:
+  Importer(const tinygltf::Model& m, LoadContext& ctx, ModelScene& out) : m_(m), ctx_(ctx), out_(out) {}
 
-  AccessorReader(const tinygltf::Model& model, int index) : m(model) {
-    if (index < 0 || index >= int(m.accessors.size())) return;
-    acc = &m.accessors[size_t(index)];
-    if (acc->bufferView < 0 || acc->bufferView >= int(m.bufferViews.size())) return;
-    const auto& view = m.bufferViews[size_t(acc->bufferView)];
-    if (view.buffer < 0 || view.buffer >= int(m.buffers.size())) return;
-    const auto& buf = m.buffers[size_t(view.buffer)];
-    comps = tinygltf::GetNumComponentsInType(uint32_t(acc->type));
-    int csize = tinygltf::GetComponentSizeInBytes(uint32_t(acc->componentType));
-    if (comps <= 0 || csize <= 0) return;
-    stride = size_t(acc->ByteStride(view));
-    if (stride == 0) stride = size_t(comps * csize);
-    size_t start = view.byteOffset + acc->byteOffset;
-    size_t need = acc->count ? start + stride * (acc->count - 1) + size_t(comps * csize) : start;
-    if (need > buf.data.size() || need > view.byteOffset + view.byteLength) return;  // out of range: reject
-    base = buf.data.data() + start;
-    ok = true;
+  void run() {
+    decode_images();
+    build_textures();
+    build_materials();
+    build_meshes();
+    build_nodes();
   }
-  size_t count() const { return ok ? acc->count : 0; }
-  float comp(size_t i, int c) const {
-    const unsigned char* p = base + stride * i;
-    switch (acc->componentType) {
-      case TINYGLTF_COMPONENT_TYPE_FLOAT: {
-        float f;
-        std::memcpy(&f, p + c * 4, 4);
-        return f;
+
+ private:
+  void decode_images() {
+    images_.resize(m_.images.size());
+    for (size_t i = 0; i < m_.images.size(); ++i) {
+      auto it = ctx_.encoded.find(int(i));
+      if (it == ctx_.encoded.end()) {
+        // A refused file was reported when it was refused.
+        if (!is_safe_resource_path(uri_decode(m_.images[i].uri))) continue;
+        log_error("[Assets] " + ctx_.label + ": image " + std::to_string(i) + " (" + m_.images[i].uri +
+                  ") is missing");
+        continue;
       }
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: {
-        float v = float(p[c]);
-        return acc->normalized ? v / 255.0f : v;
-      }
-      case TINYGLTF_COMPONENT_TYPE_BYTE: {
-        float v = float(int8_t(p[c]));
-        return acc->normalized ? std::max(v / 127.0f, -1.0f) : v;
-      }
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-        uint16_t v;
-        std::memcpy(&v, p + c * 2, 2);
-        return acc->normalized ? float(v) / 65535.0f : float(v);
-      }
-      case TINYGLTF_COMPONENT_TYPE_SHORT: {
-        int16_t v;
-        std::memcpy(&v, p + c * 2, 2);
-        return acc->normalized ? std::max(float(v) / 32767.0f, -1.0f) : float(v);
-      }
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
-        uint32_t v;
-        std::memcpy(&v, p + c * 4, 4);
-        return float(v);
-      }
-      default: return 0.0f;
+      images_[i] = Image::load_from_memory(it->second.data(), it->second.size());
+      if (images_[i].empty())
+        log_error("[Assets] " + ctx_.label + ": image " + std::to_string(i) + " does not decode");
+      it->second.clear();
+      it->second.shrink_to_fit();
     }
   }
-  uint32_t index(size_t i) const {
-    const unsigned char* p = base + stride * i;
-    switch (acc->componentType) {
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return p[0];
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-        uint16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
+
+  void build_textures() {
+    out_.textures.resize(m_.textures.size());
+    std::vector<int> uses(images_.size(), 0);
+    for (const auto& t : m_.textures)
+      if (t.source >= 0 && size_t(t.source) < images_.size()) ++uses[size_t(t.source)];
+    for (size_t i = 0; i < m_.textures.size(); ++i) {
+      const tinygltf::Texture& t = m_.textures[i];
+      if (t.source < 0 || size_t(t.source) >= images_.size() || images_[size_t(t.source)].empty()) continue;
+      TextureOptions opt;
+      if (t.sampler >= 0 && size_t(t.sampler) < m_.samplers.size()) {
+        const tinygltf::Sampler& s = m_.samplers[size_t(t.sampler)];
+        if (s.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST) opt.filter = TextureFilter::Nearest;
+        if (s.minFilter == TINYGLTF_TEXTURE_FILTER_NEAREST || s.minFilter == TINYGLTF_TEXTURE_FILTER_LINEAR)
+          opt.mipmaps = false;
+        if (s.wrapS == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE) opt.wrap = TextureWrap::Clamp;
+        if (s.wrapS == TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT) opt.wrap = TextureWrap::Mirror;
       }
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
-        uint32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
-      }
-      default: return 0;
+      // The last texture of an image takes its pixels; earlier ones take copies.
+      Image& img = images_[size_t(t.source)];
+      if (--uses[size_t(t.source)] == 0)
+        out_.textures[i] = Texture::from_image(std::move(img), opt);
+      else
+        out_.textures[i] = Texture::from_image(img, opt);
     }
   }
-  glm::vec4 vec(size_t i, glm::vec4 def) const {
-    for (int c = 0; c < comps && c < 4; ++c) def[c] = comp(i, c);
-    return def;
+
+  TexturePtr texture(int index, int tex_coord) const {
+    if (index < 0 || size_t(index) >= out_.textures.size()) return nullptr;
+    if (tex_coord != 0) return nullptr;  // only the first UV set is imported
+    return out_.textures[size_t(index)];
   }
-};
 
-struct Importer {
-  const tinygltf::Model& m;
-  std::string path;
-  std::map<int, TexturePtr> textures;
+  void build_materials() {
+    for (const tinygltf::Material& src : m_.materials) {
+      ModelMaterial mm;
+      mm.name = src.name;
+      auto mat = std::make_shared<StandardMaterial>();
+      const auto& pbr = src.pbrMetallicRoughness;
+      glm::vec4 base(1.0f);
+      for (int c = 0; c < 4 && size_t(c) < pbr.baseColorFactor.size(); ++c) base[c] = float(pbr.baseColorFactor[size_t(c)]);
+      mat->albedo = glm::vec4(linear_to_srgb(glm::vec3(base)), glm::clamp(base.a, 0.0f, 1.0f));
+      mat->albedo_texture = texture(pbr.baseColorTexture.index, pbr.baseColorTexture.texCoord);
+      mat->metallic = glm::clamp(float(pbr.metallicFactor), 0.0f, 1.0f);
+      mat->roughness = glm::clamp(float(pbr.roughnessFactor), 0.0f, 1.0f);
+      mat->normal_texture = texture(src.normalTexture.index, src.normalTexture.texCoord);
+      mat->normal_scale = float(src.normalTexture.scale);
+      mm.metallic_roughness_texture = texture(pbr.metallicRoughnessTexture.index, pbr.metallicRoughnessTexture.texCoord);
+      mm.occlusion_texture = texture(src.occlusionTexture.index, src.occlusionTexture.texCoord);
+      mm.emissive_texture = texture(src.emissiveTexture.index, src.emissiveTexture.texCoord);
+      glm::vec3 em(0.0f);
+      for (int c = 0; c < 3 && size_t(c) < src.emissiveFactor.size(); ++c) em[c] = float(src.emissiveFactor[size_t(c)]);
+      if (em != glm::vec3(0.0f)) {
+        mat->emission_on = true;
+        mat->emission = linear_to_srgb(em);
+        mat->emission_energy = 1.0f;
+        auto ext = src.extensions.find("KHR_materials_emissive_strength");
+        if (ext != src.extensions.end() && ext->second.Has("emissiveStrength"))
+          mat->emission_energy = float(ext->second.Get("emissiveStrength").GetNumberAsDouble());
+      }
+      if (src.alphaMode == "BLEND") {
+        mat->transparency = Transparency::AlphaBlend;
+      } else if (src.alphaMode == "MASK") {
+        mat->transparency = Transparency::AlphaScissor;
+        mat->alpha_scissor = float(src.alphaCutoff);
+      }
+      if (src.doubleSided) mat->cull = CullMode::Disabled;
+      if (src.extensions.count("KHR_materials_unlit")) mat->unshaded = true;
+      mm.material = std::move(mat);
+      out_.materials.push_back(std::move(mm));
+    }
+  }
 
-  TexturePtr texture(int index) {
-    if (index < 0 || index >= int(m.textures.size())) return nullptr;
-    if (auto it = textures.find(index); it != textures.end()) return it->second;
-    const auto& t = m.textures[size_t(index)];
-    TexturePtr out;
-    if (t.source >= 0 && t.source < int(m.images.size())) {
-      const auto& img = m.images[size_t(t.source)];
-      if (img.width > 0 && img.height > 0 && img.component == 4 &&
-          img.image.size() == size_t(img.width) * size_t(img.height) * 4) {
-        Image pic(img.width, img.height);
-        pic.data() = img.image;
-        TextureOptions opt;
-        if (t.sampler >= 0 && t.sampler < int(m.samplers.size())) {
-          const auto& s = m.samplers[size_t(t.sampler)];
-          if (s.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST) opt.filter = TextureFilter::Nearest;
-          if (s.wrapS == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE) opt.wrap = TextureWrap::Clamp;
-          if (s.wrapS == TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT) opt.wrap = TextureWrap::Mirror;
+  // An accessor's elements as floats; false when it is malformed or of another shape.
+  bool floats(int index, int components, std::vector<float>& out) const {
+    gltf::AccessorView v;
+    if (!view(index, v) || v.components != components) return false;
+    return gltf::read_floats(v, out);
+  }
+
+  bool view(int index, gltf::AccessorView& v) const {
+    if (index < 0 || size_t(index) >= m_.accessors.size()) return false;
+    const tinygltf::Accessor& a = m_.accessors[size_t(index)];
+    if (a.sparse.isSparse) return false;
+    v.component_type = a.componentType;
+    v.normalized = a.normalized;
+    v.components = tinygltf::GetNumComponentsInType(uint32_t(a.type));
+    v.count = a.count;
+    v.offset = a.byteOffset;
+    if (v.components <= 0) return false;
+    if (a.bufferView < 0) {
+      v.zeros = true;
+      return true;
+    }
+    if (size_t(a.bufferView) >= m_.bufferViews.size()) return false;
+    const tinygltf::BufferView& bv = m_.bufferViews[size_t(a.bufferView)];
+    if (bv.buffer < 0 || size_t(bv.buffer) >= m_.buffers.size()) return false;
+    const tinygltf::Buffer& b = m_.buffers[size_t(bv.buffer)];
+    v.buffer = b.data.data();
+    v.buffer_size = b.data.size();
+    v.view_offset = bv.byteOffset;
+    v.view_length = bv.byteLength;
+    v.stride = bv.byteStride;
+    return true;
+  }
+
+  // One primitive as an engine surface; false (the primitive is left out) when it cannot be read.
+  bool surface(const tinygltf::Primitive& p, SurfaceArrays& s, std::string* why) const {
+    auto attr = [&](const char* name) {
+      auto it = p.attributes.find(name);
+      return it == p.attributes.end() ? -1 : it->second;
+    };
+    std::vector<float> f;
+    if (!floats(attr("POSITION"), 3, f)) {
+      *why = "no readable positions";
+      return false;
+    }
+    const size_t n = f.size() / 3;
+    s.positions.resize(n);
+    for (size_t i = 0; i < n; ++i) s.positions[i] = {f[i * 3], f[i * 3 + 1], f[i * 3 + 2]};
+    if (attr("NORMAL") >= 0 && floats(attr("NORMAL"), 3, f) && f.size() == n * 3) {
+      s.normals.resize(n);
+      for (size_t i = 0; i < n; ++i) s.normals[i] = {f[i * 3], f[i * 3 + 1], f[i * 3 + 2]};
+    }
+    if (attr("TANGENT") >= 0 && floats(attr("TANGENT"), 4, f) && f.size() == n * 4) {
+      s.tangents.resize(n);
+      for (size_t i = 0; i < n; ++i) s.tangents[i] = {f[i * 4], f[i * 4 + 1], f[i * 4 + 2], f[i * 4 + 3]};
+    }
+    if (attr("TEXCOORD_0") >= 0 && floats(attr("TEXCOORD_0"), 2, f) && f.size() == n * 2) {
+      s.uvs.resize(n);
+      for (size_t i = 0; i < n; ++i) s.uvs[i] = {f[i * 2], f[i * 2 + 1]};
+    }
+    if (attr("COLOR_0") >= 0) {
+      // Vertex colours are linear in glTF; the material template reads them as display colours.
+      const float g = 1.0f / 2.2f;
+      if (floats(attr("COLOR_0"), 4, f) && f.size() == n * 4) {
+        s.colors.resize(n);
+        for (size_t i = 0; i < n; ++i)
+          s.colors[i] = {std::pow(glm::clamp(f[i * 4], 0.0f, 1.0f), g), std::pow(glm::clamp(f[i * 4 + 1], 0.0f, 1.0f), g),
+                         std::pow(glm::clamp(f[i * 4 + 2], 0.0f, 1.0f), g), f[i * 4 + 3]};
+      } else if (floats(attr("COLOR_0"), 3, f) && f.size() == n * 3) {
+        s.colors.resize(n);
+        for (size_t i = 0; i < n; ++i)
+          s.colors[i] = {std::pow(glm::clamp(f[i * 3], 0.0f, 1.0f), g), std::pow(glm::clamp(f[i * 3 + 1], 0.0f, 1.0f), g),
+                         std::pow(glm::clamp(f[i * 3 + 2], 0.0f, 1.0f), g), 1.0f};
+      }
+    }
+
+    std::vector<uint32_t> idx;
+    if (p.indices >= 0) {
+      gltf::AccessorView v;
+      if (!view(p.indices, v) || !gltf::read_indices(v, idx)) {
+        *why = "unreadable indices";
+        return false;
+      }
+      for (uint32_t i : idx)
+        if (i >= n) {
+          *why = "an index past the last vertex";
+          return false;
         }
-        out = Texture::from_image(std::move(pic), opt);
-      }
+    } else {
+      idx.resize(n);
+      for (size_t i = 0; i < n; ++i) idx[i] = uint32_t(i);
     }
-    textures[index] = out;
-    return out;
+    // To a plain triangle list, each triangle's corners turned from counter-clockwise to clockwise.
+    std::vector<uint32_t>& tri = s.indices;
+    if (p.mode == TINYGLTF_MODE_TRIANGLES || p.mode == -1) {
+      for (size_t i = 0; i + 2 < idx.size(); i += 3) tri.insert(tri.end(), {idx[i], idx[i + 2], idx[i + 1]});
+    } else if (p.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
+      for (size_t i = 0; i + 2 < idx.size(); ++i) {
+        if (i % 2 == 0)
+          tri.insert(tri.end(), {idx[i], idx[i + 2], idx[i + 1]});
+        else
+          tri.insert(tri.end(), {idx[i + 1], idx[i + 2], idx[i]});
+      }
+    } else if (p.mode == TINYGLTF_MODE_TRIANGLE_FAN) {
+      for (size_t i = 1; i + 1 < idx.size(); ++i) tri.insert(tri.end(), {idx[0], idx[i + 1], idx[i]});
+    } else {
+      *why = "points and lines are not drawn";
+      return false;
+    }
+    if (tri.empty()) {
+      *why = "no triangles";
+      return false;
+    }
+    // Missing normals are made flat, as glTF asks; missing tangents from the UVs, for normal
+    // maps and for shader programs that read them.
+    if (s.normals.empty() || (s.tangents.empty() && !s.uvs.empty())) {
+      SurfaceBuilder b;
+      b.arrays() = std::move(s);
+      if (b.arrays().normals.empty()) b.generate_normals(false);
+      if (b.arrays().tangents.empty() && !b.arrays().uvs.empty()) b.generate_tangents();
+      s = std::move(b.arrays());
+    }
+    return true;
   }
 
-  MaterialPtr material(int index) {
-    auto mat = std::make_shared<StandardMaterial>();
-    if (index < 0 || index >= int(m.materials.size())) return mat;
-    const auto& g = m.materials[size_t(index)];
-    const auto& pbr = g.pbrMetallicRoughness;
-    // glTF factors are linear; our material colours are display colours.
-    if (pbr.baseColorFactor.size() == 4)
-      mat->albedo = glm::vec4(linear_to_srgb(float(pbr.baseColorFactor[0])), linear_to_srgb(float(pbr.baseColorFactor[1])),
-                              linear_to_srgb(float(pbr.baseColorFactor[2])), float(pbr.baseColorFactor[3]));
-    mat->albedo_texture = texture(pbr.baseColorTexture.index);
-    mat->metallic = float(pbr.metallicFactor);
-    mat->roughness = float(pbr.roughnessFactor);
-    if (g.normalTexture.index >= 0) {
-      mat->normal_texture = texture(g.normalTexture.index);
-      mat->normal_scale = float(g.normalTexture.scale);
-    }
-    if (g.emissiveFactor.size() == 3 && (g.emissiveFactor[0] > 0 || g.emissiveFactor[1] > 0 || g.emissiveFactor[2] > 0)) {
-      mat->emission_on = true;
-      mat->emission = glm::vec3(linear_to_srgb(float(g.emissiveFactor[0])), linear_to_srgb(float(g.emissiveFactor[1])),
-                                linear_to_srgb(float(g.emissiveFactor[2])));
-    }
-    if (g.alphaMode == "BLEND") mat->transparency = Transparency::AlphaBlend;
-    if (g.alphaMode == "MASK") {
-      mat->transparency = Transparency::AlphaScissor;
-      mat->alpha_scissor = float(g.alphaCutoff);
-    }
-    if (g.doubleSided) mat->cull = CullMode::Disabled;
-    return mat;
-  }
-
-  MeshPtr mesh(const tinygltf::Mesh& gm, std::vector<MaterialPtr>& mats) {
-    auto mesh = std::make_shared<Mesh>();
-    for (const auto& prim : gm.primitives) {
-      if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) continue;
-      auto attr = [&](const char* name) {
-        auto it = prim.attributes.find(name);
-        return it == prim.attributes.end() ? -1 : it->second;
-      };
-      AccessorReader pos(m, attr("POSITION"));
-      if (!pos.ok || pos.count() == 0) continue;
-      SurfaceArrays a;
-      const size_t n = pos.count();
-      a.positions.resize(n);
-      for (size_t i = 0; i < n; ++i) a.positions[i] = glm::vec3(pos.vec(i, glm::vec4(0)));
-      AccessorReader nrm(m, attr("NORMAL")), tan(m, attr("TANGENT")), uv(m, attr("TEXCOORD_0")), col(m, attr("COLOR_0"));
-      if (nrm.ok && nrm.count() == n) {
-        a.normals.resize(n);
-        for (size_t i = 0; i < n; ++i) a.normals[i] = glm::vec3(nrm.vec(i, glm::vec4(0, 1, 0, 0)));
-      }
-      if (uv.ok && uv.count() == n) {
-        a.uvs.resize(n);
-        for (size_t i = 0; i < n; ++i) a.uvs[i] = glm::vec2(uv.vec(i, glm::vec4(0)));
-      }
-      if (col.ok && col.count() == n) {
-        a.colors.resize(n);
-        for (size_t i = 0; i < n; ++i) a.colors[i] = col.vec(i, glm::vec4(1));
-      }
-      if (prim.indices >= 0) {
-        AccessorReader idx(m, prim.indices);
-        if (!idx.ok) continue;
-        a.indices.resize(idx.count());
-        bool bad = false;
-        for (size_t i = 0; i < idx.count(); ++i) {
-          a.indices[i] = idx.index(i);
-          bad = bad || a.indices[i] >= n;
-        }
-        if (bad) {
-          log_error("[glTF] " + path + ": an index points past the vertices; surface skipped");
+  void build_meshes() {
+    for (const tinygltf::Mesh& src : m_.meshes) {
+      auto mesh = std::make_shared<Mesh>();
+      for (size_t pi = 0; pi < src.primitives.size(); ++pi) {
+        const tinygltf::Primitive& p = src.primitives[pi];
+        SurfaceArrays s;
+        std::string why;
+        if (!surface(p, s, &why)) {
+          log_error("[Assets] " + ctx_.label + ": mesh \"" + src.name + "\" primitive " + std::to_string(pi) +
+                    " left out: " + why);
           continue;
         }
-        a.indices.resize(a.indices.size() / 3 * 3);
-      }
-      // glTF front faces are counter-clockwise; ours are clockwise.
-      if (a.indexed()) {
-        for (size_t t = 0; t + 2 < a.indices.size(); t += 3) std::swap(a.indices[t + 1], a.indices[t + 2]);
-      } else {
-        a.positions.resize(n / 3 * 3);
-        auto swap3 = [](auto& v) {
-          for (size_t t = 0; t + 2 < v.size(); t += 3) std::swap(v[t + 1], v[t + 2]);
-        };
-        swap3(a.positions);
-        swap3(a.normals);
-        swap3(a.uvs);
-        swap3(a.colors);
-      }
-      if (a.normals.empty()) {
-        SurfaceBuilder b;
-        b.append(a);
-        b.generate_normals(false);
-        a = b.commit_arrays();
-      }
-      if (tan.ok && tan.count() == a.positions.size() && a.indexed()) {
-        a.tangents.resize(a.positions.size());
-        // glTF's bitangent cross(n, t) * w points up the image, as ours does.
-        for (size_t i = 0; i < a.tangents.size(); ++i) {
-          glm::vec4 t = tan.vec(i, glm::vec4(1, 0, 0, 1));
-          a.tangents[i] = glm::vec4(glm::vec3(t), t.w < 0 ? -1.0f : 1.0f);
+        MaterialPtr mat;
+        if (p.material >= 0 && size_t(p.material) < out_.materials.size()) {
+          auto& sm = out_.materials[size_t(p.material)].material;
+          if (!s.colors.empty()) sm->vertex_color_albedo = true;
+          mat = sm;
         }
-      } else {
-        generate_tangents(a);
+        mesh->add_surface(std::move(s), std::move(mat));
       }
-      MaterialPtr mat = prim.material >= 0 && prim.material < int(mats.size()) ? mats[size_t(prim.material)] : nullptr;
-      mesh->add_surface(std::move(a), mat);
+      out_.meshes.push_back(std::move(mesh));
+      out_.mesh_names.push_back(src.name);
     }
-    return mesh;
   }
+
+  static void set_pose(const tinygltf::Node& src, ModelNode& n) {
+    if (src.matrix.size() == 16) {
+      float m[16];
+      for (int i = 0; i < 16; ++i) m[i] = float(src.matrix[size_t(i)]);
+      n.local = glm::make_mat4(m);
+      // Translation, column lengths as scale (a mirror flips x), the rest as the rotation.
+      n.position = glm::vec3(n.local[3]);
+      glm::mat3 lin(n.local);
+      glm::vec3 s(glm::length(lin[0]), glm::length(lin[1]), glm::length(lin[2]));
+      if (glm::determinant(lin) < 0.0f) s.x = -s.x;
+      n.scale = s;
+      glm::mat3 r(1.0f);
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(s[c]) > 1e-12f) r[c] = lin[c] / s[c];
+      n.rotation = euler_from_quat(glm::quat_cast(r));
+      return;
+    }
+    glm::vec3 t(0.0f), s(1.0f);
+    glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
+    if (src.translation.size() == 3) t = {float(src.translation[0]), float(src.translation[1]), float(src.translation[2])};
+    if (src.scale.size() == 3) s = {float(src.scale[0]), float(src.scale[1]), float(src.scale[2])};
+    if (src.rotation.size() == 4) {
+      q = glm::quat(float(src.rotation[3]), float(src.rotation[0]), float(src.rotation[1]), float(src.rotation[2]));
+      float len = glm::length(q);
+      q = len > 1e-8f ? q / len : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+    n.position = t;
+    n.rotation = euler_from_quat(q);
+    n.scale = s;
+    n.local = glm::translate(glm::mat4(1.0f), t) * glm::mat4_cast(q) * glm::scale(glm::mat4(1.0f), s);
+  }
+
+  void build_nodes() {
+    std::vector<int> roots;
+    if (!m_.scenes.empty()) {
+      int si = (m_.defaultScene >= 0 && size_t(m_.defaultScene) < m_.scenes.size()) ? m_.defaultScene : 0;
+      roots = m_.scenes[size_t(si)].nodes;
+    } else {
+      std::vector<bool> is_child(m_.nodes.size(), false);
+      for (const auto& n : m_.nodes)
+        for (int c : n.children)
+          if (c >= 0 && size_t(c) < m_.nodes.size()) is_child[size_t(c)] = true;
+      for (size_t i = 0; i < m_.nodes.size(); ++i)
+        if (!is_child[i]) roots.push_back(int(i));
+    }
+    // Depth first; a node met a second time (a cycle or a shared child in a broken file) is skipped.
+    std::vector<bool> seen(m_.nodes.size(), false);
+    struct Item {
+      int src;
+      int parent;
+    };
+    std::vector<Item> stack;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back({*it, -1});
+    while (!stack.empty()) {
+      Item item = stack.back();
+      stack.pop_back();
+      if (item.src < 0 || size_t(item.src) >= m_.nodes.size() || seen[size_t(item.src)]) continue;
+      seen[size_t(item.src)] = true;
+      const tinygltf::Node& src = m_.nodes[size_t(item.src)];
+      ModelNode n;
+      n.name = src.name;
+      n.parent = item.parent;
+      set_pose(src, n);
+      if (src.mesh >= 0 && size_t(src.mesh) < out_.meshes.size()) n.mesh = src.mesh;
+      const int self = int(out_.nodes.size());
+      out_.nodes.push_back(std::move(n));
+      if (item.parent >= 0)
+        out_.nodes[size_t(item.parent)].children.push_back(self);
+      else
+        out_.roots.push_back(self);
+      for (auto it = src.children.rbegin(); it != src.children.rend(); ++it) stack.push_back({*it, self});
+    }
+  }
+
+  const tinygltf::Model& m_;
+  LoadContext& ctx_;
+  ModelScene& out_;
+  std::vector<Image> images_;
 };
 
-void add_nodes(const tinygltf::Model& m, int index, int parent, ModelScene& out, int depth) {
-  if (index < 0 || index >= int(m.nodes.size()) || depth > 64) return;
-  const auto& g = m.nodes[size_t(index)];
-  ModelNode n;
-  n.name = g.name;
-  n.parent = parent;
-  n.mesh = g.mesh;
-  if (g.matrix.size() == 16) {
-    glm::mat4 mat = glm::make_mat4(std::vector<float>(g.matrix.begin(), g.matrix.end()).data());
-    glm::vec3 skew;
-    glm::vec4 persp;
-    glm::decompose(mat, n.scale, n.rotation, n.translation, skew, persp);
-  } else {
-    if (g.translation.size() == 3) n.translation = glm::vec3(g.translation[0], g.translation[1], g.translation[2]);
-    if (g.rotation.size() == 4)
-      n.rotation = glm::normalize(glm::quat(float(g.rotation[3]), float(g.rotation[0]), float(g.rotation[1]), float(g.rotation[2])));
-    if (g.scale.size() == 3) n.scale = glm::vec3(g.scale[0], g.scale[1], g.scale[2]);
-  }
-  int me = int(out.nodes.size());
-  out.nodes.push_back(n);
-  for (int c : g.children) add_nodes(m, c, me, out, depth + 1);
+std::string one_line(std::string s) {
+  for (char& c : s)
+    if (c == '\n' || c == '\r') c = ' ';
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s.substr(0, 300);
 }
 
 }  // namespace
 
-ModelPtr import_gltf(const std::string& path) {
-  tinygltf::TinyGLTF loader;
-  loader.SetImageLoader(&decode_image, nullptr);
-  tinygltf::Model model;
-  std::string err, warn;
-  bool binary = path.size() > 4 && (path.compare(path.size() - 4, 4, ".glb") == 0 || path.compare(path.size() - 4, 4, ".GLB") == 0);
-  bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path) : loader.LoadASCIIFromFile(&model, &err, &warn, path);
-  if (!ok) {
-    std::string why = err.empty() ? "unreadable" : err;
-    while (!why.empty() && why.back() == '\n') why.pop_back();
-    log_error("[glTF] cannot load " + path + ": " + why);
+std::shared_ptr<ModelScene> import_gltf_from_memory(std::string_view bytes, const std::string& base_dir,
+                                                    const std::string& label) {
+  try {
+    // Our own parse first: it is depth-limited (tinygltf's is not) and lets us check what
+    // tinygltf would read past the end of a buffer for.
+    const bool glb = bytes.substr(0, 4) == "glTF";
+    std::string_view text = bytes, bin;
+    std::string why;
+    if (glb && !gltf::split_glb(bytes, &text, &bin)) why = "a broken binary glTF";
+    bool ok = false;
+    Json doc = why.empty() ? json_parse(text, &ok) : Json();
+    if (!why.empty()) {
+    } else if (!ok || !doc.is_object()) why = "not a JSON document";
+    else if (!image_views_fit(doc, &why)) {}
+    if (!why.empty()) {
+      log_error("[Assets] cannot import " + label + ": " + why);
+      return nullptr;
+    }
+    doc = Json();
+
+    LoadContext ctx;
+    ctx.base = base_dir.empty() ? std::string(".") : base_dir;
+    while (ctx.base.size() > 1 && ctx.base.back() == '/') ctx.base.pop_back();
+    ctx.label = label;
+    tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(&keep_image_bytes, &ctx);
+    tinygltf::FsCallbacks fs{&fs_exists, &fs_expand, &fs_read, &fs_write, &ctx};
+    loader.SetFsCallbacks(fs);
+    tinygltf::Model model;
+    std::string err, warn;
+    const bool loaded =
+        bytes.size() <= 0xffffffffu &&
+        (glb ? loader.LoadBinaryFromMemory(&model, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                           unsigned(bytes.size()), ctx.base)
+             : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), unsigned(bytes.size()), ctx.base));
+    if (!loaded) {
+      log_error("[Assets] cannot import " + label + ": " + one_line(err.empty() ? "not a glTF document" : err));
+      return nullptr;
+    }
+    auto scene = std::make_shared<ModelScene>();
+    scene->path = label;
+    Importer(model, ctx, *scene).run();
+    return scene;
+  } catch (const std::exception& e) {
+    log_error("[Assets] cannot import " + label + ": " + one_line(e.what()));
+  } catch (...) {
+    log_error("[Assets] cannot import " + label);
+  }
+  return nullptr;
+}
+
+std::shared_ptr<ModelScene> import_gltf(const std::string& file) {
+  auto text = read_file(file);
+  if (!text) {
+    log_error("[Assets] cannot import " + file + ": no such file");
     return nullptr;
   }
-  auto scene = std::make_shared<ModelScene>();
-  scene->path = path;
-  Importer imp{model, path, {}};
-  for (size_t i = 0; i < model.materials.size(); ++i) scene->materials.push_back(imp.material(int(i)));
-  for (const auto& gm : model.meshes) scene->meshes.push_back(imp.mesh(gm, scene->materials));
-  int si = model.defaultScene >= 0 ? model.defaultScene : 0;
-  if (si < int(model.scenes.size())) {
-    for (int root : model.scenes[size_t(si)].nodes) add_nodes(model, root, -1, *scene, 0);
-  } else {
-    // No scene list: every node that is nobody's child is a root.
-    std::vector<bool> child(model.nodes.size(), false);
-    for (const auto& n : model.nodes)
-      for (int c : n.children)
-        if (c >= 0 && c < int(child.size())) child[size_t(c)] = true;
-    for (size_t i = 0; i < model.nodes.size(); ++i)
-      if (!child[i]) add_nodes(model, int(i), -1, *scene, 0);
-  }
-  return scene;
+  return import_gltf_from_memory(*text, path_dirname(file), file);
 }
 
 }  // namespace eng

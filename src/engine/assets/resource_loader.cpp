@@ -1,248 +1,348 @@
 #include "engine/assets/resource_loader.h"
 
+#include "engine/assets/asset_path.h"
+#include "engine/assets/model.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/render/gl.h"
+#include "engine/render/image.h"
 #include "engine/render/res_path.h"
 
-#include <cctype>
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
-#include <map>
 #include <mutex>
+#include <set>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace eng {
 
 namespace {
 
-enum class Kind { Model, Picture, Panorama, Unknown };
+enum class Kind { None, Model, Picture, Panorama };
 
-Kind kind_of(const std::string& p) {
-  auto ends = [&](const char* e) {
-    size_t n = std::strlen(e);
-    if (p.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-      if (std::tolower(static_cast<unsigned char>(p[p.size() - n + i])) != e[i]) return false;
-    return true;
-  };
-  if (ends(".gltf") || ends(".glb")) return Kind::Model;
-  if (ends(".png") || ends(".jpg") || ends(".jpeg") || ends(".bmp") || ends(".tga")) return Kind::Picture;
-  if (ends(".hdr")) return Kind::Panorama;
-  return Kind::Unknown;
+Kind kind_of(const std::string& path) {
+  std::string ext = path.substr(path.find_last_of('.') == std::string::npos ? path.size() : path.find_last_of('.'));
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (ext == ".gltf" || ext == ".glb") return Kind::Model;
+  if (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".tga" || ext == ".bmp") return Kind::Picture;
+  if (ext == ".hdr") return Kind::Panorama;
+  return Kind::None;
 }
 
-void upload_model_textures(const ModelScene& m) {
-  for (const auto& mat : m.materials) {
-    if (!mat || mat->kind() != Material::Kind::Standard) continue;
-    auto* s = static_cast<StandardMaterial*>(mat.get());
-    if (s->albedo_texture) s->albedo_texture->gl_id();
-    if (s->normal_texture) s->normal_texture->gl_id();
+struct Result {
+  ModelPtr model;
+  TexturePtr texture;
+  std::shared_ptr<ImageF> panorama;
+  bool ok() const { return model || texture || panorama; }
+};
+
+const char* kind_name(Kind k) {
+  switch (k) {
+    case Kind::Model: return "model";
+    case Kind::Picture: return "picture";
+    case Kind::Panorama: return "panorama";
+    default: return "resource";
   }
+}
+
+Result load_now(Kind kind, const std::string& file, const TextureOptions& opt = {}) {
+  Result r;
+  if (kind == Kind::Model) {
+    r.model = import_gltf(file);
+  } else if (kind == Kind::Picture) {
+    Image img = Image::load(file);
+    if (!img.empty()) r.texture = Texture::from_image(std::move(img), opt);
+  } else if (kind == Kind::Panorama) {
+    ImageF img = ImageF::load(file);
+    if (!img.empty()) r.panorama = std::make_shared<ImageF>(std::move(img));
+  }
+  return r;
+}
+
+// The textures a result still has to upload.
+std::vector<TexturePtr> textures_of(const Result& r) {
+  std::vector<TexturePtr> out;
+  if (r.texture) out.push_back(r.texture);
+  if (r.model)
+    for (const auto& t : r.model->textures)
+      if (t) out.push_back(t);
+  return out;
 }
 
 }  // namespace
 
 struct ResourceLoader::Impl {
+  struct Job {
+    std::string key, file;
+    Kind kind;
+    uint64_t generation;
+  };
+  struct Done {
+    std::string key;
+    Result result;
+    uint64_t generation;
+  };
   struct Entry {
     LoadStatus status = LoadStatus::NotRequested;
-    bool done_on_worker = false;  // finished, not yet taken over by poll()
-    ModelPtr model;
-    Image picture;
-    TexturePtr texture;
-    std::shared_ptr<ImageF> panorama;
+    Result result;
   };
-  mutable std::mutex mu;
-  std::condition_variable cv, idle_cv;
-  std::map<std::string, Entry> entries;
-  std::deque<std::string> queue;
-  bool busy = false;
+  struct Upload {
+    std::string key;
+    Result result;
+    std::vector<TexturePtr> pending;
+  };
+
+  // Shared with the loader threads.
+  std::mutex mu;
+  std::condition_variable work_cv, done_cv;
+  std::deque<Job> queue;
+  std::vector<Done> done;
+  std::set<std::string> running;
   bool stop = false;
-  std::thread worker;
+  uint64_t generation = 0;
+  std::vector<std::thread> threads;
+  int thread_count = 2;
 
-  ~Impl() {
-    {
-      std::lock_guard<std::mutex> l(mu);
-      stop = true;
-    }
-    cv.notify_all();
-    if (worker.joinable()) worker.join();
+  // Main thread only.
+  std::unordered_map<std::string, Entry> entries;
+  std::deque<Upload> uploads;
+
+  void start_threads() {
+    if (!threads.empty()) return;
+    for (int i = 0; i < thread_count; ++i) threads.emplace_back([this] { worker(); });
   }
 
-  static void load_into(const std::string& file, Kind k, Entry& e) {
-    bool ok = false;
-    switch (k) {
-      case Kind::Model:
-        e.model = import_gltf(file);
-        ok = e.model != nullptr;
-        break;
-      case Kind::Picture:
-        e.picture = Image::load(file);
-        ok = !e.picture.empty();
-        break;
-      case Kind::Panorama: {
-        auto img = std::make_shared<ImageF>(ImageF::load(file));
-        ok = !img->empty();
-        if (ok) e.panorama = img;
-        break;
-      }
-      case Kind::Unknown: log_error("[Resources] no loader for " + file); break;
-    }
-    e.status = ok ? LoadStatus::Loaded : LoadStatus::Failed;
-  }
-
-  void run() {
-    std::unique_lock<std::mutex> l(mu);
+  void worker() {
+    std::unique_lock<std::mutex> lock(mu);
     for (;;) {
-      cv.wait(l, [&] { return stop || !queue.empty(); });
+      work_cv.wait(lock, [this] { return stop || !queue.empty(); });
       if (stop) return;
-      std::string path = queue.front();
+      Job job = std::move(queue.front());
       queue.pop_front();
-      busy = true;
-      l.unlock();
-      Entry fresh;
-      std::string file = ResourceLoader::file_of(path);
-      if (!file_exists(file)) fresh.status = LoadStatus::Failed;
-      else load_into(file, kind_of(path), fresh);
-      l.lock();
-      Entry& e = entries[path];
-      e.model = fresh.model;
-      e.picture = std::move(fresh.picture);
-      e.panorama = fresh.panorama;
-      e.status = fresh.status;
-      e.done_on_worker = true;
-      busy = false;
-      idle_cv.notify_all();
+      running.insert(job.key);
+      lock.unlock();
+      Result r = load_now(job.kind, job.file);
+      lock.lock();
+      running.erase(job.key);
+      done.push_back({job.key, std::move(r), job.generation});
+      done_cv.notify_all();
     }
   }
 
-  void ensure_worker() {
-    if (!worker.joinable()) worker = std::thread([this] { run(); });
-  }
-
-  // Waits for a queued or running load of this path (caller holds the lock).
-  void wait_for(std::unique_lock<std::mutex>& l, const std::string& path) {
-    idle_cv.wait(l, [&] {
-      auto it = entries.find(path);
-      return it == entries.end() || it->second.status != LoadStatus::Loading;
-    });
-  }
-
-  Entry& sync_load(const std::string& path) {
-    std::unique_lock<std::mutex> l(mu);
-    Entry& e = entries[path];
-    if (e.status == LoadStatus::Loading) {
-      wait_for(l, path);
-      return entries[path];
+  // Takes finished loads off the loader threads into the upload queue (or marks them failed).
+  void collect() {
+    std::vector<Done> finished;
+    uint64_t gen;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      finished.swap(done);
+      gen = generation;
     }
-    if (e.status != LoadStatus::NotRequested) return e;
-    e.status = LoadStatus::Loading;
-    l.unlock();
-    Entry fresh;
-    std::string file = ResourceLoader::file_of(path);
-    if (!file_exists(file)) fresh.status = LoadStatus::Failed;
-    else load_into(file, kind_of(path), fresh);
-    l.lock();
-    Entry& back = entries[path];
-    back.model = fresh.model;
-    back.picture = std::move(fresh.picture);
-    back.panorama = fresh.panorama;
-    back.status = fresh.status;
-    back.done_on_worker = false;
-    idle_cv.notify_all();
-    return back;
+    for (Done& d : finished) {
+      if (d.generation != gen) continue;  // from before clear()
+      land(d.key, std::move(d.result));
+    }
+  }
+
+  void land(const std::string& key, Result r) {
+    Entry& e = entries[key];
+    if (!r.ok()) {
+      e.status = LoadStatus::Failed;
+      return;
+    }
+    Upload u{key, r, textures_of(r)};
+    uploads.push_back(std::move(u));
+  }
+
+  // Uploads pending textures; a result whose textures are all up goes into the cache.
+  void upload(bool budgeted, double budget_ms) {
+    const auto t0 = std::chrono::steady_clock::now();
+    bool any = false;
+    while (!uploads.empty()) {
+      Upload& u = uploads.front();
+      while (!u.pending.empty()) {
+        if (budgeted && any &&
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() >= budget_ms)
+          return;
+        if (gl_ready()) u.pending.back()->gl_id();
+        u.pending.pop_back();
+        any = true;
+      }
+      Entry& e = entries[u.key];
+      e.status = LoadStatus::Loaded;
+      e.result = std::move(u.result);
+      uploads.pop_front();
+    }
+  }
+
+  // Finishes one key now, whatever stage its background load is in. False when it is not
+  // being loaded.
+  bool finish_key(const std::string& key) {
+    for (auto it = uploads.begin(); it != uploads.end(); ++it) {
+      if (it->key != key) continue;
+      Entry& e = entries[key];
+      e.status = LoadStatus::Loaded;
+      e.result = std::move(it->result);
+      uploads.erase(it);
+      return true;
+    }
+    std::unique_lock<std::mutex> lock(mu);
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+      if (it->key != key) continue;
+      Job job = std::move(*it);
+      queue.erase(it);
+      lock.unlock();
+      Entry& e = entries[key];
+      e.result = load_now(job.kind, job.file);
+      e.status = e.result.ok() ? LoadStatus::Loaded : LoadStatus::Failed;
+      return true;
+    }
+    auto in_done = [&] {
+      return std::find_if(done.begin(), done.end(), [&](const Done& d) { return d.key == key; }) != done.end();
+    };
+    if (!running.count(key) && !in_done()) return false;
+    done_cv.wait(lock, [&] { return in_done(); });
+    auto it = std::find_if(done.begin(), done.end(), [&](const Done& d) { return d.key == key; });
+    Done d = std::move(*it);
+    done.erase(it);
+    const bool current = d.generation == generation;
+    lock.unlock();
+    if (!current) return false;
+    Entry& e = entries[key];
+    e.result = std::move(d.result);
+    e.status = e.result.ok() ? LoadStatus::Loaded : LoadStatus::Failed;
+    return true;
+  }
+
+  Result get(std::string_view path, Kind want, const TextureOptions& opt = {}) {
+    auto key = normalize_resource_path(path);
+    if (!key) return {};
+    if (kind_of(*key) != want) {
+      log_error("[Assets] " + *key + " is not a " + kind_name(want));
+      return {};
+    }
+    auto found = entries.find(*key);
+    if (found != entries.end()) {
+      if (found->second.status == LoadStatus::Loaded || found->second.status == LoadStatus::Failed)
+        return found->second.result;
+      if (found->second.status == LoadStatus::Loading && finish_key(*key)) return entries[*key].result;
+    }
+    std::string file = path_join(resource_root(), *key);
+    Entry& e = entries[*key];
+    if (!file_exists(file)) {
+      log_error("[Assets] no such resource: " + *key);
+      e.status = LoadStatus::Failed;
+      return {};
+    }
+    e.result = load_now(want, file, opt);
+    e.status = e.result.ok() ? LoadStatus::Loaded : LoadStatus::Failed;
+    return e.result;
   }
 };
 
 ResourceLoader& ResourceLoader::get() {
-  static ResourceLoader r;
-  return r;
+  static ResourceLoader loader;
+  return loader;
 }
 
-ResourceLoader::ResourceLoader() : impl_(std::make_unique<Impl>()) {}
-ResourceLoader::~ResourceLoader() = default;
-
-std::string ResourceLoader::file_of(const std::string& path) { return resource_path(path); }
-
-bool ResourceLoader::exists(const std::string& path) const { return file_exists(file_of(path)); }
-
-bool ResourceLoader::is_cached(const std::string& path) const {
-  std::lock_guard<std::mutex> l(impl_->mu);
-  auto it = impl_->entries.find(path);
-  return it != impl_->entries.end() && it->second.status == LoadStatus::Loaded;
+ResourceLoader::ResourceLoader(int threads) : impl_(std::make_unique<Impl>()) {
+  impl_->thread_count = std::max(1, threads);
 }
 
-ModelPtr ResourceLoader::model(const std::string& path) {
-  if (kind_of(path) != Kind::Model) return nullptr;
-  return impl_->sync_load(path).model;
-}
-
-TexturePtr ResourceLoader::texture(const std::string& path, const TextureOptions& opt) {
-  if (kind_of(path) != Kind::Picture) return nullptr;
-  Impl::Entry& e = impl_->sync_load(path);
-  std::lock_guard<std::mutex> l(impl_->mu);
-  if (e.status != LoadStatus::Loaded) return nullptr;
-  if (!e.texture) {
-    e.texture = Texture::from_image(std::move(e.picture), opt);
-    e.picture = Image();
+ResourceLoader::~ResourceLoader() {
+  {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    impl_->stop = true;
+    impl_->queue.clear();
   }
-  e.done_on_worker = false;
-  return e.texture;
+  impl_->work_cv.notify_all();
+  for (auto& t : impl_->threads) t.join();
 }
 
-std::shared_ptr<ImageF> ResourceLoader::panorama(const std::string& path) {
-  if (kind_of(path) != Kind::Panorama) return nullptr;
-  return impl_->sync_load(path).panorama;
+std::string ResourceLoader::file_of(std::string_view path) {
+  return resolve_resource(resource_root(), path).value_or("");
 }
 
-void ResourceLoader::request(const std::string& path) {
-  std::lock_guard<std::mutex> l(impl_->mu);
-  Impl::Entry& e = impl_->entries[path];
-  if (e.status != LoadStatus::NotRequested) return;
-  e.status = LoadStatus::Loading;
-  impl_->queue.push_back(path);
-  impl_->ensure_worker();
-  impl_->cv.notify_one();
+bool ResourceLoader::exists(std::string_view path) const {
+  auto key = normalize_resource_path(path);
+  if (!key) return false;
+  auto it = impl_->entries.find(*key);
+  if (it != impl_->entries.end() && it->second.status == LoadStatus::Loaded) return true;
+  return file_exists(path_join(resource_root(), *key));
 }
 
-LoadStatus ResourceLoader::status(const std::string& path) const {
-  std::lock_guard<std::mutex> l(impl_->mu);
-  auto it = impl_->entries.find(path);
+bool ResourceLoader::is_cached(std::string_view path) const { return status(path) == LoadStatus::Loaded; }
+
+ModelPtr ResourceLoader::model(std::string_view path) { return impl_->get(path, Kind::Model).model; }
+
+TexturePtr ResourceLoader::texture(std::string_view path, const TextureOptions& opt) {
+  return impl_->get(path, Kind::Picture, opt).texture;
+}
+
+std::shared_ptr<ImageF> ResourceLoader::panorama(std::string_view path) {
+  return impl_->get(path, Kind::Panorama).panorama;
+}
+
+bool ResourceLoader::request(std::string_view path) {
+  auto key = normalize_resource_path(path);
+  if (!key) return false;
+  const Kind kind = kind_of(*key);
+  if (kind == Kind::None) {
+    log_error("[Assets] cannot load " + *key + " in the background: not a model, picture or panorama");
+    return false;
+  }
+  auto it = impl_->entries.find(*key);
+  if (it != impl_->entries.end()) {
+    if (it->second.status == LoadStatus::Loading || it->second.status == LoadStatus::Loaded) return true;
+    if (it->second.status == LoadStatus::Failed) return false;
+  }
+  std::string file = path_join(resource_root(), *key);
+  if (!file_exists(file)) return false;
+  impl_->entries[*key].status = LoadStatus::Loading;
+  {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    impl_->start_threads();
+    impl_->queue.push_back({*key, file, kind, impl_->generation});
+  }
+  impl_->work_cv.notify_one();
+  return true;
+}
+
+LoadStatus ResourceLoader::status(std::string_view path) const {
+  auto key = normalize_resource_path_quiet(path);
+  if (!key) return LoadStatus::NotRequested;
+  auto it = impl_->entries.find(*key);
   return it == impl_->entries.end() ? LoadStatus::NotRequested : it->second.status;
 }
 
-void ResourceLoader::poll() {
-  std::vector<ModelPtr> models;
-  std::vector<TexturePtr> textures;
-  {
-    std::lock_guard<std::mutex> l(impl_->mu);
-    for (auto& [path, e] : impl_->entries) {
-      if (!e.done_on_worker) continue;
-      e.done_on_worker = false;
-      if (e.status != LoadStatus::Loaded) continue;
-      if (e.model) models.push_back(e.model);
-      if (!e.picture.empty()) {
-        e.texture = Texture::from_image(std::move(e.picture));
-        e.picture = Image();
-        textures.push_back(e.texture);
-      }
-    }
-  }
-  if (!gl_ready()) return;
-  for (auto& m : models) upload_model_textures(*m);
-  for (auto& t : textures) t->gl_id();
+void ResourceLoader::finish(bool budgeted) {
+  impl_->collect();
+  impl_->upload(budgeted, upload_budget_ms_);
 }
 
+void ResourceLoader::poll() { finish(true); }
+
 void ResourceLoader::wait_idle() {
-  std::unique_lock<std::mutex> l(impl_->mu);
-  impl_->idle_cv.wait(l, [&] { return impl_->queue.empty() && !impl_->busy; });
+  {
+    std::unique_lock<std::mutex> lock(impl_->mu);
+    impl_->done_cv.wait(lock, [this] { return impl_->queue.empty() && impl_->running.empty(); });
+  }
+  finish(false);
 }
 
 void ResourceLoader::clear() {
-  wait_idle();
-  std::lock_guard<std::mutex> l(impl_->mu);
+  {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    impl_->queue.clear();
+    impl_->done.clear();
+    ++impl_->generation;
+  }
   impl_->entries.clear();
+  impl_->uploads.clear();
 }
 
 }  // namespace eng

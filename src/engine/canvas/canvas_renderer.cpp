@@ -1,5 +1,7 @@
 #include "engine/canvas/canvas_renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <map>
 #include <unordered_map>
@@ -82,6 +84,7 @@ struct CanvasRenderer::Impl {
   CanvasTarget target;
   float scale = 1.0f;
   bool drawn_since_copy = true;
+  int built_levels = 0;
 
   // After the GL context went away: its objects are gone with it, so only forget them.
   void forget() {
@@ -184,7 +187,9 @@ struct CanvasRenderer::Impl {
   }
 
   Program* material_program(const CanvasMaterial& m) {
-    const std::string key = m.inline_source().empty() ? m.program() : "inline:" + m.program();
+    // Programs from files are known by name; inline ones by their text too, so two of the
+    // same name never share a program.
+    const std::string key = m.inline_source().empty() ? m.program() : "inline:" + m.program() + "\n" + m.inline_source();
     auto it = materials.find(key);
     if (it != materials.end()) return it->second.id ? &it->second : nullptr;
     Program& p = materials[key];
@@ -225,9 +230,18 @@ struct CanvasRenderer::Impl {
     ++stats.draw_calls;
   }
 
-  // Copies what the target shows so far and blurs it into the levels.
-  void make_backdrop() {
-    if (!drawn_since_copy && copy.tex) return;
+  // Blurred levels a material needs: its "blur" parameter picks them as backdrop() does
+  // (lod = log2(1 + blur)); without one, all three.
+  static int levels_for(const CanvasMaterial& m) {
+    const MaterialParam* b = m.param("blur");
+    if (!b || !std::holds_alternative<float>(*b)) return 3;
+    float lod = std::log2(1.0f + std::max(std::get<float>(*b), 0.0f));
+    return std::clamp(int(std::ceil(lod)), 0, 3);
+  }
+
+  // Copies what the target shows so far and blurs it into as many levels as asked.
+  void make_backdrop(int wanted) {
+    if (!drawn_since_copy && copy.tex && built_levels >= wanted) return;
     int w = std::max(target.size.x, 1), h = std::max(target.size.y, 1);
     if (!make_level(copy, w, h)) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
@@ -240,7 +254,7 @@ struct CanvasRenderer::Impl {
     glUniform1i(blur_src, 0);
     GLuint src = copy.tex;
     int sw = w, sh = h;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < wanted; ++i) {
       int lw = std::max(w >> (i + 1), 1), lh = std::max(h >> (i + 1), 1);
       make_level(levels[i], lw, lh);
       make_level(temps[i], lw, lh);
@@ -253,6 +267,7 @@ struct CanvasRenderer::Impl {
     }
     ++stats.backdrop_copies;
     drawn_since_copy = false;
+    built_levels = wanted;
     // Back to the target.
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     glViewport(0, 0, target.size.x, target.size.y);
@@ -338,7 +353,7 @@ struct CanvasRenderer::Impl {
         if (mp) prog = mp;
       }
       if (prog->backdrop) {
-        make_backdrop();
+        make_backdrop(levels_for(*cmd.material));
         current = nullptr;
       }
       if (prog != current) {

@@ -160,17 +160,20 @@ bool is_debug_build() {
 }
 
 bool is_headless_display() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  std::string d = driver ? driver : env("SDL_VIDEODRIVER");
-  if (d.empty()) {
-    // No video subsystem yet: a Linux desktop shows pictures only with a display server.
-#if defined(__linux__) && !defined(__ANDROID__)
-    return env("DISPLAY").empty() && env("WAYLAND_DISPLAY").empty();
-#else
-    return false;
-#endif
+  // Headless means nothing can be drawn. The offscreen driver draws (into memory) and counts as a
+  // display; the dummy driver and a desktop without a display server do not.
+  if (App* a = App::current(); a && a->is_open()) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string(driver) == "dummy";
   }
-  return d == "offscreen" || d == "dummy" || d == "evdev";
+  std::string d = env("SDL_VIDEODRIVER");
+  if (d == "dummy") return true;
+  if (d == "offscreen") return false;
+#if defined(__linux__) && !defined(__ANDROID__)
+  return env("DISPLAY").empty() && env("WAYLAND_DISPLAY").empty();
+#else
+  return false;
+#endif
 }
 
 std::string gl_renderer_name() {

@@ -30,7 +30,8 @@ int64_t physical_memory_mb();
 std::string os_name();               // "Linux", "Android", "iOS", "Windows", "macOS"
 bool is_mobile();                    // built for a phone
 bool is_debug_build();
-// True when there is no display to show pictures on: no video driver, or the offscreen/dummy one.
+// True when nothing can be drawn: the dummy video driver, or a desktop without a display server.
+// The offscreen driver draws into memory and is not headless.
 bool is_headless_display();
 // The GL renderer name of the open window's context ("" with no window).
 std::string gl_renderer_name();

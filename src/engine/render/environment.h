@@ -63,8 +63,8 @@ struct Environment {
   float contrast = 1.0f;
   float saturation = 1.0f;
 
-  // Bumped whenever the sky or panorama changes so the renderer rebuilds its radiance data.
-  // Callers that change `sky` or `panorama` call touch_sky().
+  // The renderer notices changes to the fields above by itself. A panorama whose pixels are
+  // changed in place (same object) is noticed after touch_sky().
   void touch_sky() { ++sky_version; }
   uint64_t sky_version = 1;
 };

@@ -247,6 +247,16 @@ void Image::premultiply_alpha() {
   }
 }
 
+bool ImageF::save_hdr(const std::string& path) const {
+  if (empty() || rgb.size() != size_t(width) * size_t(height) * 3) return false;
+  std::vector<uint8_t> bytes;
+  if (!stbi_write_hdr_to_func(&append_bytes, &bytes, width, height, 3, rgb.data()) || !write_whole(path, bytes)) {
+    log_error("[Image] cannot write " + path);
+    return false;
+  }
+  return true;
+}
+
 ImageF ImageF::load(const std::string& path) {
   ImageF img;
   int w = 0, h = 0, n = 0;

@@ -52,6 +52,8 @@ struct ImageF {
   std::vector<float> rgb;  // width * height * 3
   bool empty() const { return width <= 0 || height <= 0; }
   static ImageF load(const std::string& path);  // .hdr (or any 8-bit format, linearised)
+  // Writes a Radiance .hdr file whole. False on failure; the old file stays.
+  bool save_hdr(const std::string& path) const;
 };
 
 }  // namespace eng

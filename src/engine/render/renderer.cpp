@@ -157,9 +157,7 @@ struct Renderer::Impl {
   // Radiance
   GLuint radiance_tex = 0;
   int radiance_levels = 0;
-  const Environment* radiance_env = nullptr;
-  uint64_t radiance_version = 0;
-  uint64_t radiance_sun_hash = 0;
+
   std::array<glm::vec3, 9> sh{};
   bool has_radiance = false;
   GLuint panorama_tex = 0;
@@ -183,7 +181,8 @@ struct Renderer::Impl {
     if (empty_vao) glDeleteVertexArrays(1, &empty_vao);
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
-    if (radiance_tex) glDeleteTextures(1, &radiance_tex);
+    for (auto& [k, r] : radiance_cache)
+      if (r.tex) glDeleteTextures(1, &r.tex);
     if (panorama_tex) glDeleteTextures(1, &panorama_tex);
   }
 
@@ -442,41 +441,95 @@ struct Renderer::Impl {
   }
 
   // --- environment ----------------------------------------------------------------------------
+  // Everything the ambient light and reflections are made from, folded into one number.
+  static uint64_t radiance_key(const Environment* env, const DirectionalLight* sun) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* p, size_t n) {
+      const unsigned char* b = static_cast<const unsigned char*>(p);
+      for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    auto f = [&](float v) { mix(&v, sizeof v); };
+    auto v3 = [&](const glm::vec3& v) { mix(&v, sizeof v); };
+    if (!env) return 0;
+    int modes[2] = {int(env->ambient_source), int(env->background)};
+    mix(modes, sizeof modes);
+    v3(env->background_color);
+    f(env->background_energy);
+    v3(env->ambient_color);
+    f(env->ambient_energy);
+    const ProceduralSky& k = env->sky;
+    v3(k.top_color);
+    v3(k.horizon_color);
+    v3(k.ground_horizon_color);
+    v3(k.ground_bottom_color);
+    f(k.curve);
+    f(k.ground_curve);
+    f(k.energy);
+    const void* pano = env->panorama.get();
+    mix(&pano, sizeof pano);
+    f(env->panorama_rotation);
+    mix(&env->sky_version, sizeof env->sky_version);
+    if (sun) v3(sun->direction());
+    return h;
+  }
+
+  // Radiance maps by what they are made of, so views with different environments (the scene and
+  // a photo studio) do not rebuild them every frame.
+  struct Radiance {
+    GLuint tex = 0;
+    int levels = 0;
+    std::array<glm::vec3, 9> sh{};
+    bool has = false;
+    uint64_t last_used = 0;
+  };
+  std::unordered_map<uint64_t, Radiance> radiance_cache;
+  uint64_t radiance_clock = 0;
+
   void update_radiance(const Environment* env, const DirectionalLight* sun) {
-    uint64_t sun_hash = 0;
-    if (sun) {
-      glm::vec3 d = sun->direction();
-      sun_hash = uint64_t(std::lround(d.x * 1000)) * 73856093u ^ uint64_t(std::lround(d.y * 1000)) * 19349663u ^
-                 uint64_t(std::lround(d.z * 1000)) * 83492791u;
+    const uint64_t key = radiance_key(env, sun);
+    ++radiance_clock;
+    auto it = radiance_cache.find(key);
+    if (it == radiance_cache.end()) {
+      if (radiance_cache.size() >= 6) {
+        auto oldest = radiance_cache.begin();
+        for (auto i = radiance_cache.begin(); i != radiance_cache.end(); ++i)
+          if (i->second.last_used < oldest->second.last_used) oldest = i;
+        if (oldest->second.tex) glDeleteTextures(1, &oldest->second.tex);
+        radiance_cache.erase(oldest);
+      }
+      it = radiance_cache.emplace(key, build_radiance_entry(env, sun)).first;
     }
-    if (env == radiance_env && env && env->sky_version == radiance_version && sun_hash == radiance_sun_hash) return;
-    radiance_env = env;
-    radiance_version = env ? env->sky_version : 0;
-    radiance_sun_hash = sun_hash;
-    sh = {};
-    has_radiance = false;
-    if (!env) return;
+    it->second.last_used = radiance_clock;
+    radiance_tex = it->second.tex;
+    radiance_levels = it->second.levels;
+    sh = it->second.sh;
+    has_radiance = it->second.has;
+  }
+
+  Radiance build_radiance_entry(const Environment* env, const DirectionalLight* sun) {
+    Radiance r;
+    if (!env) return r;
     RadianceMap map = build_radiance(*env, sun);
-    if (map.levels.empty()) return;
-    sh = irradiance_sh(map.levels[0]);
-    for (auto& c : sh) c *= env->ambient_energy;
-    if (!radiance_tex) glGenTextures(1, &radiance_tex);
-    glBindTexture(GL_TEXTURE_2D, radiance_tex);
+    if (map.levels.empty()) return r;
+    r.sh = irradiance_sh(map.levels[0]);
+    for (auto& c : r.sh) c *= env->ambient_energy;
+    glGenTextures(1, &r.tex);
+    glBindTexture(GL_TEXTURE_2D, r.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    auto to_half = [](float f) -> uint16_t {
+      // float to IEEE half (the values here are finite and not negative)
+      uint32_t x;
+      std::memcpy(&x, &f, 4);
+      uint32_t sign = (x >> 16) & 0x8000u;
+      int32_t exp = int32_t((x >> 23) & 0xff) - 127 + 15;
+      uint32_t mant = (x >> 13) & 0x3ffu;
+      if (exp <= 0) return uint16_t(sign);
+      if (exp >= 31) return uint16_t(sign | 0x7bffu);
+      return uint16_t(sign | (uint32_t(exp) << 10) | mant);
+    };
     for (size_t i = 0; i < map.levels.size(); ++i) {
       const ImageF& l = map.levels[i];
       std::vector<uint16_t> half(size_t(l.width) * size_t(l.height) * 4);
-      auto to_half = [](float f) -> uint16_t {
-        // float to IEEE half (values here are finite and >= 0)
-        uint32_t x;
-        std::memcpy(&x, &f, 4);
-        uint32_t sign = (x >> 16) & 0x8000u;
-        int32_t exp = int32_t((x >> 23) & 0xff) - 127 + 15;
-        uint32_t mant = (x >> 13) & 0x3ffu;
-        if (exp <= 0) return uint16_t(sign);
-        if (exp >= 31) return uint16_t(sign | 0x7bffu);
-        return uint16_t(sign | (uint32_t(exp) << 10) | mant);
-      };
       for (size_t k = 0, n = size_t(l.width) * size_t(l.height); k < n; ++k) {
         half[k * 4 + 0] = to_half(l.rgb[k * 3 + 0]);
         half[k * 4 + 1] = to_half(l.rgb[k * 3 + 1]);
@@ -485,13 +538,14 @@ struct Renderer::Impl {
       }
       glTexImage2D(GL_TEXTURE_2D, GLint(i), GL_RGBA16F, l.width, l.height, 0, GL_RGBA, GL_HALF_FLOAT, half.data());
     }
-    radiance_levels = int(map.levels.size());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, radiance_levels - 1);
+    r.levels = int(map.levels.size());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, r.levels - 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    has_radiance = true;
+    r.has = true;
+    return r;
   }
 
   void update_panorama(const Environment* env) {
@@ -685,10 +739,7 @@ Renderer* g_renderer = nullptr;
 }
 
 Renderer& Renderer::get() {
-  if (!g_renderer) {
-    set_gl_ready(true);
-    g_renderer = new Renderer();
-  }
+  if (!g_renderer) g_renderer = new Renderer();
   return *g_renderer;
 }
 
@@ -700,12 +751,15 @@ void Renderer::shutdown() {
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   default_material_ = std::make_shared<StandardMaterial>();
-  impl_->init();
+  // GL objects are made once a context exists (gl_context_created); until then drawing is a no-op.
+  if (gl_ready()) impl_->init();
 }
 
 Renderer::~Renderer() = default;
 
 void Renderer::warm_up() {
+  if (!gl_ready()) return;
+  if (!impl_->frame_ubo) impl_->init();
   StandardMaterial opaque;
   impl_->pipeline_for(opaque, false);
   impl_->pipeline_for(opaque, true);
@@ -716,16 +770,27 @@ void Renderer::warm_up() {
   if (!impl_->blit_prog) impl_->blit_prog = ShaderProgram::load("engine/blit");
 }
 
+bool Renderer::warm_up(const Material& m) {
+  if (!gl_ready()) return false;
+  if (!impl_->frame_ubo) impl_->init();
+  bool ok = impl_->pipeline_for(m, false) != nullptr;
+  if (!m.is_transparent()) ok = impl_->pipeline_for(m, true) != nullptr && ok;
+  return ok;
+}
+
 void Renderer::render(RenderList& list, RenderTarget& target, const ViewSettings& settings) {
   impl_->render(*this, list, target, settings);
 }
 
 void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& target, const ViewSettings& vs) {
-  if (!target.valid() || target.width() <= 0 || target.height() <= 0) return;
+  if (!gl_ready() || !target.valid() || target.width() <= 0 || target.height() <= 0) return;
+  if (!frame_ubo) init();
   using clock = std::chrono::steady_clock;
   auto ms_since = [](clock::time_point a) { return std::chrono::duration<double, std::milli>(clock::now() - a).count(); };
   const auto t_start = clock::now();
   frame_stats().views += 1;
+  // Texture set-up below binds on the active unit; unit 0 is rebound by every material.
+  glActiveTexture(GL_TEXTURE0);
   const Environment* env = list.environment;
   static const Environment kDefaultEnv = [] {
     Environment e;
@@ -942,6 +1007,7 @@ void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& targ
   glBindTexture(GL_TEXTURE_2D, shadow_tex);
   glActiveTexture(GL_TEXTURE0 + kRadianceUnit);
   glBindTexture(GL_TEXTURE_2D, has_radiance ? radiance_tex : 0);
+  glActiveTexture(GL_TEXTURE0);
 
   // --- main pass ---
   rt->bind();

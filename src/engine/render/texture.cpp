@@ -4,6 +4,17 @@
 
 namespace eng {
 
+namespace {
+// Keeps the active unit's binding as it was: an upload must not replace a texture that a pass has
+// bound for drawing (the shadow map or the sky's light on their units).
+struct KeepBinding {
+  GLint prev = 0;
+  KeepBinding() { glGetIntegerv(GL_TEXTURE_BINDING_2D, &prev); }
+  ~KeepBinding() { glBindTexture(GL_TEXTURE_2D, GLuint(prev)); }
+};
+}  // namespace
+
+
 Texture::~Texture() {
   if (owned_ && id_ && gl_ready()) glDeleteTextures(1, &id_);
   track_texture_bytes(-bytes_);
@@ -49,6 +60,7 @@ void Texture::set_options(const TextureOptions& opt) {
   bool need_mips = opt.mipmaps && !opt_.mipmaps;
   opt_ = opt;
   if (id_ && gl_ready()) {
+    KeepBinding keep;
     glBindTexture(GL_TEXTURE_2D, id_);
     if (need_mips) glGenerateMipmap(GL_TEXTURE_2D);
     apply_params();
@@ -70,6 +82,7 @@ GLuint Texture::gl_id() {
   if (!gl_ready()) return 0;
   if (!dirty_) return id_;
   dirty_ = false;
+  KeepBinding keep;
   if (!id_) glGenTextures(1, &id_);
   glBindTexture(GL_TEXTURE_2D, id_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -118,6 +131,7 @@ void Texture::update(const Image& img) {
 
 void Texture::generate_mipmaps() {
   if (!id_ || !gl_ready()) return;
+  KeepBinding keep;
   glBindTexture(GL_TEXTURE_2D, id_);
   glGenerateMipmap(GL_TEXTURE_2D);
   if (!opt_.mipmaps) {

@@ -75,11 +75,17 @@ class WindowView {
   ViewSettings settings;
   std::shared_ptr<Environment> environment;  // override of the tree's WorldEnvironment
   Weak<Camera3D> camera;
+  // After the 3D picture of a frame is drawn (before the 2D interface goes on top).
   Signal<> frame_drawn;
+  // After the whole frame, interface included, just before it is shown: read_pixels() then gives
+  // the picture as the player sees it.
+  Signal<> frame_finished;
 
   // Draws every SubView of the tree that wants a frame, then the tree into the window of the given
   // size, then emits the frame signals.
   void draw(SceneTree& tree, int width, int height, double time);
+  // Called by the frame loop once everything is drawn, before presenting; emits frame_finished.
+  void finish_frame() { frame_finished.emit(); }
   uint64_t frames_drawn() const { return frames_; }
   Image read_pixels();  // the window's picture after the last draw
   Camera3D* current_camera() const { return camera_.get(); }

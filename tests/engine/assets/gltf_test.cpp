@@ -84,16 +84,16 @@ TEST(GltfImport, InstancesReproduceTheAuthoredTransforms) {
 TEST(GltfBounds, MatchTheImportWithoutLoadingMeshes) {
   ModelBounds b = gltf_bounds(ResourceLoader::file_of(kModel));
   ASSERT_TRUE(b.ok);
-  expect_model_box(b.min, b.max);
+  expect_model_box(b.box.min, b.box.max);
   EXPECT_FALSE(gltf_bounds("/no/such/model.gltf").ok);
   EXPECT_FALSE(gltf_bounds(ResourceLoader::file_of("tests/engine/assets/fixtures/broken.gltf")).ok);
   // A node given as a matrix, no scene list: the node that is nobody's child is the root.
-  ModelBounds m = gltf_bounds_from_json(R"({"nodes":[{"matrix":[1,0,0,0, 0,1,0,0, 0,0,1,0, 5,0,0,1],"mesh":0}],
+  ModelBounds m = gltf_bounds_from_json(R"({"asset":{"version":"2.0"},"nodes":[{"matrix":[1,0,0,0, 0,1,0,0, 0,0,1,0, 5,0,0,1],"mesh":0}],
     "meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],
     "accessors":[{"min":[-1,-1,-1],"max":[1,1,1]}]})");
   ASSERT_TRUE(m.ok);
-  EXPECT_NEAR(m.min.x, 4.0f, 1e-5f);
-  EXPECT_NEAR(m.max.x, 6.0f, 1e-5f);
+  EXPECT_NEAR(m.box.min.x, 4.0f, 1e-5f);
+  EXPECT_NEAR(m.box.max.x, 6.0f, 1e-5f);
 }
 
 TEST(ResourceLoader, CachesByPathRemembersMissingFilesAndLoadsInTheBackground) {

@@ -5,6 +5,7 @@
 #include "engine/text/font.h"
 #include "engine/render/texture.h"
 #include "engine/text/text_draw.h"
+#include "engine/text/text_layout.h"
 #include "gl_fixture.h"
 
 namespace eng {
@@ -211,6 +212,55 @@ TEST_F(GlTest, PicturesShareDrawCallsThroughTextureSlots) {
     EXPECT_GT(ink(i * 40, 70, i * 40 + 40, 95), 20.0f) << i;  // its caption
   }
   EXPECT_EQ(renderer->stats().batches, 2);
+}
+
+TEST_F(GlTest, LetterOverADimmedBlurredScreen) {
+  // A scene behind, a dim of tinted glass over all of it, and a tilted sheet of paper with
+  // handwriting on top: the look of the game's letters.
+  make_target(640, 360, {0.3f, 0.5f, 0.3f, 1});
+  auto hand_face = FontFace::load(std::string(GLIM_ROOT_DIR) + "/assets/fonts/Caveat.ttf");
+  auto hand = hand_face ? Font::create(hand_face, 500) : Font::create("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  DrawList list;
+  list.draw_gradient_rect(Rect2(0, 0, 640, 360), {0.55f, 0.75f, 0.95f, 1}, {0.25f, 0.5f, 0.2f, 1});
+  for (int i = 0; i < 8; ++i) list.draw_disc({40.0f + 80.0f * float(i), 300}, 30, {0.9f, 0.3f, 0.2f, 1});
+  auto dim = std::make_shared<CanvasMaterial>("shaders/canvas_glass");
+  dim->set_param("tint", glm::vec4(0.02f, 0.03f, 0.02f, 0.45f));
+  dim->set_param("blur", 1.5f);
+  StyleBox flat;
+  flat.set_bg({1, 1, 1, 1});
+  list.draw_style_box(flat, Rect2(0, 0, 640, 360), dim);
+  auto paper = CanvasMaterial::from_source("test_paper", R"(
+    uniform float line_h;
+    vec4 material() {
+      float y = mod(v_local.y - 60.0, line_h);
+      float ruled = (v_local.y > 50.0 && y < 1.2) ? 1.0 : 0.0;
+      return vec4(mix(vec3(0.98, 0.95, 0.86), vec3(0.55, 0.65, 0.85), ruled), 1.0);
+    }
+  )");
+  paper->set_param("line_h", 34.0f);
+  StyleBox sheet;
+  sheet.set_bg({1, 1, 1, 1}).set_radius(6).set_shadow({0, 0, 0, 0.4f}, 18, {0, 8});
+  list.push_transform(Transform2D::make({320, 170}, -0.035f, {1, 1}, {0, 0}));
+  list.draw_style_box(sheet, Rect2(-200, -130, 400, 260), paper);
+  LayoutOptions o;
+  o.max_width = 340;
+  TextLayout body = layout_text(*hand, "Dear friend, the garden is waking up. Come and see the ladybugs!", 30, o);
+  TextStyle ink;
+  ink.color = {0.12f, 0.2f, 0.45f, 1};
+  draw_text_layout(list, body, {-170, -110 + 60 - 30}, ink);
+  list.pop_transform();
+  draw(list);
+  save("letter_over_dim");
+  // The discs behind the dim are darkened and their edges softened.
+  EXPECT_LT(at(40, 300).r, 150);
+  EXPECT_LT(lum(600, 20), 0.6f);
+  // Drawn sharp, 4 px inside the disc's top edge (y = 270) would be as red as its middle and
+  // 4 px outside as plain as the ground further up.
+  EXPECT_LT(at(40, 274).r + 5, at(40, 300).r);
+  EXPECT_GT(at(40, 266).r, at(40, 245).r + 5);
+  // The paper stands bright in the middle, with dark writing on it.
+  EXPECT_GT(lum(320, 230), 0.85f);
+  EXPECT_GT(ink_on(150, 80, 490, 230), 200.0f);
 }
 
 TEST_F(GlTest, AScreenOfControlsTakesOneDrawCall) {

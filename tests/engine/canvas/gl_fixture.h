@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,17 @@ class GlTest : public ::testing::Test {
     float s = 0;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) s += 1.0f - lum(x, y);
+    return s;
+  }
+
+  // Ink of dark marks on a bright ground: pixels clearly darker than the area's brightest.
+  float ink_on(int x0, int y0, int x1, int y1) const {
+    float top = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) top = std::max(top, lum(x, y));
+    float s = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) s += std::max(top - lum(x, y) - 0.15f, 0.0f);
     return s;
   }
 

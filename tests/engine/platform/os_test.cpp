@@ -1,3 +1,4 @@
+#include "engine/platform/app.h"
 #include "engine/platform/os.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,12 @@ TEST(DeviceFacts, AreAnsweredWithoutAWindow) {
   EXPECT_FALSE(time_zone_name().empty());
   EXPECT_FALSE(is_mobile());
   EXPECT_FALSE(os_name().empty());
-  // The tests run on the offscreen driver.
-  EXPECT_TRUE(is_headless_display());
+  // The tests run on the offscreen driver, which draws: not headless. The dummy driver is.
+  EXPECT_FALSE(is_headless_display());
+  std::string keep = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+  if (!App::current()) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_TRUE(is_headless_display());
+    setenv("SDL_VIDEODRIVER", keep.c_str(), 1);
+  }
 }

@@ -2,6 +2,7 @@
 // materials, transparent views, lens shift, local lights, mirrored meshes and draw distance.
 #include "scene_fixture.h"
 
+#include "engine/render/particles.h"
 #include "engine/render/render_stats.h"
 
 using namespace eng;
@@ -334,4 +335,52 @@ TEST(Views, MultisamplingAndALowerRenderScaleStillFillTheTarget) {
     EXPECT_GT(img.pixel(32, 32).r, 0.9f) << msaa << " " << scale;
     EXPECT_GT(img.pixel(1, 1).b, 0.9f) << msaa << " " << scale;
   }
+}
+
+TEST(Particles, AllLiveParticlesAreOneInstancedDraw) {
+  REQUIRE_GL();
+  Scene s(48, false);
+  s.look({0.0f, 0.0f, 6.0f}, {0.0f, 0.0f, 0.0f});
+  auto* p = s.view->make_child<CpuParticles3D>();
+  p->amount = 50;
+  p->lifetime = 5.0f;
+  p->emission_box = {1.5f, 1.5f, 0.1f};
+  p->speed_min = p->speed_max = 0.0f;
+  p->gravity = {0, 0, 0};
+  p->face_camera_y = true;
+  p->mesh = make_mesh(quad_arrays({0.3f, 0.3f}));
+  p->material = Scene::mat({1, 1, 0, 1}, true);
+  for (int i = 0; i < 60; ++i) p->step(0.1);
+  frame_stats().clear();
+  Image img = s.render("particles");
+  EXPECT_EQ(frame_stats().main().draw_calls, 2);  // the particles and the background
+  EXPECT_EQ(frame_stats().main().triangles, 2 * p->alive_count());
+  int lit = 0;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 48; ++x) lit += img.pixel(x, y).r > 0.9f ? 1 : 0;
+  EXPECT_GT(lit, 40);
+}
+
+TEST(Triplanar, WorldSpaceMappingFollowsPositionNotUv) {
+  REQUIRE_GL();
+  // A texture whose left half is red and right half blue, mapped 1 repeat per 2 m in world space:
+  // two boxes with identical UVs but 1 m apart show different halves on their front faces.
+  Image tex(2, 1);
+  tex.set_pixel(0, 0, {1, 0, 0, 1});
+  tex.set_pixel(1, 0, {0, 0, 1, 1});
+  auto m = Scene::mat({1, 1, 1, 1}, true);
+  m->albedo_texture = Texture::from_image(tex, TextureOptions{false, TextureFilter::Nearest, TextureWrap::Repeat});
+  m->triplanar = true;
+  m->triplanar_world = true;
+  m->uv_scale = glm::vec3(0.5f);
+  Scene s(64, false);
+  s.look({0.5f, 0.0f, 4.0f}, {0.5f, 0.0f, 0.0f});
+  s.add(box_arrays({0.4f, 0.4f, 0.4f}), m, {0.25f, 0.0f, 0.0f});
+  s.add(box_arrays({0.4f, 0.4f, 0.4f}), m, {1.25f, 0.0f, 0.0f});
+  Image img = s.render();
+  glm::vec4 a = s.at(img, {0.25f, 0.0f, 0.2f}), b = s.at(img, {1.25f, 0.0f, 0.2f});
+  EXPECT_GT(a.r, 0.9f);
+  EXPECT_LT(a.b, 0.1f);
+  EXPECT_GT(b.b, 0.9f);
+  EXPECT_LT(b.r, 0.1f);
 }
