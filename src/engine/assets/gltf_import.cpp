@@ -204,29 +204,58 @@ class Importer {
     }
   }
 
-  // An accessor's elements as floats; false when it is malformed or of another shape.
+  // An accessor's elements as floats, sparse substitutions applied; false when it is malformed
+  // or of another shape.
   bool floats(int index, int components, std::vector<float>& out) const {
     gltf::AccessorView v;
-    if (!view(index, v) || v.components != components) return false;
-    return gltf::read_floats(v, out);
+    if (!view(index, v) || v.components != components || !gltf::read_floats(v, out)) return false;
+    const tinygltf::Accessor& a = m_.accessors[size_t(index)];
+    if (!a.sparse.isSparse) return true;
+    gltf::AccessorView iv, vv;
+    std::vector<uint32_t> at;
+    std::vector<float> values;
+    if (a.sparse.count < 0 || a.sparse.indices.byteOffset < 0 || a.sparse.values.byteOffset < 0) return false;
+    if (!buffer_view(a.sparse.indices.bufferView, iv) || !buffer_view(a.sparse.values.bufferView, vv)) return false;
+    iv.offset = size_t(a.sparse.indices.byteOffset);
+    iv.component_type = a.sparse.indices.componentType;
+    iv.components = 1;
+    iv.count = size_t(a.sparse.count);
+    iv.stride = 0;
+    vv.offset = size_t(a.sparse.values.byteOffset);
+    vv.component_type = a.componentType;
+    vv.normalized = a.normalized;
+    vv.components = components;
+    vv.count = size_t(a.sparse.count);
+    vv.stride = 0;
+    if (!gltf::read_indices(iv, at) || !gltf::read_floats(vv, values)) return false;
+    const size_t c = size_t(components);
+    for (size_t k = 0; k < at.size(); ++k) {
+      if (at[k] >= v.count) return false;
+      std::copy(values.begin() + long(k * c), values.begin() + long((k + 1) * c), out.begin() + long(at[k] * c));
+    }
+    return true;
   }
 
   bool view(int index, gltf::AccessorView& v) const {
     if (index < 0 || size_t(index) >= m_.accessors.size()) return false;
     const tinygltf::Accessor& a = m_.accessors[size_t(index)];
-    if (a.sparse.isSparse) return false;
     v.component_type = a.componentType;
     v.normalized = a.normalized;
     v.components = tinygltf::GetNumComponentsInType(uint32_t(a.type));
     v.count = a.count;
-    v.offset = a.byteOffset;
     if (v.components <= 0) return false;
     if (a.bufferView < 0) {
-      v.zeros = true;
+      v.zeros = true;  // all zero, unless sparse values replace some
       return true;
     }
-    if (size_t(a.bufferView) >= m_.bufferViews.size()) return false;
-    const tinygltf::BufferView& bv = m_.bufferViews[size_t(a.bufferView)];
+    if (!buffer_view(a.bufferView, v)) return false;
+    v.offset = a.byteOffset;
+    return true;
+  }
+
+  bool buffer_view(int index, gltf::AccessorView& v) const {
+    if (index < 0 || size_t(index) >= m_.bufferViews.size()) return false;
+    const tinygltf::BufferView& bv = m_.bufferViews[size_t(index)];
     if (bv.buffer < 0 || size_t(bv.buffer) >= m_.buffers.size()) return false;
     const tinygltf::Buffer& b = m_.buffers[size_t(bv.buffer)];
     v.buffer = b.data.data();
@@ -282,7 +311,7 @@ class Importer {
     std::vector<uint32_t> idx;
     if (p.indices >= 0) {
       gltf::AccessorView v;
-      if (!view(p.indices, v) || !gltf::read_indices(v, idx)) {
+      if (!view(p.indices, v) || m_.accessors[size_t(p.indices)].sparse.isSparse || !gltf::read_indices(v, idx)) {
         *why = "unreadable indices";
         return false;
       }
@@ -448,19 +477,24 @@ std::shared_ptr<ModelScene> import_gltf_from_memory(std::string_view bytes, cons
     // Our own parse first: it is depth-limited (tinygltf's is not) and lets us check what
     // tinygltf would read past the end of a buffer for.
     const bool glb = bytes.substr(0, 4) == "glTF";
-    std::string_view text = bytes, bin;
-    std::string why;
-    if (glb && !gltf::split_glb(bytes, &text, &bin)) why = "a broken binary glTF";
-    bool ok = false;
-    Json doc = why.empty() ? json_parse(text, &ok) : Json();
-    if (!why.empty()) {
-    } else if (!ok || !doc.is_object()) why = "not a JSON document";
-    else if (!image_views_fit(doc, &why)) {}
-    if (!why.empty()) {
-      log_error("[Assets] cannot import " + label + ": " + why);
-      return nullptr;
+    {
+      std::string_view text = bytes, bin;
+      std::string why;
+      bool ok = false;
+      if (glb && !gltf::split_glb(bytes, &text, &bin)) {
+        why = "a broken binary glTF";
+      } else {
+        Json doc = json_parse(text, &ok);
+        if (!ok || !doc.is_object())
+          why = "not a JSON document";
+        else
+          image_views_fit(doc, &why);
+      }
+      if (!why.empty()) {
+        log_error("[Assets] cannot import " + label + ": " + why);
+        return nullptr;
+      }
     }
-    doc = Json();
 
     LoadContext ctx;
     ctx.base = base_dir.empty() ? std::string(".") : base_dir;

@@ -362,3 +362,31 @@ TEST(GltfImport, BinaryContainerGivesTheSameModelAndBounds) {
   EXPECT_EQ(import_gltf_from_memory(cut, ".", "cut.glb"), nullptr);
   EXPECT_FALSE(gltf_bounds_from_text(cut, ".", "cut.glb").ok);
 }
+
+TEST(GltfImport, SparsePositionsReplaceTheirBase) {
+  // Three positions with no buffer view (all zero); the sparse part sets vertices 1 and 2.
+  std::string bytes("\x01\x02\x00\x00", 4);
+  const float v[6] = {1, 0, 0, 0, 1, 0};
+  bytes.append(reinterpret_cast<const char*>(v), sizeof v);
+  auto doc = [&](int index_of_last) {
+    std::string b = bytes;
+    b[1] = char(index_of_last);
+    return R"({"asset":{"version":"2.0"},"nodes":[{"mesh":0}],
+      "meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],
+      "accessors":[{"componentType":5126,"count":3,"type":"VEC3",
+        "sparse":{"count":2,"indices":{"bufferView":0,"componentType":5121},"values":{"bufferView":1}}}],
+      "bufferViews":[{"buffer":0,"byteLength":2},{"buffer":0,"byteOffset":4,"byteLength":24}],
+      "buffers":[{"byteLength":28,"uri":"data:application/octet-stream;base64,)" + base64_encode(b) + R"("}]})";
+  };
+  auto s = import_gltf_from_memory(doc(2), ".", "sparse");
+  ASSERT_TRUE(s);
+  ASSERT_EQ(s->meshes[0]->surface_count(), 1);
+  const SurfaceArrays& a = s->meshes[0]->surface_arrays(0);
+  Aabb box = a.bounds();
+  EXPECT_EQ(box.min, glm::vec3(0.0f));
+  EXPECT_EQ(box.max, glm::vec3(1.0f, 1.0f, 0.0f));
+  // A sparse index past the accessor's count: the primitive is left out.
+  auto bad = import_gltf_from_memory(doc(3), ".", "sparse past the end");
+  ASSERT_TRUE(bad);
+  EXPECT_EQ(bad->meshes[0]->surface_count(), 0);
+}
