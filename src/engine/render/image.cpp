@@ -1,5 +1,6 @@
 #include "engine/render/image.h"
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 
 #include <glm/common.hpp>
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 // The engine's copy of the stb image coders. They are compiled with internal linkage, so other
 // code that compiles its own copy (tests, tools) links without clashing; everything else in the
@@ -39,18 +39,7 @@ void append_bytes(void* ctx, void* data, int size) {
 }
 
 bool write_whole(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fflush(f) == 0) && ok;
-  ok = (::fsync(fileno(f)) == 0) && ok;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  return write_file_atomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 double sinc(double x) {
