@@ -6,11 +6,11 @@
 #include <glm/gtc/packing.hpp>
 
 #include "engine/canvas/triangulate.h"
+#include "engine/core/math.h"
 
 namespace eng {
 namespace {
 
-constexpr float PI = 3.14159265358979f;
 
 uint32_t pack_color(glm::vec4 c) {
   auto q = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
