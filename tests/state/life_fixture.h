@@ -1,4 +1,6 @@
 #pragma once
+
+#include <unistd.h>
 // A GameState on a fixed clock (local noon, so the room is at its day temperature), a
 // scripted random generator and recording sinks, with the set-up already bought.
 
@@ -69,7 +71,8 @@ class LifeTest : public ::testing::Test {
 protected:
     LifeTest() {
         dir = std::filesystem::temp_directory_path() /
-              ("life_test_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+              ("life_test_" + std::to_string(::getpid()) + "_" +
+               std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(dir);
         seams.clock = &clock;
         seams.rng = &rng;

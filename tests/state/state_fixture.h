@@ -1,4 +1,6 @@
 #pragma once
+
+#include <unistd.h>
 // Shared helpers for the game-model tests: a fixed clock, a scripted generator, recording
 // sinks and a fresh data folder per test.
 
@@ -73,7 +75,10 @@ class StateTest : public ::testing::Test {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    root = (std::filesystem::temp_directory_path() / ("glim_state_" + name)).string();
+    // The process id keeps two runs of the suite at once (two checkouts, a rerun) apart.
+    root = (std::filesystem::temp_directory_path() /
+            ("glim_state_" + name + "_" + std::to_string(::getpid())))
+               .string();
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root + "/data");
     std::filesystem::create_directories(root + "/os");

@@ -100,6 +100,23 @@ float linear_to_srgb(float c) {
 }
 glm::vec3 linear_to_srgb(glm::vec3 c) { return {linear_to_srgb(c.r), linear_to_srgb(c.g), linear_to_srgb(c.b)}; }
 
+// The mean of a picture's texels (a grid of at most 64 x 64 samples), in linear values when the
+// picture holds display colours.
+glm::vec4 mean_texel(const Image& img, bool display_colours) {
+  if (img.empty()) return glm::vec4(1.0f);
+  const int sx = std::max(1, img.width() / 64), sy = std::max(1, img.height() / 64);
+  glm::dvec4 sum(0.0);
+  int n = 0;
+  for (int y = sy / 2; y < img.height(); y += sy)
+    for (int x = sx / 2; x < img.width(); x += sx) {
+      glm::vec4 c = img.pixel(x, y);
+      if (display_colours) c = srgb_to_linear(c);
+      sum += glm::dvec4(c);
+      ++n;
+    }
+  return n ? glm::vec4(sum / double(n)) : glm::vec4(1.0f);
+}
+
 class Importer {
  public:
   Importer(const tinygltf::Model& m, LoadContext& ctx, ModelScene& out) : m_(m), ctx_(ctx), out_(out) {}
@@ -181,9 +198,18 @@ class Importer {
       mm.metallic_roughness_texture = texture(pbr.metallicRoughnessTexture.index, pbr.metallicRoughnessTexture.texCoord);
       mm.occlusion_texture = texture(src.occlusionTexture.index, src.occlusionTexture.texCoord);
       mm.emissive_texture = texture(src.emissiveTexture.index, src.emissiveTexture.texCoord);
+      // The standard material has no slot for these two textures: their mean values scale the
+      // factors instead, so that a plastic whose metalness lives in its texture does not draw
+      // as metal, nor a lamp whose glow is painted in its texture glow all over.
+      if (mm.metallic_roughness_texture) {
+        glm::vec4 mean = mean_texel(mm.metallic_roughness_texture->pending_image(), false);
+        mat->roughness *= mean.g;
+        mat->metallic *= mean.b;
+      }
       glm::vec3 em(0.0f);
       for (int c = 0; c < 3 && size_t(c) < src.emissiveFactor.size(); ++c) em[c] = float(src.emissiveFactor[size_t(c)]);
-      if (em != glm::vec3(0.0f)) {
+      if (mm.emissive_texture) em *= glm::vec3(mean_texel(mm.emissive_texture->pending_image(), true));
+      if (glm::any(glm::greaterThan(em, glm::vec3(1e-4f)))) {
         mat->emission_on = true;
         mat->emission = linear_to_srgb(em);
         mat->emission_energy = 1.0f;

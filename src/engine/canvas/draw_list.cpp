@@ -3,19 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/packing.hpp>
+
 #include "engine/canvas/triangulate.h"
+#include "engine/core/math.h"
 
 namespace eng {
 namespace {
 
-constexpr float PI = 3.14159265358979f;
 
 uint32_t pack_color(glm::vec4 c) {
   auto q = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return q(c.r) | (q(c.g) << 8) | (q(c.b) << 16) | (q(c.a) << 24);
 }
 
-float shade_value(CanvasShade s, int slot = 0) { return float(int(s) + 8 * slot); }
+int shade_value(CanvasShade s, int slot = 0) { return int(s) + 8 * slot; }
 
 glm::vec2 perp(glm::vec2 v) { return {-v.y, v.x}; }
 
@@ -31,6 +33,36 @@ int arc_segments(float radius_px, float span) {
 }
 
 }  // namespace
+
+void CanvasVertex::set_shape(glm::vec2 half, float extra_value, int shade_and_slot) {
+  half_size = half;
+  extra = glm::packHalf1x16(extra_value);
+  shade = uint16_t(shade_and_slot);
+}
+
+void CanvasVertex::set_radii(glm::vec4 r) {
+  for (int i = 0; i < 4; ++i) radii[i] = glm::packHalf1x16(r[i]);
+}
+
+void CanvasVertex::set_borders(glm::vec4 b) {
+  for (int i = 0; i < 4; ++i) borders[i] = glm::packHalf1x16(b[i]);
+}
+
+glm::vec4 CanvasVertex::shape_values() const {
+  return {half_size.x, half_size.y, glm::unpackHalf1x16(extra), float(shade)};
+}
+
+glm::vec4 CanvasVertex::radii_values() const {
+  return {glm::unpackHalf1x16(radii[0]), glm::unpackHalf1x16(radii[1]), glm::unpackHalf1x16(radii[2]),
+          glm::unpackHalf1x16(radii[3])};
+}
+
+glm::vec4 CanvasVertex::borders_values() const {
+  return {glm::unpackHalf1x16(borders[0]), glm::unpackHalf1x16(borders[1]), glm::unpackHalf1x16(borders[2]),
+          glm::unpackHalf1x16(borders[3])};
+}
+
+static_assert(sizeof(CanvasVertex) == 52, "the GL vertex layout assumes packed fields");
 
 DrawList::DrawList() { clear(); }
 
@@ -154,9 +186,10 @@ void DrawList::_solid_vertex_packed(glm::vec2 local_pos, uint32_t color) {
   v.uv = glm::vec2(0.0f);
   v.color = color;
   v.color2 = 0;
-  v.shape = glm::vec4(0, 0, 0, shade_value(CanvasShade::Solid));
-  v.radii = glm::vec4(0.0f);
-  v.borders = glm::vec4(0.0f);
+  v.half_size = glm::vec2(0.0f);
+  v.extra = 0;
+  v.shade = uint16_t(shade_value(CanvasShade::Solid));
+  for (int i = 0; i < 4; ++i) v.radii[i] = v.borders[i] = 0;
 }
 
 // --- shapes -------------------------------------------------------------------------
@@ -210,8 +243,8 @@ void DrawList::_box(const StyleBox& style, const Rect2& rect, const std::shared_
     Rect2 q = sr.grown(grow);
     CanvasVertex v{};
     v.color = _pack(style.shadow_color);
-    v.shape = glm::vec4(half.x, half.y, style.shadow_size, shade_value(CanvasShade::Shadow));
-    v.radii = radii;
+    v.set_shape(half, style.shadow_size, shade_value(CanvasShade::Shadow));
+    v.set_radii(radii);
     glm::vec2 c = sr.center();
     glm::vec2 uvs[4] = {q.pos - c, glm::vec2(q.right(), q.top()) - c, q.end() - c, glm::vec2(q.left(), q.bottom()) - c};
     _quad(v, q, uvs);
@@ -227,11 +260,11 @@ void DrawList::_box(const StyleBox& style, const Rect2& rect, const std::shared_
   CanvasVertex v{};
   v.color = _pack(style.draw_center ? style.bg_color : glm::vec4(0.0f));
   v.color2 = _pack(has_border ? style.border_color : glm::vec4(0.0f));
-  v.shape = glm::vec4(half.x, half.y, float(flags), shade_value(CanvasShade::Box));
-  v.radii = radii;
-  v.borders = has_border ? glm::vec4(std::max(style.border.left, 0.0f), std::max(style.border.top, 0.0f),
-                                     std::max(style.border.right, 0.0f), std::max(style.border.bottom, 0.0f))
-                         : glm::vec4(0.0f);
+  v.set_shape(half, float(flags), shade_value(CanvasShade::Box));
+  v.set_radii(radii);
+  v.set_borders(has_border ? glm::vec4(std::max(style.border.left, 0.0f), std::max(style.border.top, 0.0f),
+                                       std::max(style.border.right, 0.0f), std::max(style.border.bottom, 0.0f))
+                           : glm::vec4(0.0f));
   Rect2 q = style.anti_aliased ? r.grown(aa) : r;
   glm::vec2 c = r.center();
   glm::vec2 uvs[4] = {q.pos - c, glm::vec2(q.right(), q.top()) - c, q.end() - c, glm::vec2(q.left(), q.bottom()) - c};
@@ -532,7 +565,7 @@ void DrawList::draw_texture_rect(const TexRef& tex, const Rect2& dst, glm::vec4 
   }
   CanvasVertex v{};
   v.color = _pack(mod);
-  v.shape = glm::vec4(0, 0, 0, shade_value(CanvasShade::Texture, slot));
+  v.set_shape(glm::vec2(0.0f), 0.0f, shade_value(CanvasShade::Texture, slot));
   glm::vec2 uvs[4] = {u0, {u1.x, u0.y}, u1, {u0.x, u1.y}};
   _quad(v, dst, uvs);
 }
@@ -592,7 +625,7 @@ void DrawList::draw_glyphs(const TexRef& atlas, std::span<const GlyphQuad> quads
   const int slot = _begin(atlas, nullptr);
   CanvasVertex v{};
   v.color = _pack(color);
-  v.shape = glm::vec4(0, 0, 0, shade_value(CanvasShade::Glyph, slot));
+  v.set_shape(glm::vec2(0.0f), 0.0f, shade_value(CanvasShade::Glyph, slot));
   glm::vec2 inv(1.0f / float(atlas.width), 1.0f / float(atlas.height));
   for (const GlyphQuad& g : quads) {
     glm::vec2 u0 = g.src.pos * inv, u1 = g.src.end() * inv;
@@ -613,7 +646,7 @@ void DrawList::draw_material_rect(std::shared_ptr<CanvasMaterial> material, cons
   v.color = _pack(color);
   glm::vec2 half = r.size * 0.5f;
   // Materials see a plain box: the shape covers the whole rectangle.
-  v.shape = glm::vec4(half.x, half.y, float(BOX_CENTER), shade_value(CanvasShade::Texture));
+  v.set_shape(half, float(BOX_CENTER), shade_value(CanvasShade::Texture));
   glm::vec2 c = r.center();
   glm::vec2 uvs[4] = {r.pos - c, glm::vec2(r.right(), r.top()) - c, r.end() - c, glm::vec2(r.left(), r.bottom()) - c};
   _quad(v, r, uvs);
