@@ -141,7 +141,7 @@ std::shared_ptr<const ShaderProgramInfo> parse_material_program(const std::strin
     return info;
   }
   static const std::regex uni(
-      R"(^(\s*)(instance\s+)?uniform\s+(\w+)\s+(\w+)\s*(:\s*(\w+))?\s*(=\s*([^;]+))?;(.*)$)");
+      R"(^(\s*)(instance\s+)?uniform\s+(\w+)\s+(\w+)\s*(\[\s*(\d+)\s*\])?\s*(:\s*(\w+))?\s*(=\s*([^;]+))?;(.*)$)");
   static const std::regex pragma(R"(^\s*#pragma\s+render\s+(.*)$)");
   std::istringstream in(expanded.text);
   std::string line, out;
@@ -152,14 +152,16 @@ std::shared_ptr<const ShaderProgramInfo> parse_material_program(const std::strin
       p.instance = m[2].matched;
       p.type = m[3];
       p.name = m[4];
-      p.color = m[6].matched && m[6] == "color";
-      if (m[8].matched) {
-        p.default_value = parse_default(p.type, m[8]);
+      p.array_size = m[6].matched ? std::max(1, std::atoi(std::string(m[6]).c_str())) : 0;
+      p.color = m[8].matched && m[8] == "color";
+      if (m[10].matched && p.array_size == 0) {
+        p.default_value = parse_default(p.type, m[10]);
         if (!p.default_value) log_error("[Material] " + name + ": cannot read the default of " + p.name);
       }
       // Colour defaults are written as display colours like the values callers pass.
       info->params.push_back(p);
-      out += std::string(m[1]) + "uniform " + p.type + " " + p.name + ";" + std::string(m[9]) + "\n";
+      std::string dims = p.array_size ? "[" + std::to_string(p.array_size) + "]" : "";
+      out += std::string(m[1]) + "uniform " + p.type + " " + p.name + dims + ";" + std::string(m[11]) + "\n";
       continue;
     }
     if (std::regex_match(line, m, pragma)) {

@@ -84,13 +84,16 @@ class StandardMaterial : public Material {
 };
 
 // A shader parameter value.
-using ShaderValue = std::variant<float, int, bool, glm::vec2, glm::vec3, glm::vec4, glm::mat4, TexturePtr>;
+// Arrays (`uniform vec4 masks[16];`) take a vector; missing entries read as zero.
+using ShaderValue = std::variant<float, int, bool, glm::vec2, glm::vec3, glm::vec4, glm::mat4, TexturePtr,
+                                 std::vector<float>, std::vector<glm::vec4>>;
 
 // One parameter a program declares: `uniform TYPE NAME [= DEFAULT];`, or
 // `instance uniform TYPE NAME [= DEFAULT];` for values that each drawn object sets for itself.
 struct ShaderParamInfo {
   std::string name;
   std::string type;              // GLSL type name: float, int, bool, vec2..4, mat4, sampler2D
+  int array_size = 0;            // 0: not an array
   std::optional<ShaderValue> default_value;
   bool instance = false;
   bool color = false;            // declared with `// color` hint: value is converted to linear

@@ -94,6 +94,7 @@ struct Frustum {
 struct ParamSlot {
   std::string name;
   std::string type;
+  int array_size = 0;
   GLint location = -1;
   int unit = -1;
   bool instance = false;
@@ -284,6 +285,7 @@ struct Renderer::Impl {
         ParamSlot s;
         s.name = prm.name;
         s.type = prm.type;
+        s.array_size = prm.array_size;
         s.location = p->program->location(prm.name);
         s.instance = prm.instance;
         s.color = prm.color;
@@ -349,6 +351,21 @@ struct Renderer::Impl {
   void set_value(const ParamSlot& s, const ShaderValue& v) {
     if (s.location < 0 && s.unit < 0) return;
     const std::string& t = s.type;
+    if (s.array_size > 0) {
+      // Arrays of float or vec4; a shorter vector leaves the rest zero.
+      if (t == "float") {
+        std::vector<float> a(size_t(s.array_size), 0.0f);
+        if (auto p = std::get_if<std::vector<float>>(&v))
+          std::copy_n(p->begin(), std::min(p->size(), a.size()), a.begin());
+        glUniform1fv(s.location, s.array_size, a.data());
+      } else if (t == "vec4") {
+        std::vector<glm::vec4> a(size_t(s.array_size), glm::vec4(0.0f));
+        if (auto p = std::get_if<std::vector<glm::vec4>>(&v))
+          std::copy_n(p->begin(), std::min(p->size(), a.size()), a.begin());
+        glUniform4fv(s.location, s.array_size, glm::value_ptr(a[0]));
+      }
+      return;
+    }
     if (t == "sampler2D") {
       const TexturePtr* tp = std::get_if<TexturePtr>(&v);
       bind_texture(s.unit, tp ? *tp : nullptr, s.name.find("normal") != std::string::npos);
@@ -374,6 +391,10 @@ struct Renderer::Impl {
   }
 
   void set_default(const ParamSlot& s) {
+    if (s.array_size > 0) {
+      set_value(s, ShaderValue(std::vector<float>()));  // all zero
+      return;
+    }
     if (s.def) {
       set_value(s, *s.def);
     } else if (s.type == "sampler2D") {

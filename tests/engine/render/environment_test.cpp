@@ -220,3 +220,27 @@ void fragment(inout Surface s) {
   EXPECT_GT(c.g, c.r);
   EXPECT_GT(c.g, 0.1f);
 }
+
+TEST(MaterialPrograms, ArrayParametersTakeAVectorAndDefaultToZero) {
+  REQUIRE_GL();
+  auto info = parse_material_program("test_array", R"(
+#pragma render unshaded
+uniform vec4 masks[4];
+uniform float weights[2];
+void fragment(inout Surface s) { s.albedo = masks[2].rgb + vec3(weights[1]); }
+)");
+  ASSERT_EQ(info->param("masks")->array_size, 4);
+  EXPECT_EQ(info->param("masks")->type, "vec4");
+  Scene s(16, false);
+  s.look({0.0f, 0.0f, 3.0f}, {0.0f, 0.0f, 0.0f});
+  s.env->background_color = {0, 0, 1};
+  auto m = std::make_shared<ShaderMaterial>();
+  m->set_program_info(info);
+  s.add(box_arrays({3, 3, 0.1f}), m);
+  EXPECT_LT(glt::luminance(s.render().pixel(8, 8)), 0.01f);  // unset: zeros
+  m->set_param("masks", std::vector<glm::vec4>{{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 1}});
+  m->set_param("weights", std::vector<float>{0.0f, 0.5f});
+  glm::vec4 c = s.render().pixel(8, 8);
+  EXPECT_GT(c.r, 0.95f);
+  EXPECT_NEAR(c.g, 0.735f, 0.03f);
+}
