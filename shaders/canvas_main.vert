@@ -3,9 +3,11 @@ layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec4 a_color2;
-layout(location = 4) in vec4 a_shape;
+layout(location = 4) in vec2 a_half;     // box half size
 layout(location = 5) in vec4 a_radii;
 layout(location = 6) in vec4 a_borders;
+layout(location = 7) in float a_extra;   // box flags or shadow blur
+layout(location = 8) in float a_shade;   // shade + 8 * texture slot
 
 uniform vec2 u_target;  // target size in pixels
 uniform float u_scale;  // pixels per canvas unit
@@ -23,7 +25,7 @@ void main() {
   v_uv = a_uv;
   v_color = a_color;
   v_color2 = a_color2;
-  v_shape = a_shape;
+  v_shape = vec4(a_half, a_extra, a_shade);
   v_radii = a_radii;
   v_borders = a_borders;
   v_canvas = a_pos;

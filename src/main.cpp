@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   cfg.height = 720;
   if (!app.open(cfg)) return 1;
   eng::gl_context_created(eng::App::gl_loader());
+  app.set_gl_renderer(eng::gl_renderer_string());
   eng::Renderer::get().warm_up();
 
   {

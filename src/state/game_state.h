@@ -207,7 +207,7 @@ class GameState : public eng::Trackable {
   void _simulate_bugs(double step, bool offline);
   void _lay_egg(int64_t parent_id, bool offline);
   void _predation(double step, bool offline);
-  void _ailments(int64_t tid, double step);
+  void _ailments(int64_t tid, double step, bool offline);
   void _life_event(const std::string& kind, Bug bug, const Json& info, bool offline);
   bool _save_after_simulate = false;
 

@@ -42,7 +42,7 @@ void GameState::simulate(double dt) {
         if (!setup_done()) continue;  // caught creatures wait in their jar
         for (size_t i = 0; i < data.terrariums.size(); ++i) {
             _climate(data.terrariums[i], step, room);
-            _ailments(data.terrariums[i].id, step);
+            _ailments(data.terrariums[i].id, step, offline);
         }
         _simulate_bugs(step, offline);
         _predation(step, offline);
@@ -232,7 +232,7 @@ void GameState::_predation(double step, bool offline) {
 
 // ---- ailments ----
 
-void GameState::_ailments(int64_t tid, double step) {
+void GameState::_ailments(int64_t tid, double step, bool offline) {
     Terrarium* t = _find_terrarium(tid);
     if (!t) return;
     const double clean = cleanliness(tid);
@@ -268,7 +268,7 @@ void GameState::_ailments(int64_t tid, double step) {
             const Bug copy = *b;
             stat("fell_ill");
             ailment_changed.emit(copy, cause, false);
-            _save_after_simulate = true;
+            if (!offline) _save_after_simulate = true;  // a catch-up leaves it to the next save
         } else {
             const std::string ail = b->ail;
             if (ail == "mites") mites_seen = true;
@@ -287,7 +287,7 @@ void GameState::_ailments(int64_t tid, double step) {
             const Bug copy = *b;
             stat("cured");
             ailment_changed.emit(copy, ail, true);
-            _save_after_simulate = true;
+            if (!offline) _save_after_simulate = true;
         }
     }
     // Mite drops last only while mites are present.

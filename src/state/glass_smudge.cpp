@@ -42,15 +42,19 @@ bool wipe(std::vector<uint8_t>& cells, double u, double v, double radius, double
     u = std::clamp(u, 0.0, 1.0);
     v = std::clamp(v, 0.0, 1.0);
     strength = std::clamp(strength, 0.0, 1.0);
-    radius = std::min(radius, 2.0);  // twice the pane's width already reaches every cell
 
     const double cx = u * W;
     const double cy = v * H;
     const double r = radius * W;
-    const int row0 = std::max(0, static_cast<int>(cy - r));
-    const int row1 = std::min(H - 1, static_cast<int>(cy + r));
-    const int col0 = std::max(0, static_cast<int>(cx - r));
-    const int col1 = std::min(W - 1, static_cast<int>(cx + r));
+    // The bounding square is cut to the pane before it becomes whole cells, so that a huge
+    // radius cannot overflow; the radius itself stays as given for the fall-off.
+    const auto cell = [](double x, int last) {
+        return static_cast<int>(std::clamp(x, -1.0, static_cast<double>(last)));
+    };
+    const int row0 = std::max(0, cell(cy - r, H - 1));
+    const int row1 = std::min(H - 1, cell(cy + r, H - 1));
+    const int col0 = std::max(0, cell(cx - r, W - 1));
+    const int col1 = std::min(W - 1, cell(cx + r, W - 1));
 
     bool changed = false;
     for (int row = row0; row <= row1; ++row) {

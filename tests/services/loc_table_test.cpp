@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/core/utf8.h"
 #include "services/loc.h"
 #include "services/text_check.h"
 #include "state/bug_db.h"
@@ -207,4 +209,19 @@ TEST(TextTable, AilmentNamesCarryTheirOwnFullStop) {
   for (const std::string key : {"ill_mites", "ill_mould", "ill_shed"})
     for (const auto& text : {*Loc::STRINGS().at(key).en, *Loc::STRINGS().at(key).tr})
       EXPECT_EQ(text.back(), '.') << key;
+}
+
+TEST(TextTable, BuiltInTextsUseOnlyCharactersTheFontsCover) {
+  // The Latin interface font is only promised Turkish and English letters, quotation
+  // marks and a handful of signs; anything else would be drawn as an empty box.
+  const std::u32string signs = U"çğıöşüÇĞİÖŞÜâîûÂÎÛ“”‘’…·×–—°";
+  for (const auto& [key, row] : Loc::STRINGS()) {
+    for (const auto& text : {*row.en, *row.tr}) {
+      for (const char32_t c : eng::utf8_decode(text)) {
+        const bool plain = c >= 0x20 && c < 0x7F;
+        EXPECT_TRUE(plain || signs.find(c) != std::u32string::npos)
+            << key << ": U+" << std::hex << static_cast<uint32_t>(c) << " in \"" << text << "\"";
+      }
+    }
+  }
 }

@@ -79,6 +79,28 @@ TEST(GlassSmudge, BadWipesAreRefusedOrClamped) {
     EXPECT_TRUE(glass_smudge::wipe(cells, 0.5, 0.5, 1e12, 1.0));
 }
 
+TEST(GlassSmudge, AWipeWiderThanThePaneStillFadesTowardItsRim) {
+    // Radius in pane widths; strength 0.5 takes at most 127 from a full cell.
+    struct Case {
+        double radius;
+        int centre;  // cell (32, 24)
+        int corner;  // cell (0, 0), 31.5 and 23.5 cells from the centre
+    };
+    const Case cases[] = {
+        {3.0, 255 - 127, 255 - 122},  // corner d^2 = 1544.5 / 192^2
+        {2.0, 255 - 127, 255 - 115},  // corner d^2 = 1544.5 / 128^2
+        {INFINITY, 255 - 127, 255 - 127},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        std::vector<uint8_t> cells(glass_smudge::SIZE, 255);
+        EXPECT_TRUE(glass_smudge::wipe(cells, 0.5, 0.5, c.radius, 0.5));
+        EXPECT_EQ(cells[24 * 64 + 32], c.centre);
+        EXPECT_EQ(cells[0], c.corner);
+        EXPECT_EQ(cells[47 * 64 + 63], c.corner);
+    }
+}
+
 TEST(GlassSmudge, DecodeAcceptsOnlyAWholeMap) {
     std::vector<uint8_t> cells(glass_smudge::SIZE);
     for (size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<uint8_t>(i * 7);

@@ -410,6 +410,36 @@ TEST_F(LifeTest, CuresHoldForTwoMinutesWithoutABreak) {
     }
 }
 
+TEST_F(LifeTest, IllnessAndCureSaveAtOnceOnlyInALiveSpan) {
+    rng.fallback = 0.0;  // an onset strikes at its first chance
+    struct Case {
+        const char* ail_before;  // "" falls ill with mites, "mould" is cured
+        double dt;
+        int saves;
+    };
+    const Case cases[] = {{"", 1.0, 1}, {"", 180.0, 0}, {"mould", 1.0, 1}, {"mould", 180.0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ail_before) + " over " + std::to_string(c.dt));
+        gs->data.bugs.clear();
+        const int64_t id = add("ladybug", "adult", 1, 100, 100);
+        const bool ill = std::string(c.ail_before) == "mould";
+        bug(id)->ail = c.ail_before;
+        bug(id)->ail_cure = ill ? 119.5 : 0.0;
+        tank().clean = ill ? 100 : 0;
+        gs->set_glass(1, ill ? 100 : 0);
+        tank().humid = 60;
+        tank().bad = BadTimers{};
+        tank().bad.dirty = ill ? 0 : 700;
+        saves.saves = 0;
+
+        gs->simulate(c.dt);
+
+        EXPECT_EQ(bug(id)->ail, ill ? "" : "mites");
+        EXPECT_TRUE(events.empty());
+        EXPECT_EQ(saves.saves, c.saves);
+    }
+}
+
 TEST_F(LifeTest, AilmentHints) {
     Bug b;
     b.terrarium = 1;

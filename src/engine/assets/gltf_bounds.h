@@ -2,7 +2,15 @@
 // The bounds of a glTF model read from the file alone: no GL, no meshes built, no images
 // decoded. Each mesh's box comes from the min/max its POSITION accessors declare (the
 // positions themselves are read only where a file leaves those out), carried through the node
-// transforms. Rule code measures a model's footprint with this (through a seam), headless.
+// transforms. Rule code measures a model's footprint with this (through a seam), headless:
+//
+//   auto file = resolve_resource(game_root, "assets/models/fern_02/fern_02_1k.gltf");  // asset_path.h
+//   ModelBounds b = file ? gltf_bounds(*file) : ModelBounds{};
+//   glm::vec3 size = b.parts.empty() ? glm::vec3(0) : b.parts[v % b.parts.size()].box.size();
+//
+// The parts line up with the mesh nodes ModelScene::mesh_nodes() lists after import, so a part
+// index is a variant index. Reading a file costs tens of microseconds; callers that ask often
+// keep the answer.
 #include "engine/core/math.h"
 
 #include <limits>

@@ -100,6 +100,23 @@ float linear_to_srgb(float c) {
 }
 glm::vec3 linear_to_srgb(glm::vec3 c) { return {linear_to_srgb(c.r), linear_to_srgb(c.g), linear_to_srgb(c.b)}; }
 
+// The mean of a picture's texels (a grid of at most 64 x 64 samples), in linear values when the
+// picture holds display colours.
+glm::vec4 mean_texel(const Image& img, bool display_colours) {
+  if (img.empty()) return glm::vec4(1.0f);
+  const int sx = std::max(1, img.width() / 64), sy = std::max(1, img.height() / 64);
+  glm::dvec4 sum(0.0);
+  int n = 0;
+  for (int y = sy / 2; y < img.height(); y += sy)
+    for (int x = sx / 2; x < img.width(); x += sx) {
+      glm::vec4 c = img.pixel(x, y);
+      if (display_colours) c = srgb_to_linear(c);
+      sum += glm::dvec4(c);
+      ++n;
+    }
+  return n ? glm::vec4(sum / double(n)) : glm::vec4(1.0f);
+}
+
 class Importer {
  public:
   Importer(const tinygltf::Model& m, LoadContext& ctx, ModelScene& out) : m_(m), ctx_(ctx), out_(out) {}
@@ -181,9 +198,18 @@ class Importer {
       mm.metallic_roughness_texture = texture(pbr.metallicRoughnessTexture.index, pbr.metallicRoughnessTexture.texCoord);
       mm.occlusion_texture = texture(src.occlusionTexture.index, src.occlusionTexture.texCoord);
       mm.emissive_texture = texture(src.emissiveTexture.index, src.emissiveTexture.texCoord);
+      // The standard material has no slot for these two textures: their mean values scale the
+      // factors instead, so that a plastic whose metalness lives in its texture does not draw
+      // as metal, nor a lamp whose glow is painted in its texture glow all over.
+      if (mm.metallic_roughness_texture) {
+        glm::vec4 mean = mean_texel(mm.metallic_roughness_texture->pending_image(), false);
+        mat->roughness *= mean.g;
+        mat->metallic *= mean.b;
+      }
       glm::vec3 em(0.0f);
       for (int c = 0; c < 3 && size_t(c) < src.emissiveFactor.size(); ++c) em[c] = float(src.emissiveFactor[size_t(c)]);
-      if (em != glm::vec3(0.0f)) {
+      if (mm.emissive_texture) em *= glm::vec3(mean_texel(mm.emissive_texture->pending_image(), true));
+      if (glm::any(glm::greaterThan(em, glm::vec3(1e-4f)))) {
         mat->emission_on = true;
         mat->emission = linear_to_srgb(em);
         mat->emission_energy = 1.0f;
@@ -204,29 +230,58 @@ class Importer {
     }
   }
 
-  // An accessor's elements as floats; false when it is malformed or of another shape.
+  // An accessor's elements as floats, sparse substitutions applied; false when it is malformed
+  // or of another shape.
   bool floats(int index, int components, std::vector<float>& out) const {
     gltf::AccessorView v;
-    if (!view(index, v) || v.components != components) return false;
-    return gltf::read_floats(v, out);
+    if (!view(index, v) || v.components != components || !gltf::read_floats(v, out)) return false;
+    const tinygltf::Accessor& a = m_.accessors[size_t(index)];
+    if (!a.sparse.isSparse) return true;
+    gltf::AccessorView iv, vv;
+    std::vector<uint32_t> at;
+    std::vector<float> values;
+    if (a.sparse.count < 0 || a.sparse.indices.byteOffset < 0 || a.sparse.values.byteOffset < 0) return false;
+    if (!buffer_view(a.sparse.indices.bufferView, iv) || !buffer_view(a.sparse.values.bufferView, vv)) return false;
+    iv.offset = size_t(a.sparse.indices.byteOffset);
+    iv.component_type = a.sparse.indices.componentType;
+    iv.components = 1;
+    iv.count = size_t(a.sparse.count);
+    iv.stride = 0;
+    vv.offset = size_t(a.sparse.values.byteOffset);
+    vv.component_type = a.componentType;
+    vv.normalized = a.normalized;
+    vv.components = components;
+    vv.count = size_t(a.sparse.count);
+    vv.stride = 0;
+    if (!gltf::read_indices(iv, at) || !gltf::read_floats(vv, values)) return false;
+    const size_t c = size_t(components);
+    for (size_t k = 0; k < at.size(); ++k) {
+      if (at[k] >= v.count) return false;
+      std::copy(values.begin() + long(k * c), values.begin() + long((k + 1) * c), out.begin() + long(at[k] * c));
+    }
+    return true;
   }
 
   bool view(int index, gltf::AccessorView& v) const {
     if (index < 0 || size_t(index) >= m_.accessors.size()) return false;
     const tinygltf::Accessor& a = m_.accessors[size_t(index)];
-    if (a.sparse.isSparse) return false;
     v.component_type = a.componentType;
     v.normalized = a.normalized;
     v.components = tinygltf::GetNumComponentsInType(uint32_t(a.type));
     v.count = a.count;
-    v.offset = a.byteOffset;
     if (v.components <= 0) return false;
     if (a.bufferView < 0) {
-      v.zeros = true;
+      v.zeros = true;  // all zero, unless sparse values replace some
       return true;
     }
-    if (size_t(a.bufferView) >= m_.bufferViews.size()) return false;
-    const tinygltf::BufferView& bv = m_.bufferViews[size_t(a.bufferView)];
+    if (!buffer_view(a.bufferView, v)) return false;
+    v.offset = a.byteOffset;
+    return true;
+  }
+
+  bool buffer_view(int index, gltf::AccessorView& v) const {
+    if (index < 0 || size_t(index) >= m_.bufferViews.size()) return false;
+    const tinygltf::BufferView& bv = m_.bufferViews[size_t(index)];
     if (bv.buffer < 0 || size_t(bv.buffer) >= m_.buffers.size()) return false;
     const tinygltf::Buffer& b = m_.buffers[size_t(bv.buffer)];
     v.buffer = b.data.data();
@@ -282,7 +337,7 @@ class Importer {
     std::vector<uint32_t> idx;
     if (p.indices >= 0) {
       gltf::AccessorView v;
-      if (!view(p.indices, v) || !gltf::read_indices(v, idx)) {
+      if (!view(p.indices, v) || m_.accessors[size_t(p.indices)].sparse.isSparse || !gltf::read_indices(v, idx)) {
         *why = "unreadable indices";
         return false;
       }
@@ -448,19 +503,24 @@ std::shared_ptr<ModelScene> import_gltf_from_memory(std::string_view bytes, cons
     // Our own parse first: it is depth-limited (tinygltf's is not) and lets us check what
     // tinygltf would read past the end of a buffer for.
     const bool glb = bytes.substr(0, 4) == "glTF";
-    std::string_view text = bytes, bin;
-    std::string why;
-    if (glb && !gltf::split_glb(bytes, &text, &bin)) why = "a broken binary glTF";
-    bool ok = false;
-    Json doc = why.empty() ? json_parse(text, &ok) : Json();
-    if (!why.empty()) {
-    } else if (!ok || !doc.is_object()) why = "not a JSON document";
-    else if (!image_views_fit(doc, &why)) {}
-    if (!why.empty()) {
-      log_error("[Assets] cannot import " + label + ": " + why);
-      return nullptr;
+    {
+      std::string_view text = bytes, bin;
+      std::string why;
+      bool ok = false;
+      if (glb && !gltf::split_glb(bytes, &text, &bin)) {
+        why = "a broken binary glTF";
+      } else {
+        Json doc = json_parse(text, &ok);
+        if (!ok || !doc.is_object())
+          why = "not a JSON document";
+        else
+          image_views_fit(doc, &why);
+      }
+      if (!why.empty()) {
+        log_error("[Assets] cannot import " + label + ": " + why);
+        return nullptr;
+      }
     }
-    doc = Json();
 
     LoadContext ctx;
     ctx.base = base_dir.empty() ? std::string(".") : base_dir;

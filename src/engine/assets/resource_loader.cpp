@@ -250,7 +250,8 @@ ResourceLoader& ResourceLoader::get() {
 }
 
 ResourceLoader::ResourceLoader(int threads) : impl_(std::make_unique<Impl>()) {
-  impl_->thread_count = std::max(1, threads);
+  if (threads <= 0) threads = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 4);
+  impl_->thread_count = threads;
 }
 
 ResourceLoader::~ResourceLoader() {

@@ -35,7 +35,8 @@ class ResourceLoader {
   // The game's loader, made on first use.
   static ResourceLoader& get();
 
-  explicit ResourceLoader(int threads = 2);
+  // Loader threads: 0 picks one fewer than the CPU has, between 1 and 4.
+  explicit ResourceLoader(int threads = 0);
   ~ResourceLoader();
   ResourceLoader(const ResourceLoader&) = delete;
   ResourceLoader& operator=(const ResourceLoader&) = delete;

@@ -456,9 +456,11 @@ bool CanvasRenderer::init() {
   attr(1, 2, GL_FLOAT, GL_FALSE, offsetof(CanvasVertex, uv));
   attr(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(CanvasVertex, color));
   attr(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(CanvasVertex, color2));
-  attr(4, 4, GL_FLOAT, GL_FALSE, offsetof(CanvasVertex, shape));
-  attr(5, 4, GL_FLOAT, GL_FALSE, offsetof(CanvasVertex, radii));
-  attr(6, 4, GL_FLOAT, GL_FALSE, offsetof(CanvasVertex, borders));
+  attr(4, 2, GL_FLOAT, GL_FALSE, offsetof(CanvasVertex, half_size));
+  attr(5, 4, GL_HALF_FLOAT, GL_FALSE, offsetof(CanvasVertex, radii));
+  attr(6, 4, GL_HALF_FLOAT, GL_FALSE, offsetof(CanvasVertex, borders));
+  attr(7, 1, GL_HALF_FLOAT, GL_FALSE, offsetof(CanvasVertex, extra));
+  attr(8, 1, GL_UNSIGNED_SHORT, GL_FALSE, offsetof(CanvasVertex, shade));
   glBindVertexArray(0);
 
   glGenTextures(1, &m.white);

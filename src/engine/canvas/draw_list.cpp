@@ -3,19 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/packing.hpp>
+
 #include "engine/canvas/triangulate.h"
+#include "engine/core/math.h"
 
 namespace eng {
 namespace {
 
-constexpr float PI = 3.14159265358979f;
 
 uint32_t pack_color(glm::vec4 c) {
   auto q = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return q(c.r) | (q(c.g) << 8) | (q(c.b) << 16) | (q(c.a) << 24);
 }
 
-float shade_value(CanvasShade s, int slot = 0) { return float(int(s) + 8 * slot); }
+int shade_value(CanvasShade s, int slot = 0) { return int(s) + 8 * slot; }
 
 glm::vec2 perp(glm::vec2 v) { return {-v.y, v.x}; }
 
@@ -31,6 +33,36 @@ int arc_segments(float radius_px, float span) {
 }
 
 }  // namespace
+
+void CanvasVertex::set_shape(glm::vec2 half, float extra_value, int shade_and_slot) {
+  half_size = half;
+  extra = glm::packHalf1x16(extra_value);
+  shade = uint16_t(shade_and_slot);
+}
+
+void CanvasVertex::set_radii(glm::vec4 r) {
+  for (int i = 0; i < 4; ++i) radii[i] = glm::packHalf1x16(r[i]);
+}
+
+void CanvasVertex::set_borders(glm::vec4 b) {
+  for (int i = 0; i < 4; ++i) borders[i] = glm::packHalf1x16(b[i]);
+}
+
+glm::vec4 CanvasVertex::shape_values() const {
+  return {half_size.x, half_size.y, glm::unpackHalf1x16(extra), float(shade)};
+}
+
+glm::vec4 CanvasVertex::radii_values() const {
+  return {glm::unpackHalf1x16(radii[0]), glm::unpackHalf1x16(radii[1]), glm::unpackHalf1x16(radii[2]),
+          glm::unpackHalf1x16(radii[3])};
+}
+
+glm::vec4 CanvasVertex::borders_values() const {
+  return {glm::unpackHalf1x16(borders[0]), glm::unpackHalf1x16(borders[1]), glm::unpackHalf1x16(borders[2]),
+          glm::unpackHalf1x16(borders[3])};
+}
+
+static_assert(sizeof(CanvasVertex) == 52, "the GL vertex layout assumes packed fields");
 
 DrawList::DrawList() { clear(); }
 
@@ -154,9 +186,10 @@ void DrawList::_solid_vertex_packed(glm::vec2 local_pos, uint32_t color) {
   v.uv = glm::vec2(0.0f);
   v.color = color;
   v.color2 = 0;
-  v.shape = glm::vec4(0, 0, 0, shade_value(CanvasShade::Solid));
-  v.radii = glm::vec4(0.0f);
-  v.borders = glm::vec4(0.0f);
+  v.half_size = glm::vec2(0.0f);
+  v.extra = 0;
+  v.shade = uint16_t(shade_value(CanvasShade::Solid));
+  for (int i = 0; i < 4; ++i) v.radii[i] = v.borders[i] = 0;
 }
 
 // --- shapes -------------------------------------------------------------------------
@@ -210,8 +243,8 @@ void DrawList::_box(const StyleBox& style, const Rect2& rect, const std::shared_
     Rect2 q = sr.grown(grow);
     CanvasVertex v{};
     v.color = _pack(style.shadow_color);
-    v.shape = glm::vec4(half.x, half.y, style.shadow_size, shade_value(CanvasShade::Shadow));
-    v.radii = radii;
+    v.set_shape(half, style.shadow_size, shade_value(CanvasShade::Shadow));
+    v.set_radii(radii);
     glm::vec2 c = sr.center();
     glm::vec2 uvs[4] = {q.pos - c, glm::vec2(q.right(), q.top()) - c, q.end() - c, glm::vec2(q.left(), q.bottom()) - c};
     _quad(v, q, uvs);
@@ -227,11 +260,11 @@ void DrawList::_box(const StyleBox& style, const Rect2& rect, const std::shared_
   CanvasVertex v{};
   v.color = _pack(style.draw_center ? style.bg_color : glm::vec4(0.0f));
   v.color2 = _pack(has_border ? style.border_color : glm::vec4(0.0f));
-  v.shape = glm::vec4(half.x, half.y, float(flags), shade_value(CanvasShade::Box));
-  v.radii = radii;
-  v.borders = has_border ? glm::vec4(std::max(style.border.left, 0.0f), std::max(style.border.top, 0.0f),
-                                     std::max(style.border.right, 0.0f), std::max(style.border.bottom, 0.0f))
-                         : glm::vec4(0.0f);
+  v.set_shape(half, float(flags), shade_value(CanvasShade::Box));
+  v.set_radii(radii);
+  v.set_borders(has_border ? glm::vec4(std::max(style.border.left, 0.0f), std::max(style.border.top, 0.0f),
+                                       std::max(style.border.right, 0.0f), std::max(style.border.bottom, 0.0f))
+                           : glm::vec4(0.0f));
   Rect2 q = style.anti_aliased ? r.grown(aa) : r;
   glm::vec2 c = r.center();
   glm::vec2 uvs[4] = {q.pos - c, glm::vec2(q.right(), q.top()) - c, q.end() - c, glm::vec2(q.left(), q.bottom()) - c};
@@ -291,9 +324,9 @@ void DrawList::_stroke(std::span<const glm::vec2> in, glm::vec4 color, float wid
   if (pts.size() < 2) return;
   if (closed && pts.size() < 3) closed = false;
 
-  float px = std::max(local_pixel_scale(), 1e-6f);
-  float aa = aa_on ? 1.0f / px : 0.0f;  // fringe width in local units
-  float hw = 0.5f * width;
+  const float px = std::max(local_pixel_scale(), 1e-6f);
+  const float aa = aa_on ? 1.0f / px : 0.0f;  // fringe width in local units
+  const float hw = 0.5f * width;
   float alpha = 1.0f;
   float inner = hw - 0.5f * aa, outer = hw + 0.5f * aa;
   if (aa_on && width * px < 1.0f) {  // hairline: keep a one-pixel footprint, fade by width
@@ -301,31 +334,38 @@ void DrawList::_stroke(std::span<const glm::vec2> in, glm::vec4 color, float wid
     inner = 0.0f;
     outer = aa;
   }
-  glm::vec4 core = color;
-  glm::vec4 edge = color;
+  glm::vec4 core = color, edge = color;
   core.a *= alpha;
   edge.a = 0.0f;
   if (!aa_on) edge = core;
+  const uint32_t core_c = _pack(core), edge_c = _pack(edge);
 
-  size_t n = pts.size();
-  // Square caps extend the ends.
+  const size_t n = pts.size();
   if (!closed && cap == LineCap::Square) {
     pts[0] -= safe_normalize(pts[1] - pts[0]) * hw;
     pts[n - 1] += safe_normalize(pts[n - 1] - pts[n - 2]) * hw;
   }
-
   auto dir = [&](size_t i) { return safe_normalize(pts[(i + 1) % n] - pts[i]); };
+  auto seg_len = [&](size_t i) { return glm::length(pts[(i + 1) % n] - pts[i]); };
   const float miter_limit = 4.0f;
 
   _begin(TexRef(), nullptr);
-  // Each emitted "station" is 4 vertices across the line: outer-left, inner-left, inner-right,
-  // outer-right. Consecutive stations are joined by 3 quads.
-  const uint32_t core_c = _pack(core), edge_c = _pack(edge);
-  auto station = [&](glm::vec2 p, glm::vec2 nrm, float scale) {
-    _solid_vertex_packed(p + nrm * outer * scale, edge_c);
-    _solid_vertex_packed(p + nrm * inner * scale, core_c);
-    _solid_vertex_packed(p - nrm * inner * scale, core_c);
-    _solid_vertex_packed(p - nrm * outer * scale, edge_c);
+  // A station is 4 vertices across the line: left fringe, left core, right core, right
+  // fringe (left = +normal). Consecutive stations are joined by 3 quads.
+  auto station = [&](glm::vec2 l_core, glm::vec2 l_edge, glm::vec2 r_core, glm::vec2 r_edge) {
+    uint32_t s = uint32_t(_vertices.size());
+    _solid_vertex_packed(l_edge, edge_c);
+    _solid_vertex_packed(l_core, core_c);
+    _solid_vertex_packed(r_core, core_c);
+    _solid_vertex_packed(r_edge, edge_c);
+    return s;
+  };
+  auto plain_station = [&](glm::vec2 p, glm::vec2 nrm, float scale) {
+    return station(p + nrm * inner * scale, p + nrm * outer * scale, p - nrm * inner * scale, p - nrm * outer * scale);
+  };
+  auto add_indices = [&](std::initializer_list<uint32_t> ids) {
+    _indices.insert(_indices.end(), ids);
+    _commands.back().index_count += uint32_t(ids.size());
   };
   auto connect = [&](uint32_t s0, uint32_t s1) {
     const size_t ib = _indices.size();
@@ -337,47 +377,92 @@ void DrawList::_stroke(std::span<const glm::vec2> in, glm::vec4 color, float wid
     }
     _commands.back().index_count += 18;
   };
+  // A fan of the stroke's disc around p from direction a0 to a1 (radians, the short way
+  // given by `span`), core out to `inner` and fringe to `outer`.
+  auto fan = [&](glm::vec2 p, float a0, float span) {
+    int segs = std::max(1, int(std::ceil(std::fabs(span) / (2.0f * PI) * float(arc_segments(hw * px, 2.0f * PI)))));
+    uint32_t centre = uint32_t(_vertices.size());
+    _solid_vertex_packed(p, core_c);
+    for (int k = 0; k <= segs; ++k) {
+      float a = a0 + span * float(k) / float(segs);
+      glm::vec2 d(std::cos(a), std::sin(a));
+      _solid_vertex_packed(p + d * inner, core_c);
+      _solid_vertex_packed(p + d * outer, edge_c);
+    }
+    for (int k = 0; k < segs; ++k) {
+      uint32_t i0 = centre + 1 + uint32_t(k) * 2, i1 = i0 + 2;
+      add_indices({centre, i0, i1, i0, i0 + 1, i1 + 1, i0, i1 + 1, i1});
+    }
+  };
+  auto angle_of = [](glm::vec2 v) { return std::atan2(v.y, v.x); };
 
-  std::vector<glm::vec2> round_joints;
-  size_t segs = closed ? n : n - 1;
   uint32_t first_station = 0, prev_station = 0;
   bool have_prev = false;
-  for (size_t i = 0; i < (closed ? n : n); ++i) {
-    glm::vec2 p = pts[i];
-    bool has_in = closed || i > 0;
-    bool has_out = closed || i + 1 < n;
-    glm::vec2 din = has_in ? dir((i + n - 1) % n) : dir(i);
-    glm::vec2 dout = has_out ? dir(i) : din;
-    glm::vec2 nin = perp(din), nout = perp(dout);
+  for (size_t i = 0; i < n; ++i) {
+    const glm::vec2 p = pts[i];
+    const bool has_in = closed || i > 0;
+    const bool has_out = closed || i + 1 < n;
     uint32_t s_in, s_out;
     if (!has_in || !has_out) {
-      s_in = s_out = uint32_t(_vertices.size());
-      station(p, has_in ? nin : nout, 1.0f);
+      glm::vec2 d = has_out ? dir(i) : dir((i + n - 1) % n);
+      s_in = s_out = plain_station(p, perp(d), 1.0f);
+      if (cap == LineCap::Round && hw * px >= 0.75f) {
+        // A half disc beyond the end, from the left normal round to the right one.
+        glm::vec2 nl = perp(d);
+        float a0 = angle_of(nl);
+        fan(p, a0, has_out ? PI : -PI);
+      }
     } else {
-      glm::vec2 m = safe_normalize(nin + nout);
-      float cosang = glm::dot(m, nin);
-      float scale = cosang > 1e-3f ? 1.0f / cosang : 1e9f;
+      const glm::vec2 din = dir((i + n - 1) % n), dout = dir(i);
+      const glm::vec2 nin = perp(din), nout = perp(dout);
+      const glm::vec2 m = safe_normalize(nin + nout);
+      const float cosang = glm::dot(m, nin);
+      const float scale = cosang > 1e-3f ? 1.0f / cosang : 1e9f;
       if (join == LineJoin::Miter && scale <= miter_limit) {
-        s_in = s_out = uint32_t(_vertices.size());
-        station(p, m, scale);
+        s_in = s_out = plain_station(p, m, scale);
+      } else if (cosang > 0.9999f) {
+        s_in = s_out = plain_station(p, nin, 1.0f);  // straight on: nothing to join
       } else {
-        // Bevel (and the base of a round join): end the incoming segment and start the
-        // outgoing one at the point, and fill the wedge between them.
-        s_in = uint32_t(_vertices.size());
-        station(p, nin, 1.0f);
-        s_out = uint32_t(_vertices.size());
-        station(p, nout, 1.0f);
-        if (join == LineJoin::Round) {
-          round_joints.push_back(p);
-        } else {
-          // Wedge: the point's centre and the two outer-side inner vertices.
-          float turn = din.x * dout.y - din.y * dout.x;  // > 0: turning clockwise on screen
-          uint32_t centre = uint32_t(_vertices.size());
+        // Bevel and round: both segments share the inner corner (their miter point, kept
+        // within the shorter segment) and end square on the outer side, where a wedge or a
+        // fan fills the gap. Nothing is covered twice, so translucent strokes stay even.
+        const float side = glm::dot(dout - din, m) > 0.0f ? 1.0f : -1.0f;  // +1: +m is inside
+        const float reach = std::min(seg_len((i + n - 1) % n), seg_len(i));
+        const float si = std::min(scale, reach / std::max(hw, 1e-6f) + 1.0f);
+        const glm::vec2 ic = p + m * side * inner * si, ie = p + m * side * outer * si;
+        auto joint_station = [&](glm::vec2 nrm) {
+          // nrm's +side is inside when side > 0.
+          if (side > 0.0f) return station(ic, ie, p - nrm * inner, p - nrm * outer);
+          return station(p + nrm * inner, p + nrm * outer, ic, ie);
+        };
+        s_in = joint_station(nin);
+        s_out = joint_station(nout);
+        const glm::vec2 oin = -side * nin, oout = -side * nout;  // outward normals
+        // The segments end on the lines from the inner corner to their outer corners; what
+        // lies between those lines and the centre is filled first.
+        const bool round = join == LineJoin::Round && hw * px >= 0.75f;
+        if (round) {
+          uint32_t c = uint32_t(_vertices.size());
+          _solid_vertex_packed(ic, core_c);
+          _solid_vertex_packed(p + oin * inner, core_c);
           _solid_vertex_packed(p, core_c);
-          uint32_t a = turn > 0 ? s_in + 2 : s_in + 1, b = turn > 0 ? s_out + 2 : s_out + 1;
-          uint32_t ao = turn > 0 ? s_in + 3 : s_in, bo = turn > 0 ? s_out + 3 : s_out;
-          _indices.insert(_indices.end(), {centre, a, b, a, ao, bo, a, bo, b});
-          _commands.back().index_count += 9;
+          _solid_vertex_packed(p + oout * inner, core_c);
+          add_indices({c, c + 1, c + 2, c, c + 2, c + 3});
+          float a0 = angle_of(oin), a1 = angle_of(oout);
+          float span = a1 - a0;
+          while (span > PI) span -= 2.0f * PI;
+          while (span < -PI) span += 2.0f * PI;
+          fan(p, a0, span);
+        } else {
+          // Wedge: the inner corner, the two outer core corners, and the fringe between them.
+          uint32_t c = uint32_t(_vertices.size());
+          _solid_vertex_packed(ic, core_c);
+          uint32_t a = uint32_t(_vertices.size());
+          _solid_vertex_packed(p + oin * inner, core_c);
+          _solid_vertex_packed(p + oin * outer, edge_c);
+          _solid_vertex_packed(p + oout * inner, core_c);
+          _solid_vertex_packed(p + oout * outer, edge_c);
+          add_indices({c, a, a + 2, a, a + 1, a + 3, a, a + 3, a + 2});
         }
       }
     }
@@ -386,30 +471,7 @@ void DrawList::_stroke(std::span<const glm::vec2> in, glm::vec4 color, float wid
     prev_station = s_out;
     have_prev = true;
   }
-  if (closed && segs == n) connect(prev_station, first_station);
-
-  // Round joins and caps: discs with the stroke's colour.
-  if (!closed && cap == LineCap::Round) {
-    round_joints.push_back(pts[0]);
-    round_joints.push_back(pts[n - 1]);
-  }
-  for (glm::vec2 p : round_joints) {
-    if (hw * px < 0.75f) continue;
-    int segs_c = arc_segments(hw * px, 2.0f * PI);
-    uint32_t centre = uint32_t(_vertices.size());
-    _solid_vertex_packed(p, core_c);
-    for (int k = 0; k < segs_c; ++k) {
-      float a = 2.0f * PI * float(k) / float(segs_c);
-      glm::vec2 d(std::cos(a), std::sin(a));
-      _solid_vertex_packed(p + d * inner, core_c);
-      _solid_vertex_packed(p + d * outer, edge_c);
-    }
-    for (int k = 0; k < segs_c; ++k) {
-      uint32_t i0 = centre + 1 + uint32_t(k) * 2, i1 = centre + 1 + uint32_t((k + 1) % segs_c) * 2;
-      _indices.insert(_indices.end(), {centre, i0, i1, i0, i0 + 1, i1 + 1, i0, i1 + 1, i1});
-      _commands.back().index_count += 9;
-    }
-  }
+  if (closed) connect(prev_station, first_station);
 }
 
 void DrawList::_fill_fringe(std::span<const glm::vec2> ring, glm::vec4 color, float aa) {
@@ -503,7 +565,7 @@ void DrawList::draw_texture_rect(const TexRef& tex, const Rect2& dst, glm::vec4 
   }
   CanvasVertex v{};
   v.color = _pack(mod);
-  v.shape = glm::vec4(0, 0, 0, shade_value(CanvasShade::Texture, slot));
+  v.set_shape(glm::vec2(0.0f), 0.0f, shade_value(CanvasShade::Texture, slot));
   glm::vec2 uvs[4] = {u0, {u1.x, u0.y}, u1, {u0.x, u1.y}};
   _quad(v, dst, uvs);
 }
@@ -563,7 +625,7 @@ void DrawList::draw_glyphs(const TexRef& atlas, std::span<const GlyphQuad> quads
   const int slot = _begin(atlas, nullptr);
   CanvasVertex v{};
   v.color = _pack(color);
-  v.shape = glm::vec4(0, 0, 0, shade_value(CanvasShade::Glyph, slot));
+  v.set_shape(glm::vec2(0.0f), 0.0f, shade_value(CanvasShade::Glyph, slot));
   glm::vec2 inv(1.0f / float(atlas.width), 1.0f / float(atlas.height));
   for (const GlyphQuad& g : quads) {
     glm::vec2 u0 = g.src.pos * inv, u1 = g.src.end() * inv;
@@ -584,7 +646,7 @@ void DrawList::draw_material_rect(std::shared_ptr<CanvasMaterial> material, cons
   v.color = _pack(color);
   glm::vec2 half = r.size * 0.5f;
   // Materials see a plain box: the shape covers the whole rectangle.
-  v.shape = glm::vec4(half.x, half.y, float(BOX_CENTER), shade_value(CanvasShade::Texture));
+  v.set_shape(half, float(BOX_CENTER), shade_value(CanvasShade::Texture));
   glm::vec2 c = r.center();
   glm::vec2 uvs[4] = {r.pos - c, glm::vec2(r.right(), r.top()) - c, r.end() - c, glm::vec2(r.left(), r.bottom()) - c};
   _quad(v, r, uvs);

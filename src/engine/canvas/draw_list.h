@@ -33,7 +33,7 @@ struct GlyphQuad {
   Rect2 src;
 };
 
-// What the canvas's shader does with a vertex: CanvasVertex::shape.w holds
+// What the canvas's shader does with a vertex: CanvasVertex::shade holds
 // shade + 8 * texture slot.
 enum class CanvasShade : int {
   Solid = 0,     // vertex colour only (anti-aliasing baked into vertex alpha)
@@ -43,17 +43,28 @@ enum class CanvasShade : int {
   Shadow = 4,    // blurred rounded box
 };
 
-// Flags packed into CanvasVertex::shape.z for Box.
+// Flags in CanvasVertex::extra for Box.
 enum : int { BOX_AA = 1, BOX_BORDER_BLEND = 2, BOX_CENTER = 4 };
 
+// 52 bytes. Radii, borders and the shadow's blur are half floats: plenty for interface sizes.
 struct CanvasVertex {
-  glm::vec2 pos;      // canvas units, transformed
-  glm::vec2 uv;       // texture coordinate (0..1), or local position from the box centre
-  uint32_t color;     // RGBA8, straight alpha: fill
-  uint32_t color2;    // RGBA8: border (Box)
-  glm::vec4 shape;    // half width, half height, flags / shadow blur, shade
-  glm::vec4 radii;    // top-left, top-right, bottom-right, bottom-left (Box, Shadow)
-  glm::vec4 borders;  // left, top, right, bottom (Box)
+  glm::vec2 pos;        // canvas units, transformed
+  glm::vec2 uv;         // texture coordinate (0..1), or local position from the box centre
+  uint32_t color;       // RGBA8, straight alpha: fill
+  uint32_t color2;      // RGBA8: border (Box)
+  glm::vec2 half_size;  // of the box (Box, Shadow, materials)
+  uint16_t extra;       // half float: flags (Box) or blur size (Shadow)
+  uint16_t shade;       // CanvasShade + 8 * texture slot
+  uint16_t radii[4];    // half floats: top-left, top-right, bottom-right, bottom-left
+  uint16_t borders[4];  // half floats: left, top, right, bottom (Box)
+
+  void set_shape(glm::vec2 half, float extra_value, int shade_and_slot);
+  void set_radii(glm::vec4 r);
+  void set_borders(glm::vec4 b);
+  // Read back as floats (tests, tools): (half width, half height, extra, shade).
+  glm::vec4 shape_values() const;
+  glm::vec4 radii_values() const;
+  glm::vec4 borders_values() const;
 };
 
 // A clip: an axis-aligned rectangle in canvas units (scissor) and optionally a rounded

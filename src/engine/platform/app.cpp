@@ -18,11 +18,6 @@ SDL_Window* win(void* w) { return static_cast<SDL_Window*>(w); }
 
 void* sdl_gl_proc(const char* name) { return SDL_GL_GetProcAddress(name); }
 
-// glGetString without a GL header: the renderer layer owns GL; this is the one query the OS
-// facts need before any renderer exists.
-using GetStringFn = const unsigned char* (*)(unsigned int);
-constexpr unsigned int kGlRenderer = 0x1F01;
-
 Key map_key(SDL_Keycode k) {
   switch (k) {
     case SDLK_BACKSPACE: return Key::Backspace;
@@ -98,10 +93,6 @@ bool App::open(const AppConfig& config) {
   SDL_GL_MakeCurrent(w, ctx);
   SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &gl_major_);
   SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &gl_minor_);
-  if (auto get_string = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"))) {
-    const unsigned char* r = get_string(kGlRenderer);
-    gl_renderer_ = r ? reinterpret_cast<const char*>(r) : "";
-  }
   set_vsync(config.vsync);
   max_fps_ = std::max(0, config.max_fps);
   quit_requested_ = false;

@@ -100,8 +100,10 @@ class App {
 
   // --- GL -------------------------------------------------------------------------------------
   static GlProcLoader gl_loader();
-  // The renderer name of the GL context ("llvmpipe (LLVM ...)"), "" before open().
+  // The renderer name of the GL context ("llvmpipe (LLVM ...)"), as the renderer layer reported
+  // it once the context existed (set_gl_renderer); "" before.
   const std::string& gl_renderer() const { return gl_renderer_; }
+  void set_gl_renderer(const std::string& name) { gl_renderer_ = name; }
   int gl_major() const { return gl_major_; }
   int gl_minor() const { return gl_minor_; }
 

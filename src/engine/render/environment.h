@@ -55,6 +55,13 @@ struct Environment {
   float fog_curve = 1.0f;          // exponent on the 0..1 depth ramp
   bool fog_sky = false;            // also fog the sky (off: the sky stays clear)
 
+  // Depth of field: things beyond far_begin blur in over far_transition metres; amount scales the
+  // blur (0.1: a radius of about 1 % of the view height).
+  bool dof_far = false;
+  float dof_far_begin = 10.0f;
+  float dof_far_transition = 5.0f;
+  float dof_amount = 0.1f;
+
   ToneMap tonemap = ToneMap::Linear;
   float exposure = 1.0f;
   float white = 1.0f;              // linear white point (Filmic)

@@ -47,6 +47,12 @@ void gl_context_created(GlProcLoaderFn loader) {
   log_info(std::string("[GL] ") + (v ? v : "?") + " on " + (r ? r : "?"));
 }
 
+std::string gl_renderer_string() {
+  if (!gl_ready()) return "";
+  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return r ? r : "";
+}
+
 void gl_context_lost() {
   Renderer::shutdown();
   set_gl_ready(false);

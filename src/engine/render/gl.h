@@ -3,6 +3,7 @@
 // engine/canvas include this header.
 #include <GLES3/gl3.h>
 
+#include <string>
 #include <string_view>
 
 namespace eng {
@@ -28,4 +29,6 @@ namespace eng {
 // marks GL usable. gl_context_lost() drops the renderer's GPU objects first.
 void gl_context_created(GlProcLoaderFn loader);
 void gl_context_lost();
+// The GL_RENDERER string of the current context ("" without one).
+std::string gl_renderer_string();
 }  // namespace eng

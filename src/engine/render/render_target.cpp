@@ -28,17 +28,18 @@ void RenderTarget::destroy() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (msaa_fbo_) glDeleteFramebuffers(1, &msaa_fbo_);
     if (color_tex_) glDeleteTextures(1, &color_tex_);
+    if (depth_tex_) glDeleteTextures(1, &depth_tex_);
     GLuint rbs[3] = {depth_rb_, msaa_color_rb_, msaa_depth_rb_};
     for (GLuint rb : rbs)
       if (rb) glDeleteRenderbuffers(1, &rb);
   }
-  fbo_ = msaa_fbo_ = color_tex_ = depth_rb_ = msaa_color_rb_ = msaa_depth_rb_ = 0;
+  fbo_ = msaa_fbo_ = color_tex_ = depth_rb_ = depth_tex_ = msaa_color_rb_ = msaa_depth_rb_ = 0;
   track_texture_bytes(-bytes_);
   bytes_ = 0;
   texture_.reset();
 }
 
-bool RenderTarget::create(int width, int height, int msaa, bool depth) {
+bool RenderTarget::create(int width, int height, int msaa, bool depth, bool depth_texture) {
   destroy();
   is_window_ = false;
   w_ = std::max(1, width);
@@ -62,7 +63,17 @@ bool RenderTarget::create(int width, int height, int msaa, bool depth) {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_tex_, 0);
   int64_t px = int64_t(w_) * h_;
   bytes_ = px * 4;
-  if (depth && samples_ == 0) {
+  if (depth && depth_texture) {
+    glGenTextures(1, &depth_tex_);
+    glBindTexture(GL_TEXTURE_2D, depth_tex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, w_, h_, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth_tex_, 0);
+    bytes_ += px * 4;
+  } else if (depth && samples_ == 0) {
     glGenRenderbuffers(1, &depth_rb_);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_rb_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w_, h_);
@@ -107,7 +118,7 @@ void RenderTarget::resolve() {
   if (!msaa_fbo_) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-  glBlitFramebuffer(0, 0, w_, h_, 0, 0, w_, h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBlitFramebuffer(0, 0, w_, h_, 0, 0, w_, h_, GL_COLOR_BUFFER_BIT | (depth_tex_ ? GL_DEPTH_BUFFER_BIT : 0), GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

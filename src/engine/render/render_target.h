@@ -18,7 +18,8 @@ class RenderTarget {
   RenderTarget& operator=(const RenderTarget&) = delete;
 
   // (Re)creates the buffers. msaa: 0/1 for none, else 2, 4 (clamped to what the GPU offers).
-  bool create(int width, int height, int msaa = 0, bool depth = true);
+  // depth_texture: the (resolved) depth is a texture that later passes can read.
+  bool create(int width, int height, int msaa = 0, bool depth = true, bool depth_texture = false);
   void destroy();
   // The window's framebuffer of the given size; nothing is allocated.
   static std::unique_ptr<RenderTarget> window(int width, int height);
@@ -40,6 +41,8 @@ class RenderTarget {
   // The colour texture (resolved). Not for the window target.
   const TexturePtr& texture() const { return texture_; }
   GLuint color_texture_id() const { return color_tex_; }
+  GLuint depth_texture_id() const { return depth_tex_; }
+  bool has_depth_texture() const { return depth_tex_ != 0; }
   GLuint framebuffer() const { return msaa_fbo_ ? msaa_fbo_ : fbo_; }
   GLuint resolve_framebuffer() const { return fbo_; }
 
@@ -47,7 +50,7 @@ class RenderTarget {
   int w_ = 0, h_ = 0, samples_ = 0;
   bool is_window_ = false;
   bool depth_ = true;
-  GLuint fbo_ = 0, color_tex_ = 0, depth_rb_ = 0;
+  GLuint fbo_ = 0, color_tex_ = 0, depth_rb_ = 0, depth_tex_ = 0;
   GLuint msaa_fbo_ = 0, msaa_color_rb_ = 0, msaa_depth_rb_ = 0;
   int64_t bytes_ = 0;
   TexturePtr texture_;

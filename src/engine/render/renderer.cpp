@@ -149,7 +149,7 @@ struct Renderer::Impl {
   std::vector<std::string> tmpl_vs_files, tmpl_fs_files;
   std::unordered_map<std::string, std::unique_ptr<Pipeline>> pipelines;
   std::shared_ptr<const ShaderProgramInfo> standard_info;
-  std::shared_ptr<ShaderProgram> sky_prog, blit_prog;
+  std::shared_ptr<ShaderProgram> sky_prog, blit_prog, dof_prog;
   TexturePtr white, flat_normal;
   // Shadow atlas
   GLuint shadow_tex = 0, shadow_fbo = 0;
@@ -165,6 +165,7 @@ struct Renderer::Impl {
   // Work targets
   struct Work {
     int w, h, msaa;
+    bool depth_tex;
     std::unique_ptr<RenderTarget> rt;
     uint64_t last_used;
   };
@@ -595,17 +596,17 @@ struct Renderer::Impl {
     shadow_h = h;
   }
 
-  RenderTarget* work_target(int w, int h, int msaa) {
+  RenderTarget* work_target(int w, int h, int msaa, bool depth_tex) {
     ++render_serial;
     for (auto& wk : work)
-      if (wk.w == w && wk.h == h && wk.msaa == msaa) {
+      if (wk.w == w && wk.h == h && wk.msaa == msaa && wk.depth_tex == depth_tex) {
         wk.last_used = render_serial;
         return wk.rt.get();
       }
     // Drop targets nobody used for a while (views that went away).
     std::erase_if(work, [&](const Work& wk) { return render_serial - wk.last_used > 64; });
-    Work wk{w, h, msaa, std::make_unique<RenderTarget>(), render_serial};
-    if (!wk.rt->create(w, h, msaa, true)) return nullptr;
+    Work wk{w, h, msaa, depth_tex, std::make_unique<RenderTarget>(), render_serial};
+    if (!wk.rt->create(w, h, msaa, true, depth_tex)) return nullptr;
     work.push_back(std::move(wk));
     return work.back().rt.get();
   }
@@ -805,8 +806,9 @@ void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& targ
   const int w = std::max(1, int(std::lround(float(target.width()) * scale)));
   const int h = std::max(1, int(std::lround(float(target.height()) * scale)));
   const int msaa = vs.msaa > 1 ? vs.msaa : 0;
-  const bool direct = !vs.transparent && scale >= 0.999f && msaa == 0 && (target.is_window() || target.samples() == 0);
-  RenderTarget* rt = direct ? &target : work_target(w, h, msaa);
+  const bool dof = env->dof_far && env->dof_amount > 0.0f && !list.camera.orthographic;
+  const bool direct = !dof && !vs.transparent && scale >= 0.999f && msaa == 0 && (target.is_window() || target.samples() == 0);
+  RenderTarget* rt = direct ? &target : work_target(w, h, msaa, dof);
   if (!rt) return;
 
   const float aspect = float(w) / float(h);
@@ -1071,12 +1073,22 @@ void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& targ
     target.bind();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    if (blit_prog) {
-      blit_prog->use();
+    if (dof && !dof_prog) dof_prog = ShaderProgram::load("engine/dof");
+    ShaderProgram* copy = dof && dof_prog && rt->has_depth_texture() ? dof_prog.get() : blit_prog.get();
+    if (copy) {
+      copy->use();
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, rt->color_texture_id());
-      blit_prog->set("u_src", 0);
-      blit_prog->set("u_unpremultiply", vs.transparent ? 1 : 0);
+      copy->set("u_src", 0);
+      copy->set("u_unpremultiply", vs.transparent ? 1 : 0);
+      if (copy == dof_prog.get()) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, rt->depth_texture_id());
+        copy->set("u_depth", 1);
+        copy->set("u_dof", glm::vec4(env->dof_far_begin, env->dof_far_transition, env->dof_amount * 0.1f, aspect));
+        copy->set("u_clip", glm::vec2(list.camera.near, list.camera.far));
+        glActiveTexture(GL_TEXTURE0);
+      }
       glBindVertexArray(empty_vao);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       glBindVertexArray(0);

@@ -59,12 +59,6 @@ struct Paragraph {
   size_t begin, end;  // bytes, without the line break
 };
 
-// Glyph index ranges of a run per cluster byte offset.
-struct Cut {
-  size_t glyph;   // first glyph of the line part
-  size_t byte;    // its byte offset
-};
-
 }  // namespace
 
 std::vector<size_t> line_break_opportunities(std::u32string_view t, std::string_view /*lang*/) {

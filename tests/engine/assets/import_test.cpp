@@ -159,7 +159,8 @@ TEST(GltfImport, MaterialsCarryFactorsTexturesAndAlphaModes) {
   EXPECT_NEAR(lin.r, 0.6f, 2e-3f);
   EXPECT_NEAR(lin.g, 0.05f, 2e-3f);
   EXPECT_NEAR(lin.b, 0.02f, 2e-3f);
-  EXPECT_FLOAT_EQ(c.roughness, 0.7f);
+  // Roughness 0.7 times the mean green of the metallic-roughness picture (three texels 255, one 200).
+  EXPECT_NEAR(c.roughness, 0.7f * (3 * 255 + 200) / (4 * 255.0f), 1e-4f);
   EXPECT_FLOAT_EQ(c.metallic, 0.0f);
   EXPECT_EQ(c.transparency, Transparency::Opaque);
   EXPECT_EQ(c.cull, CullMode::Back);
@@ -361,4 +362,60 @@ TEST(GltfImport, BinaryContainerGivesTheSameModelAndBounds) {
   std::string cut = glb.substr(0, glb.size() - 8);
   EXPECT_EQ(import_gltf_from_memory(cut, ".", "cut.glb"), nullptr);
   EXPECT_FALSE(gltf_bounds_from_text(cut, ".", "cut.glb").ok);
+}
+
+TEST(GltfImport, SparsePositionsReplaceTheirBase) {
+  // Three positions with no buffer view (all zero); the sparse part sets vertices 1 and 2.
+  std::string bytes("\x01\x02\x00\x00", 4);
+  const float v[6] = {1, 0, 0, 0, 1, 0};
+  bytes.append(reinterpret_cast<const char*>(v), sizeof v);
+  auto doc = [&](int index_of_last) {
+    std::string b = bytes;
+    b[1] = char(index_of_last);
+    return R"({"asset":{"version":"2.0"},"nodes":[{"mesh":0}],
+      "meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],
+      "accessors":[{"componentType":5126,"count":3,"type":"VEC3",
+        "sparse":{"count":2,"indices":{"bufferView":0,"componentType":5121},"values":{"bufferView":1}}}],
+      "bufferViews":[{"buffer":0,"byteLength":2},{"buffer":0,"byteOffset":4,"byteLength":24}],
+      "buffers":[{"byteLength":28,"uri":"data:application/octet-stream;base64,)" + base64_encode(b) + R"("}]})";
+  };
+  auto s = import_gltf_from_memory(doc(2), ".", "sparse");
+  ASSERT_TRUE(s);
+  ASSERT_EQ(s->meshes[0]->surface_count(), 1);
+  const SurfaceArrays& a = s->meshes[0]->surface_arrays(0);
+  Aabb box = a.bounds();
+  EXPECT_EQ(box.min, glm::vec3(0.0f));
+  EXPECT_EQ(box.max, glm::vec3(1.0f, 1.0f, 0.0f));
+  // A sparse index past the accessor's count: the primitive is left out.
+  auto bad = import_gltf_from_memory(doc(3), ".", "sparse past the end");
+  ASSERT_TRUE(bad);
+  EXPECT_EQ(bad->meshes[0]->surface_count(), 0);
+}
+
+TEST(GltfImport, TexturesWithoutAMaterialSlotScaleTheirFactors) {
+  // Metalness and roughness painted in a picture (green 128: rough half, blue 0: no metal), and
+  // a red glow map under a white emissive factor.
+  auto uri = [](glm::vec4 c) {
+    std::vector<uint8_t> png = Image(2, 2, c).encode_png();
+    return "data:image/png;base64," + base64_encode(png);
+  };
+  const std::string extra = R"(,"materials":[{"pbrMetallicRoughness":{"metallicRoughnessTexture":{"index":0}},
+      "emissiveFactor":[1,1,1],"emissiveTexture":{"index":1}},
+    {"emissiveFactor":[1,1,1]}],
+    "textures":[{"source":0},{"source":1}],
+    "images":[{"uri":")" + uri({0, 128 / 255.0f, 0, 1}) + R"("},{"uri":")" + uri({1, 0, 0, 1}) + R"("}])";
+  auto s = import_gltf_from_memory(triangle_doc(R"(,"material":0)", extra), ".", "slots");
+  ASSERT_TRUE(s);
+  const StandardMaterial& m = *s->materials[0].material;
+  EXPECT_NEAR(m.metallic, 0.0f, 1e-4f);        // factor 1 by default, times blue 0
+  EXPECT_NEAR(m.roughness, 128 / 255.0f, 1e-3f);
+  EXPECT_TRUE(s->materials[0].metallic_roughness_texture);  // still kept with the model
+  EXPECT_TRUE(m.emission_on);
+  EXPECT_NEAR(m.emission.r, 1.0f, 1e-3f);
+  EXPECT_NEAR(m.emission.g, 0.0f, 1e-3f);
+  // Without a glow map the factor stands alone.
+  const StandardMaterial& plain = *s->materials[1].material;
+  EXPECT_TRUE(plain.emission_on);
+  EXPECT_NEAR(plain.emission.g, 1.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(plain.metallic, 1.0f);
 }

@@ -81,6 +81,37 @@ TEST_F(Loader, ModelsAreParsedOnceAndSharedByEveryCaller) {
   EXPECT_EQ(l.model("assets/textures/blue.png"), nullptr);
 }
 
+TEST_F(Loader, PicturesAndPanoramasByPath) {
+  // A 2 x 1 Radiance picture, flat scanlines: RGBE (128, 64, 32, 129) is (1, 0.5, 0.25).
+  std::string hdr = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 2\n";
+  hdr += std::string("\x80\x40\x20\x81\x80\x40\x20\x81", 8);
+  game.write("assets/sky/studio.hdr", hdr);
+  ResourceLoader l;
+  auto pano = l.panorama("assets/sky/studio.hdr");
+  ASSERT_TRUE(pano);
+  ASSERT_EQ(pano->width, 2);
+  EXPECT_NEAR(pano->rgb[0], 1.0f, 0.01f);
+  EXPECT_NEAR(pano->rgb[2], 0.25f, 0.01f);
+  EXPECT_EQ(l.panorama("assets/sky/studio.hdr"), pano);
+  EXPECT_EQ(l.panorama("assets/sky/none.hdr"), nullptr);
+
+  // The options of the call that loads a picture stay with it; later callers share it.
+  TextureOptions crisp;
+  crisp.filter = TextureFilter::Nearest;
+  crisp.mipmaps = false;
+  TexturePtr t = l.texture("assets/textures/blue.png", crisp);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->options().filter, TextureFilter::Nearest);
+  EXPECT_EQ(l.texture("assets/textures/blue.png"), t);
+
+  // In the background too.
+  game.write("assets/sky/second.hdr", hdr);
+  ASSERT_TRUE(l.request("assets/sky/second.hdr"));
+  l.wait_idle();
+  EXPECT_TRUE(l.is_cached("assets/sky/second.hdr"));
+  EXPECT_TRUE(l.panorama("assets/sky/second.hdr"));
+}
+
 TEST_F(Loader, ExistsMeansCachedOrOnDisk) {
   ResourceLoader l;
   EXPECT_TRUE(l.exists(kPotA));

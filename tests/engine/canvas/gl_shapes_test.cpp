@@ -102,6 +102,38 @@ TEST_F(GlTest, StrokesArcsPolygonsAndDashes) {
   EXPECT_LT(lum(260, 200), 0.75f);
 }
 
+TEST_F(GlTest, LineJoinsAndCapsAtASharpTurn) {
+  // A sharp V drawn with each join: the miter runs out to a point above the turn (within
+  // its limit), the bevel cuts it flat and the round join rounds it; translucent strokes
+  // show no darker overlaps along the line.
+  make_target(360, 160, {1, 1, 1, 1});
+  DrawList list;
+  const glm::vec4 ink{0.1f, 0.2f, 0.6f, 0.5f};
+  const LineJoin joins[] = {LineJoin::Miter, LineJoin::Bevel, LineJoin::Round};
+  for (int i = 0; i < 3; ++i) {
+    float x = 60.0f + 120.0f * float(i);
+    std::vector<glm::vec2> v = {{x - 40, 130}, {x, 50}, {x + 40, 130}};
+    list.draw_polyline(v, ink, 16, false, joins[i], true, i == 2 ? LineCap::Round : LineCap::Butt);
+  }
+  draw(list);
+  save("line_joins");
+  // The miter's tip reaches well above the centre line's turn at y = 50.
+  EXPECT_LT(lum(60, 36), 0.9f);
+  EXPECT_GT(lum(180, 36), 0.97f);  // bevel: nothing that high
+  EXPECT_LT(lum(180, 46), 0.9f);   // but the corner is filled
+  EXPECT_GT(lum(300, 36), 0.97f);  // round: within the stroke's half width only
+  EXPECT_LT(lum(300, 43), 0.9f);
+  // Evenly translucent along a straight part and through each joint: no part covered
+  // twice (darker) and no gap (lighter) down the middle of the turn.
+  float a = lum(40, 90);
+  EXPECT_NEAR(lum(30, 110), a, 0.03f);
+  for (int x : {60, 180, 300})
+    for (int y = 50; y <= 64; y += 2) EXPECT_NEAR(lum(x, y), a, 0.03f) << x << "," << y;
+  // Round caps reach past the end points; butt caps do not.
+  EXPECT_LT(lum(256, 136), 0.9f);
+  EXPECT_GT(lum(16, 136), 0.97f);
+}
+
 TEST_F(GlTest, GradientsAndTexturedRectangles) {
   make_target(200, 100, {0, 0, 0, 1});
   DrawList list;

@@ -55,9 +55,9 @@ TEST(DrawList, BatchesBreakOnlyOnMaterialClipOrANinthTexture) {
   }
   EXPECT_EQ(list.batch_count(), 1u);
   EXPECT_EQ(list.commands()[0].texture_count, CANVAS_TEXTURE_SLOTS);
-  // The slot travels with each vertex (shape.w = shade + 8 * slot).
-  EXPECT_EQ(int(list.vertices().back().shape.w), int(CanvasShade::Texture));
-  EXPECT_EQ(int(list.vertices()[list.vertices().size() - 12].shape.w),
+  // The slot travels with each vertex (shade + 8 * slot).
+  EXPECT_EQ(int(list.vertices().back().shape_values().w), int(CanvasShade::Texture));
+  EXPECT_EQ(int(list.vertices()[list.vertices().size() - 12].shape_values().w),
             int(CanvasShade::Texture) + 8 * (CANVAS_TEXTURE_SLOTS - 1));
   list.draw_texture_rect(TexRef::of(*images.back()), Rect2(0, 0, 10, 10));  // a ninth texture
   EXPECT_EQ(list.batch_count(), 2u);
@@ -138,9 +138,9 @@ TEST(DrawList, StyleBoxGeometry) {
   const CanvasVertex& v = list.vertices()[0];
   // Expand margins widen the drawn box; radii are limited to half the shorter side.
   EXPECT_EQ(v.pos, glm::vec2(6, 10));
-  EXPECT_EQ(v.shape.x, 24.0f);
-  EXPECT_EQ(v.radii, glm::vec4(10.0f));
-  EXPECT_EQ(v.borders, glm::vec4(2.0f));
+  EXPECT_EQ(v.shape_values().x, 24.0f);
+  EXPECT_EQ(v.radii_values(), glm::vec4(10.0f));
+  EXPECT_EQ(v.borders_values(), glm::vec4(2.0f));
   // With a shadow, the shadow's quad comes first (drawn under the box) and reaches out by its size.
   list.clear();
   s.anti_aliased = true;
@@ -148,10 +148,10 @@ TEST(DrawList, StyleBoxGeometry) {
   s.set_shadow({0, 0, 0, 0.5f}, 12, {0, 6});
   list.draw_style_box(s, Rect2(0, 0, 40, 20));
   ASSERT_EQ(list.vertices().size(), 8u);
-  EXPECT_EQ(int(list.vertices()[0].shape.w), int(CanvasShade::Shadow));
+  EXPECT_EQ(int(list.vertices()[0].shape_values().w), int(CanvasShade::Shadow));
   EXPECT_NEAR(list.vertices()[0].pos.x, -13.0f, 1e-4);  // size + one pixel of fringe
   EXPECT_NEAR(list.vertices()[2].pos.y, 20.0f + 6 + 13, 1e-4);
-  EXPECT_EQ(int(list.vertices()[4].shape.w), int(CanvasShade::Box));
+  EXPECT_EQ(int(list.vertices()[4].shape_values().w), int(CanvasShade::Box));
 }
 
 TEST(Canvas, UnitsFollowTheWindowHeightAndLayersSortByOrder) {

@@ -384,3 +384,39 @@ TEST(Triplanar, WorldSpaceMappingFollowsPositionNotUv) {
   EXPECT_GT(b.b, 0.9f);
   EXPECT_LT(b.r, 0.1f);
 }
+
+TEST(DepthOfField, BlursOnlyWhatLiesBeyondTheStart) {
+  REQUIRE_GL();
+  // Two striped walls side by side, one near and one far: with far blur on, the far stripes
+  // smear into grey while the near ones stay crisp.
+  Image stripes(16, 1);
+  for (int x = 0; x < 16; ++x) stripes.set_pixel(x, 0, x % 2 ? glm::vec4(1) : glm::vec4(0, 0, 0, 1));
+  auto m = Scene::mat({1, 1, 1, 1}, true);
+  m->albedo_texture = Texture::from_image(stripes, TextureOptions{false, TextureFilter::Nearest, TextureWrap::Repeat});
+  auto contrast = [&](bool dof, float x, int msaa = 0) {
+    Scene s(128, false);
+    s.view->settings.msaa = msaa;
+    s.look({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f});
+    s.env->dof_far = dof;
+    s.env->dof_far_begin = 4.0f;
+    s.env->dof_far_transition = 1.0f;
+    s.env->dof_amount = 0.3f;
+    s.add(quad_arrays({0.6f, 0.6f}), m, {-0.35f, 0.0f, -2.0f});  // near: 2 m
+    s.add(quad_arrays({3.0f, 3.0f}), m, {1.75f, 0.0f, -10.0f});  // far: 10 m, same size on screen
+    Image img = s.render(dof ? "dof" : nullptr);
+    glm::vec2 p = s.cam->unproject_position({x, 0.0f, x < 0 ? -2.0f : -10.0f});
+    float lo = 1, hi = 0;
+    for (int dx = -8; dx <= 8; ++dx) {
+      float v = img.pixel(int(p.x) + dx, int(p.y)).r;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    return hi - lo;
+  };
+  EXPECT_GT(contrast(false, 1.75f), 0.9f);
+  EXPECT_GT(contrast(true, -0.35f), 0.9f);  // near stays sharp
+  EXPECT_LT(contrast(true, 1.75f), 0.5f);   // far is smeared
+  // With multisampling the depth is resolved for the blur too.
+  EXPECT_GT(contrast(true, -0.35f, 4), 0.9f);
+  EXPECT_LT(contrast(true, 1.75f, 4), 0.5f);
+}

@@ -19,7 +19,10 @@ inline eng::App& app() {
     cfg.height = 64;
     cfg.hidden = true;
     cfg.vsync = false;
-    if (x->open(cfg)) eng::gl_context_created(eng::App::gl_loader());
+    if (x->open(cfg)) {
+      eng::gl_context_created(eng::App::gl_loader());
+      x->set_gl_renderer(eng::gl_renderer_string());
+    }
     return x;
   }();
   return *a;

@@ -128,6 +128,35 @@ TEST_F(FontTest, CjkBaseFontWithLatinFallback) {
   for (auto& g : t.glyphs) EXPECT_EQ(t.faces[g.face]->owner, ja->base().get());
 }
 
+TEST_F(FontTest, GameFontsCoverEveryLanguageName) {
+  // The interface set-up of the game: the Latin font at its weights with the four CJK subsets
+  // (OpenType CFF files) behind it. Every language's own name must shape without a missing
+  // glyph, in Latin, Cyrillic, Turkish and the four CJK scripts.
+  const std::string fonts = std::string(std::getenv("GLIM_ROOT") ? std::getenv("GLIM_ROOT") : GLIM_ROOT_DIR) + "/assets/fonts/";
+  auto ui = Font::create(fonts + "OpenSans.ttf", 600);
+  if (!ui) GTEST_SKIP() << "interface fonts not in assets/fonts";
+  std::vector<std::string> cjk;
+  for (const char* f : {"NotoSansJP-Subset.otf", "NotoSansKR-Subset.otf", "NotoSansSC-Subset.otf", "NotoSansTC-Subset.otf"})
+    cjk.push_back(fonts + f);
+  ASSERT_EQ(ui->set_fallback_paths(cjk), 4);
+  const char* names[] = {"English", "Deutsch", "Français", "Español", "Português (Brasil)", "Italiano",
+                         "Русский", "Nederlands", "Polski", "Svenska", "Dansk", "Norsk", "Suomi", "日本語",
+                         "한국어", "简体中文", "繁體中文", "Bahasa Indonesia", "Türkçe"};
+  for (const char* name : names) {
+    ShapedText t = ui->shape(name, 24);
+    for (const ShapedGlyph& g : t.glyphs) EXPECT_NE(g.glyph, 0u) << name;
+  }
+  // Switching the base to the Korean face, with the Latin font first among the fallbacks,
+  // changes the fonts in place.
+  uint64_t before = ui->version();
+  ASSERT_TRUE(ui->set_base_path(fonts + "NotoSansKR-Subset.otf"));
+  ui->set_fallbacks({Font::create(fonts + "OpenSans.ttf", 600)});
+  EXPECT_NE(ui->version(), before);
+  ShapedText ko = ui->shape("한국어 Glimmerholt", 24);
+  for (const ShapedGlyph& g : ko.glyphs) EXPECT_NE(g.glyph, 0u);
+  EXPECT_EQ(ko.faces[ko.glyphs[0].face]->owner, ui->base().get());
+}
+
 TEST_F(FontTest, WeightAxisMakesInstancesThatDrawHeavier) {
   auto face = FontFace::load(test::data_path("var_test.ttf"));
   ASSERT_TRUE(face);
