@@ -7,6 +7,9 @@
 
 namespace {
 
+// Largest count we keep: every value stays exact as a double.
+constexpr int64_t COUNT_LIMIT = int64_t(1) << 53;
+
 // A stored board is usable for `week` when it is that week's and holds one
 // readable request per rarity.
 bool board_usable(const Json& board, const std::string& week) {
@@ -85,7 +88,7 @@ void GameState::add_moment(const std::string& type, const std::string& kind) {
     if (!data.moments.is_object()) data.moments = Json::object();
     Json& per = data.moments[type];
     if (!per.is_object()) per = Json::object();
-    per[kind] = std::max<int64_t>(eng::json_get_int(per, kind.c_str(), 0), 0) + 1;
+    per[kind] = std::clamp<int64_t>(eng::json_get_int(per, kind.c_str(), 0), 0, COUNT_LIMIT) + 1;
     stat("moments");
     save();
 }
@@ -93,6 +96,7 @@ void GameState::add_moment(const std::string& type, const std::string& kind) {
 int64_t GameState::moments_of(const std::string& type) const {
     const Json& per = eng::json_get_object(data.moments, type.c_str());
     int64_t total = 0;
-    for (const auto& [kind, n] : per.items()) total += std::max<int64_t>(eng::json_as_int(n, 0), 0);
+    for (const auto& [kind, n] : per.items())
+        total = std::min(total + std::clamp<int64_t>(eng::json_as_int(n, 0), 0, COUNT_LIMIT), COUNT_LIMIT);
     return total;
 }

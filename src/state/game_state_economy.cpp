@@ -223,7 +223,7 @@ Bug GameState::add_bug(std::string_view type_in, int64_t tid, std::string_view s
 int64_t GameState::catch_reward(const std::string& type) {
     double r = static_cast<double>(BugDB::info(type).reward) * (1.0 + perk_bonus("club"));
     Json& day = daily();
-    const int64_t caught = std::max<int64_t>(eng::json_get_int(day, "caught", 0), 0) + 1;
+    const int64_t caught = std::clamp<int64_t>(eng::json_get_int(day, "caught", 0), 0, COIN_LIMIT) + 1;
     day["caught"] = caught;
     if (caught > CATCH_SOFT_CAP) r *= 0.5;
     return std::max<int64_t>(1, round_coins(r));

@@ -129,7 +129,8 @@ GameState::EventOutcome GameState::choose_event(const std::string& k) {
 
     Json& ev = _events();
     ev["pending"] = "";
-    ev["seen"][id] = std::max<int64_t>(eng::json_get_int(ev["seen"], id.c_str(), 0), 0) + 1;
+    constexpr int64_t COUNT_LIMIT = int64_t(1) << 53;
+    ev["seen"][id] = std::clamp<int64_t>(eng::json_get_int(ev["seen"], id.c_str(), 0), 0, COUNT_LIMIT) + 1;
     ev["next"] = now() + rng().randf_range(EVENT_GAP[0], EVENT_GAP[1]);
     stat("events");
     save();

@@ -133,3 +133,16 @@ TEST_F(EconBoard, Moments) {
     gs->add_moment("ant", "hunt");
     EXPECT_EQ(gs->moments_of("ant"), 1);
 }
+
+TEST_F(EconBoard, HugeStoredCountsStayInRange) {
+    gs->data.moments = Json{{"ant", {{"hunt", 9.2e18}, {"hatched", 9.2e18}}}};
+    gs->add_moment("ant", "hunt");
+    EXPECT_GT(gs->moments_of("ant"), 0);
+    EXPECT_LE(gs->moments_of("ant"), int64_t(1) << 53);
+    gs->data.events["seen"] = Json{{"wallet", 9.2e18}};
+    gs->data.events["pending"] = "wallet";
+    gs->choose_event("no");
+    EXPECT_GT(gs->data.events["seen"]["wallet"].get<int64_t>(), 0);
+    gs->daily()["caught"] = 9.2e18;
+    EXPECT_EQ(gs->catch_reward("ladybug"), 8);
+}
