@@ -130,6 +130,20 @@ Image WindowView::read_pixels() {
   return target_->read_pixels();
 }
 
+void WindowView::finish_frame() {
+  frame_finished.emit();
+  if (!gl_ready()) {
+    fences_[0] = fences_[1] = nullptr;  // they went with the context
+    return;
+  }
+  if (GLsync old = static_cast<GLsync>(fences_[fence_slot_])) {
+    glClientWaitSync(old, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1000000000));
+    glDeleteSync(old);
+  }
+  fences_[fence_slot_] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  fence_slot_ ^= 1;
+}
+
 WindowView& window_view() {
   static WindowView v;
   return v;

@@ -85,7 +85,9 @@ class WindowView {
   // size, then emits the frame signals.
   void draw(SceneTree& tree, int width, int height, double time);
   // Called by the frame loop once everything is drawn, before presenting; emits frame_finished.
-  void finish_frame() { frame_finished.emit(); }
+  // Ends the frame: emits frame_finished, then keeps the driver at most two frames behind, so a
+  // window without vsync (or an offscreen one) cannot queue frames without bound.
+  void finish_frame();
   uint64_t frames_drawn() const { return frames_; }
   Image read_pixels();  // the window's picture after the last draw
   Camera3D* current_camera() const { return camera_.get(); }
@@ -96,6 +98,8 @@ class WindowView {
   RenderList list_;
   Weak<Camera3D> camera_;
   uint64_t frames_ = 0;
+  void* fences_[2] = {nullptr, nullptr};  // GLsync of the last two frames
+  int fence_slot_ = 0;
 };
 
 WindowView& window_view();
