@@ -13,7 +13,7 @@
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/render/image.h"
-#include "engine/render/res_path.h"
+#include "engine/core/res_path.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,7 @@
 #include "services/loc.h"
 
+#include "engine/core/res_path.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -217,13 +219,7 @@ bool Loc::is_language(std::string_view code) {
   return std::find(LANGUAGES.begin(), LANGUAGES.end(), code) != LANGUAGES.end();
 }
 
-std::string Loc::resource_root() {
-  if (const char* env = std::getenv("GLIM_ROOT"); env && *env) return env;
-#ifdef GLIM_ROOT_DIR
-  if (eng::dir_exists(GLIM_ROOT_DIR)) return GLIM_ROOT_DIR;
-#endif
-  return ".";
-}
+std::string Loc::resource_root() { return eng::resource_root(); }
 
 Loc* Loc::global() { return g_loc; }
 

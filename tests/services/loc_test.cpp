@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/files.h"
+#include "engine/core/res_path.h"
 #include "services/loc.h"
 #include "state/bug_db.h"
 #include "state/game_state.h"
@@ -51,12 +52,10 @@ const std::string KR = "assets/fonts/NotoSansKR-Subset.otf";
 const std::string SC = "assets/fonts/NotoSansSC-Subset.otf";
 const std::string TC = "assets/fonts/NotoSansTC-Subset.otf";
 
-// A resource folder of its own with a few translation files, set as GLIM_ROOT.
+// A resource folder of its own with a few translation files, set as the resource root.
 class LocTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* old = std::getenv("GLIM_ROOT");
-    _old_root = old ? old : "";
     const char* home = std::getenv("HOME");
     _root = std::string(home ? home : "/tmp") + "/loc_root";
     ASSERT_TRUE(eng::make_dirs(_root + "/translations"));
@@ -66,14 +65,11 @@ class LocTest : public ::testing::Test {
     write("translations/ko.json", R"(["not", "an", "object"])");
     write("translations/fr.json", R"({"play": "Jouer", )");  // cut off
     write("secret.json", R"({"play": "LEAKED"})");
-    setenv("GLIM_ROOT", _root.c_str(), 1);
+    eng::set_resource_root(_root);
     Loc::set_device_locale_source([this] { return device; });
   }
   void TearDown() override {
-    if (_old_root.empty())
-      unsetenv("GLIM_ROOT");
-    else
-      setenv("GLIM_ROOT", _old_root.c_str(), 1);
+    eng::set_resource_root("");
     Loc::set_device_locale_source(nullptr);
   }
   void write(const std::string& rel, const std::string& text) {
@@ -85,7 +81,6 @@ class LocTest : public ::testing::Test {
 
  private:
   std::string _root;
-  std::string _old_root;
 };
 
 TEST_F(LocTest, LookupGoesFromTheLanguageToEnglishToTheKey) {

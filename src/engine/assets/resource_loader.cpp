@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/render/gl.h"
 #include "engine/render/image.h"
-#include "engine/render/res_path.h"
+#include "engine/core/res_path.h"
 
 #include <algorithm>
 #include <chrono>

@@ -9,7 +9,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/render/gl.h"
-#include "engine/render/res_path.h"
+#include "engine/core/res_path.h"
 #include "engine/render/shader.h"
 
 namespace eng {

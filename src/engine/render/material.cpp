@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/render_internal.h"
-#include "engine/render/res_path.h"
+#include "engine/core/res_path.h"
 #include "engine/render/shader.h"
 
 #include <cmath>

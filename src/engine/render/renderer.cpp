@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/render/render_internal.h"
 #include "engine/render/renderer_sky.h"
-#include "engine/render/res_path.h"
+#include "engine/core/res_path.h"
 #include "engine/render/shader.h"
 
 #include <glm/gtc/matrix_transform.hpp>

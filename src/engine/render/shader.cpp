@@ -1,7 +1,7 @@
 #include "engine/render/shader.h"
 
 #include "engine/core/log.h"
-#include "engine/render/res_path.h"
+#include "engine/core/res_path.h"
 
 #include <glm/gtc/type_ptr.hpp>
 

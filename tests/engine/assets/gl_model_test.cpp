@@ -1,7 +1,7 @@
 // An imported model drawn offscreen: loaded in the background, its textures uploaded by poll(),
 // instantiated under a SubView and probed where its surfaces should show.
 #include "engine/assets/resource_loader.h"
-#include "engine/render/res_path.h"
+#include "engine/core/res_path.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
 

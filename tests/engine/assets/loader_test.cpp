@@ -1,7 +1,7 @@
 // The resource cache, "exists", and background loads with their status.
 #include "engine/assets/resource_loader.h"
 #include "engine/render/nodes.h"
-#include "engine/render/res_path.h"
+#include "engine/core/res_path.h"
 
 #include "temp_folder.h"
 

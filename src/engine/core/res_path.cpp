@@ -1,4 +1,4 @@
-#include "engine/render/res_path.h"
+#include "engine/core/res_path.h"
 
 #include <sys/stat.h>
 
