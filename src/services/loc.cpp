@@ -191,28 +191,7 @@ std::string Loc::language_for_locale(std::string_view locale) {
 }
 
 std::string Loc::format(std::string_view text, std::initializer_list<FormatArg> args) {
-  std::string out;
-  out.reserve(text.size() + 16);
-  auto next = args.begin();
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const char spec = i + 1 < text.size() ? text[i + 1] : '\0';
-    if (c != '%' || (spec != 's' && spec != 'd' && spec != '%')) {
-      out += c;
-      continue;
-    }
-    ++i;
-    if (spec == '%') {
-      out += '%';
-    } else if (next == args.end()) {
-      out += '%';
-      out += spec;
-    } else {
-      out += next->is_number() ? std::to_string(next->number()) : next->text();
-      ++next;
-    }
-  }
-  return out;
+  return eng::format_text(text, args);
 }
 
 bool Loc::is_language(std::string_view code) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/signal.h"
+#include "engine/core/text_format.h"
 #include "state/seams.h"
 
 class GameState;
@@ -65,26 +66,7 @@ struct TextKeyHash {
 using TextTable = std::unordered_map<std::string, TextRow, TextKeyHash, std::equal_to<>>;
 using TextMap = std::unordered_map<std::string, std::string, TextKeyHash, std::equal_to<>>;
 
-// A value for Loc::format: a text or a whole number.
-class FormatArg {
- public:
-  FormatArg(std::string_view s) : _text(s) {}
-  FormatArg(const std::string& s) : _text(s) {}
-  FormatArg(const char* s) : _text(s ? s : "") {}
-  template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-                                          !std::is_same_v<T, char>,
-                                      int> = 0>
-  FormatArg(T n) : _is_number(true), _number(static_cast<int64_t>(n)) {}
-
-  bool is_number() const { return _is_number; }
-  int64_t number() const { return _number; }
-  const std::string& text() const { return _text; }
-
- private:
-  bool _is_number = false;
-  int64_t _number = 0;
-  std::string _text;
-};
+using FormatArg = eng::FormatArg;
 
 class Loc : public eng::Trackable {
  public:
