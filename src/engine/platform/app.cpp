@@ -284,7 +284,11 @@ void App::handle_event(const void* ev) {
       break;
     }
     case SDL_MOUSEMOTION: {
-      if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) break;
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      if (!mouse_down_) {  // no finger is down: only the interface's hover looks at this
+        hover.emit(glm::vec2(float(e.motion.x), float(e.motion.y)));
+        break;
+      }
       TouchEvent t;
       t.phase = TouchPhase::Drag;
       t.finger = 0;

@@ -86,6 +86,7 @@ class App {
 
   // --- input ----------------------------------------------------------------------------------
   Signal<const TouchEvent&> touch;
+  Signal<glm::vec2> hover;  // the mouse moving with no button held (desktop), window pixels
   Signal<const KeyEvent&> key;
   Signal<const std::string&> text_input;
   Signal<const TextEditingEvent&> text_editing;

@@ -58,6 +58,7 @@ void connect_app(App& app, UiRoot& root) {
   UiRoot* r = &root;
   App* a = &app;
   app.touch.connect(r, [r](const TouchEvent& e) { r->touch_pixels(to_ui_touch(e)); });
+  app.hover.connect(r, [r](glm::vec2 p) { r->touch_pixels(UiTouch::hover(p)); });
   app.key.connect(r, [r](const KeyEvent& e) {
     if (e.down) r->key(to_ui_key(e));
   });

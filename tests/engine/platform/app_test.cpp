@@ -67,7 +67,9 @@ class AppTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(AppTest, LeftMouseArrivesAsFingerZeroWithDragMovement) {
-  send(mouse_move(5, 5));                  // hovering: no touch
+  std::vector<glm::vec2> hovers;
+  const int hover_id = app().hover.connect(nullptr, [&](glm::vec2 p) { hovers.push_back(p); });
+  send(mouse_move(5, 5));                  // hovering: no touch, only a hover
   send(mouse_button(true, 10, 20));
   send(mouse_move(14, 17));
   send(mouse_move(20, 17));
@@ -82,6 +84,9 @@ TEST_F(AppTest, LeftMouseArrivesAsFingerZeroWithDragMovement) {
   EXPECT_EQ(got[2].rel, glm::vec2(6, 0));
   EXPECT_EQ(got[3].phase, TouchPhase::Up);
   EXPECT_EQ(got[3].pos, glm::vec2(20, 17));
+  app().hover.disconnect(hover_id);
+  ASSERT_EQ(hovers.size(), 1u);  // moves with the button held are drags, not hovers
+  EXPECT_EQ(hovers[0], glm::vec2(5, 5));
 }
 
 TEST_F(AppTest, SyntheticCopiesOfTouchAndMouseAreDropped) {
