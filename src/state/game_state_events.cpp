@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/text_format.h"
 #include "state/bug_db.h"
 #include "state/events.h"
 #include "state/game_state.h"
-#include "state/story.h"
 
 Json& GameState::_events() {
     Json& ev = data.events;
@@ -72,7 +72,7 @@ void GameState::check_events() {
             std::string key = eng::json_get_string(p, "key", "");
             if (key.empty()) key = Events::PAYOUT_GENERIC_KEY;
             earn(coins);
-            event_news.emit(Story::fill(text().t(key), {std::to_string(coins)}));
+            event_news.emit(eng::format_text(text().t(key), {coins}));
         }
         save();
     }

@@ -1,5 +1,6 @@
 #include "state/story.h"
 
+#include "engine/core/text_format.h"
 #include "state/seams.h"
 
 const std::vector<Chapter>& Story::chapters() {
@@ -34,39 +35,12 @@ std::string Story::goal_text(const ChapterGoal& goal, const TextFn& t, const Tex
         std::string name = t ? t(key) : key;
         return lower ? lower(name) : name;
     };
-    if (goal.t == "kind") return fill(pattern, {lowered("kind_" + goal.k)});
-    if (goal.t == "species") return fill(pattern, {lowered(goal.k)});
-    return fill(pattern, {std::to_string(goal.n)});
+    if (goal.t == "kind") return eng::format_text(pattern, {lowered("kind_" + goal.k)});
+    if (goal.t == "species") return eng::format_text(pattern, {lowered(goal.k)});
+    return eng::format_text(pattern, {goal.n});
 }
 
 std::string Story::goal_text(const ChapterGoal& goal, const TextSource& text) {
     return goal_text(
         goal, [&](std::string_view key) { return text.t(key); }, [&](std::string_view s) { return text.lower(s); });
-}
-
-std::string Story::fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
-    std::string out;
-    out.reserve(pattern.size() + 16);
-    auto next = args.begin();
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        const char c = pattern[i];
-        if (c != '%' || i + 1 >= pattern.size()) {
-            out += c;
-            continue;
-        }
-        const char kind = pattern[i + 1];
-        if (kind == '%') {
-            out += '%';
-            ++i;
-        } else if (kind == 's' || kind == 'd') {
-            if (next != args.end()) {
-                out.append(next->data(), next->size());
-                ++next;
-            }
-            ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,9 +55,4 @@ public:
     static std::string goal_text(const ChapterGoal& goal, const TextFn& t, const TextFn& lower);
     // The same through the game's text service.
     static std::string goal_text(const ChapterGoal& goal, const TextSource& text);
-
-    // Fills "%s" and "%d" placeholders in order with `args`; "%%" becomes "%".
-    // Placeholders without an argument are left out; extra arguments are
-    // ignored.
-    static std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args);
 };

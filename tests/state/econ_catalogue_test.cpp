@@ -80,14 +80,6 @@ TEST(EconStory, GoalTextFillsCountOrLoweredName) {
     EXPECT_EQ(Story::goal_key({"young", "", 1}), "g_young");
 }
 
-TEST(EconStory, FillPlaceholders) {
-    EXPECT_EQ(Story::fill("+%d coins", {"40"}), "+40 coins");
-    EXPECT_EQ(Story::fill("%s and %d%%", {"a", "5"}), "a and 5%");
-    EXPECT_EQ(Story::fill("missing %d here", {}), "missing  here");
-    EXPECT_EQ(Story::fill("trailing %", {"x"}), "trailing %");
-    EXPECT_EQ(Story::fill("%x stays", {"x"}), "%x stays");
-}
-
 TEST(EconEventTable, TableShape) {
     const auto& all = Events::all();
     ASSERT_EQ(all.size(), 10u);
