@@ -124,13 +124,13 @@ void add_light(Surface s, vec3 l, vec3 c, float spec_amount, float shadow, vec3 
   }
   float a = max(s.roughness * s.roughness, 0.002);
   vec3 f = f_schlick(f0, voh);
-  vec3 spec = d_ggx(noh, a) * v_smith(nol, nov, a) * f;
+  vec3 spec_term = d_ggx(noh, a) * v_smith(nol, nov, a) * f;
   if (s.clearcoat > 0.0) {
     float ca = max(s.clearcoat_roughness * s.clearcoat_roughness, 0.002);
     float fc = 0.04 + 0.96 * pow(1.0 - voh, 5.0);
-    spec = spec * (1.0 - fc * s.clearcoat) + d_ggx(noh, ca) * v_smith(nol, nov, ca) * fc * s.clearcoat * 0.25;
+    spec_term = spec_term * (1.0 - fc * s.clearcoat) + d_ggx(noh, ca) * v_smith(nol, nov, ca) * fc * s.clearcoat * 0.25;
   }
-  specular += PI * spec * nol * lc * spec_amount;
+  specular += PI * spec_term * nol * lc * spec_amount;
 }
 
 // The lit colour of a surface (linear, before fog and tone mapping).

@@ -713,21 +713,21 @@ void GameState::finish_tutorial() {
 
 // ==== screenshot staging ====
 
-void GameState::reset_for_screenshots(const Json& specs) {
+void GameState::reset_for_screenshots(const Json& staged_bugs) {
   save_enabled = false;
   data = default_data();
   data.lang = text().language();
   data.coins = 640;
   data.world_seed = 4711;
   data.tutorial_done = true;
-  if (specs.is_array()) {
-    for (const Json& spec : specs) {
-      if (!spec.is_object()) continue;
-      int64_t tid = json_get_int(spec, "terrarium", 1);
-      Bug added = add_bug(json_get_string(spec, "type", ""), tid);
+  if (staged_bugs.is_array()) {
+    for (const Json& staged : staged_bugs) {
+      if (!staged.is_object()) continue;
+      int64_t tid = json_get_int(staged, "terrarium", 1);
+      Bug added = add_bug(json_get_string(staged, "type", ""), tid);
       if (added.id == 0) continue;
       for (Bug& b : data.bugs) {
-        if (b.id == added.id) apply_json(b, spec);
+        if (b.id == added.id) apply_json(b, staged);
       }
     }
   }

@@ -128,8 +128,8 @@ class GameState : public eng::Trackable {
   void restart_tutorial();
   void finish_tutorial();
 
-  // -- screenshot staging: specs is an array of {type, terrarium?, stage?, hunger, happy, growth} --
-  void reset_for_screenshots(const Json& specs);
+  // -- screenshot staging: staged_bugs is an array of {type, terrarium?, stage?, hunger, happy, growth} --
+  void reset_for_screenshots(const Json& staged_bugs);
 
   // -- seams --
   const Seams& seams() const { return _seams; }

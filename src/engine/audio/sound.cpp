@@ -17,22 +17,22 @@ SoundRef decode(SDL_RWops* rw, const std::string& label) {
     log_error("[audio] cannot open sound " + label);
     return nullptr;
   }
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav_format{};
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+  if (!SDL_LoadWAV_RW(rw, 1, &wav_format, &buf, &len)) {
     log_error("[audio] cannot read sound " + label + ": " + SDL_GetError());
     return nullptr;
   }
   SDL_AudioCVT cvt{};
-  const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, spec.freq);
-  if (built < 0 || spec.freq <= 0) {
+  const int built = SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_F32SYS, 2, wav_format.freq);
+  if (built < 0 || wav_format.freq <= 0) {
     SDL_FreeWAV(buf);
     log_error("[audio] unsupported sound format " + label);
     return nullptr;
   }
   auto sound = std::make_shared<Sound>();
-  sound->rate = spec.freq;
+  sound->rate = wav_format.freq;
   if (built == 0) {  // already float stereo
     sound->samples.resize(len / sizeof(float));
     std::memcpy(sound->samples.data(), buf, sound->samples.size() * sizeof(float));

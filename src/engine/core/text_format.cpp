@@ -8,17 +8,17 @@ std::string format_text(std::string_view pattern, std::initializer_list<FormatAr
   auto next = args.begin();
   for (size_t i = 0; i < pattern.size(); ++i) {
     const char c = pattern[i];
-    const char spec = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
-    if (c != '%' || (spec != 's' && spec != 'd' && spec != '%')) {
+    const char kind = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+    if (c != '%' || (kind != 's' && kind != 'd' && kind != '%')) {
       out += c;
       continue;
     }
     ++i;
-    if (spec == '%') {
+    if (kind == '%') {
       out += '%';
     } else if (next == args.end()) {
       out += '%';
-      out += spec;
+      out += kind;
     } else {
       out += next->is_number() ? std::to_string(next->number()) : next->text();
       ++next;
