@@ -28,6 +28,10 @@
 #include "state/save_data.h"
 #include "state/seams.h"
 
+struct ChapterGoal;
+struct EventRecord;
+struct EventEffect;
+
 class GameState : public eng::Trackable {
  public:
   // ==== shell: save data, persistence, tick, settings, tutorial (game_state.cpp) ====
@@ -412,7 +416,7 @@ class GameState : public eng::Trackable {
   // Story chapters.
   bool take_chapter_announcement();
   // (ChapterGoal, EventRecord and EventEffect come from story.h and events.h.)
-  std::array<int64_t, 2> goal_progress(const struct ChapterGoal& goal) const;  // [have capped, need]
+  std::array<int64_t, 2> goal_progress(const ChapterGoal& goal) const;  // [have capped, need]
   int64_t chapter_index() const;
   bool chapter_done() const;
   int64_t claim_chapter();
@@ -431,12 +435,12 @@ class GameState : public eng::Trackable {
   };
 
   // The pending event, or an empty record (an unknown pending id is cleared).
-  const struct EventRecord& pending_event();
+  const EventRecord& pending_event();
   double perk_bonus(const std::string& id) const;
   void check_events();
   EventOutcome choose_event(const std::string& k);
-  bool _event_qualifies(const struct EventRecord& e) const;
-  void _apply_effect(const struct EventEffect& effect, const std::string& event_id);
+  bool _event_qualifies(const EventRecord& e) const;
+  void _apply_effect(const EventEffect& effect, const std::string& event_id);
   Json& _events();  // the events state, repaired field by field
   // ---- end timed events ----
 
