@@ -12,16 +12,6 @@
 
 namespace eng {
 
-Box3 Box3::transformed(const glm::mat4& m) const {
-  Box3 out;
-  if (!valid()) return out;
-  for (int i = 0; i < 8; ++i) {
-    glm::vec3 c((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z);
-    out.expand(glm::vec3(m * glm::vec4(c, 1.0f)));
-  }
-  return out;
-}
-
 glm::mat4 gltf_node_matrix(const glm::vec3& t, const glm::quat& r, const glm::vec3& s) {
   glm::mat4 m = glm::translate(glm::mat4(1.0f), t);
   m *= glm::mat4_cast(r);

@@ -11,6 +11,7 @@
 // The parts line up with the mesh nodes ModelScene::mesh_nodes() lists after import, so a part
 // index is a variant index. Reading a file costs tens of microseconds; callers that ask often
 // keep the answer.
+#include "engine/core/aabb.h"
 #include "engine/core/math.h"
 
 #include <limits>
@@ -20,26 +21,8 @@
 
 namespace eng {
 
-// An axis-aligned box; starts empty (min above max).
-struct Box3 {
-  glm::vec3 min{std::numeric_limits<float>::max()};
-  glm::vec3 max{-std::numeric_limits<float>::max()};
-
-  bool valid() const { return min.x <= max.x && min.y <= max.y && min.z <= max.z; }
-  glm::vec3 size() const { return valid() ? max - min : glm::vec3(0.0f); }
-  glm::vec3 center() const { return valid() ? (min + max) * 0.5f : glm::vec3(0.0f); }
-  void expand(const glm::vec3& p) {
-    min = glm::min(min, p);
-    max = glm::max(max, p);
-  }
-  void merge(const Box3& o) {
-    if (!o.valid()) return;
-    expand(o.min);
-    expand(o.max);
-  }
-  // The box of the eight corners moved by m (empty stays empty).
-  Box3 transformed(const glm::mat4& m) const;
-};
+// The box type of the bounds.
+using Box3 = Aabb;
 
 // One node of the model's scene that carries a mesh.
 struct ModelPartBounds {
