@@ -331,4 +331,17 @@ void Node::call_deferred(std::function<void()> fn) {
     log_error("[scene] call_deferred on a node outside the tree dropped: " + _name);
 }
 
+bool steps_this_frame(ProcessMode mode, bool tree_paused, bool bound, const Node* node) {
+  switch (mode) {
+    case ProcessMode::Always:
+      return true;
+    case ProcessMode::Pausable:
+      return !tree_paused;
+    case ProcessMode::Inherit:
+      break;
+  }
+  if (bound) return node == nullptr || node->can_process();
+  return !tree_paused;
+}
+
 }  // namespace eng

@@ -81,6 +81,13 @@ class Node : public Trackable {
 
   size_t child_count() const { return _children.size(); }
   Node* child(size_t i) const { return i < _children.size() ? _children[i].get() : nullptr; }
+  // The i-th child that is a T (children of other kinds are skipped), or null.
+  template <class T>
+  T* child_of_kind(size_t i) const {
+    for (const auto& c : _children)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && i-- == 0) return t;
+    return nullptr;
+  }
   const std::vector<std::unique_ptr<Node>>& children() const { return _children; }
   // Place among the parent's children; -1 without a parent.
   int index() const;
@@ -209,6 +216,11 @@ class Node : public Trackable {
   bool _ready_done = false;
   bool _queued_free = false;
 };
+
+// Whether a timer or tween running under `mode` steps this frame. Always and Pausable decide
+// alone; Inherit follows the node it is bound to (a bound node that is gone steps, so the owner
+// can end itself), or the tree's pause when it is bound to none.
+bool steps_this_frame(ProcessMode mode, bool tree_paused, bool bound, const Node* node);
 
 template <class T>
 Weak<T>::Weak(T* node) {

@@ -19,19 +19,7 @@ void Timer::start(double seconds) {
 
 bool Timer::should_step(bool tree_paused) const {
   if (_stopped) return false;
-  switch (_mode) {
-    case ProcessMode::Always:
-      return true;
-    case ProcessMode::Pausable:
-      return !tree_paused;
-    case ProcessMode::Inherit:
-      break;
-  }
-  if (_has_owner) {
-    const Node* n = _owner.get();
-    return n == nullptr || n->can_process();
-  }
-  return !tree_paused;
+  return steps_this_frame(_mode, tree_paused, _has_owner, _owner.get());
 }
 
 bool Timer::step(double dt) {

@@ -91,19 +91,7 @@ Tweener& Tween::tween_callback(std::function<void()> fn) {
 
 bool Tween::should_step(bool tree_paused) const {
   if (!is_valid()) return false;
-  switch (_mode) {
-    case ProcessMode::Always:
-      return true;
-    case ProcessMode::Pausable:
-      return !tree_paused;
-    case ProcessMode::Inherit:
-      break;
-  }
-  if (_has_bound) {
-    const Node* n = _bound.get();
-    return n == nullptr || n->can_process();  // a dead node: step() ends the tween
-  }
-  return !tree_paused;
+  return steps_this_frame(_mode, tree_paused, _has_bound, _bound.get());
 }
 
 bool Tween::step(double dt) {

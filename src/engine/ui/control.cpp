@@ -22,14 +22,7 @@ Signal<Control*>& Control::any_entered_tree() {
 Control* Control::parent_control() const { return dynamic_cast<Control*>(parent()); }
 
 Control* Control::child_control(size_t i) const {
-  size_t k = 0;
-  for (size_t n = 0; n < child_count(); ++n) {
-    if (auto* c = dynamic_cast<Control*>(child(n))) {
-      if (k == i) return c;
-      ++k;
-    }
-  }
-  return nullptr;
+  return child_of_kind<Control>(i);
 }
 
 size_t Control::child_control_count() const {

@@ -77,14 +77,7 @@ size_t UiRoot::layer_count() const {
 }
 
 Control* UiRoot::layer_at(size_t i) const {
-  size_t k = 0;
-  for (size_t n = 0; n < child_count(); ++n) {
-    if (auto* c = dynamic_cast<Control*>(child(n))) {
-      if (k == i) return c;
-      ++k;
-    }
-  }
-  return nullptr;
+  return child_of_kind<Control>(i);
 }
 
 // --- frame ----------------------------------------------------------------------------------------
