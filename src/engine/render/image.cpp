@@ -117,13 +117,8 @@ void Image::fill(glm::vec4 c) {
   for (size_t i = 0; i + 3 < px_.size(); i += 4) std::memcpy(&px_[i], b, 4);
 }
 
-Image Image::load(const std::string& path) {
-  int w = 0, h = 0, n = 0;
-  stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-  if (!data) {
-    log_error("[Image] cannot load " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
-    return Image();
-  }
+// Takes over an RGBA picture decoded by stb and frees stb's copy.
+Image Image::adopt_stb(uint8_t* data, int w, int h) {
   Image img;
   img.w_ = w;
   img.h_ = h;
@@ -132,17 +127,22 @@ Image Image::load(const std::string& path) {
   return img;
 }
 
+Image Image::load(const std::string& path) {
+  int w = 0, h = 0, n = 0;
+  stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  if (!data) {
+    log_error("[Image] cannot load " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+    return Image();
+  }
+  return adopt_stb(data, w, h);
+}
+
 Image Image::load_from_memory(const uint8_t* bytes, size_t size) {
   int w = 0, h = 0, n = 0;
   if (!bytes || size == 0 || size > size_t(INT32_MAX)) return Image();
   stbi_uc* data = stbi_load_from_memory(bytes, int(size), &w, &h, &n, 4);
   if (!data) return Image();
-  Image img;
-  img.w_ = w;
-  img.h_ = h;
-  img.px_.assign(data, data + size_t(w) * size_t(h) * 4);
-  stbi_image_free(data);
-  return img;
+  return adopt_stb(data, w, h);
 }
 
 std::vector<uint8_t> Image::encode_png() const {

@@ -42,6 +42,7 @@ class Image {
   void premultiply_alpha();
 
  private:
+  static Image adopt_stb(uint8_t* data, int w, int h);
   int w_ = 0, h_ = 0;
   std::vector<uint8_t> px_;
 };
