@@ -17,6 +17,8 @@ void* gl_proc(const char* name);
 
 // Logs and clears any pending GL errors, naming the place. True when there were none.
 bool gl_check(std::string_view where);
+// Filters of the bound 2D texture, with both wrap modes clamped to the edge.
+void gl_clamped_sampling(GLint min_filter, GLint mag_filter);
 
 // True once a GL context was made current and the renderer's GL state has been set up.
 bool gl_ready();
