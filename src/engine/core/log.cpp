@@ -4,15 +4,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace eng {
 
 namespace {
 std::atomic<bool> g_quiet{false};
+#ifndef NDEBUG
+std::atomic<bool> g_refusal_asserts{true};
+#else
+std::atomic<bool> g_refusal_asserts{false};
+#endif
 std::mutex g_log_mutex;
+LogSink g_sink;  // empty: standard output
 
-void write_line(std::string_view line) {
+void write_line(LogLevel level, std::string_view line) {
   std::lock_guard<std::mutex> lock(g_log_mutex);
+  if (g_sink) {
+    g_sink(level, line);
+    return;
+  }
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
@@ -21,10 +33,23 @@ void write_line(std::string_view line) {
 
 void log_info(std::string_view line) {
   if (g_quiet.load(std::memory_order_relaxed)) return;
-  write_line(line);
+  write_line(LogLevel::info, line);
 }
 
-void log_error(std::string_view line) { write_line(line); }
+void log_error(std::string_view line) { write_line(LogLevel::error, line); }
+
+void set_log_sink(LogSink sink) {
+  std::lock_guard<std::mutex> lock(g_log_mutex);
+  g_sink = std::move(sink);
+}
+
+void set_refusal_asserts(bool on) { g_refusal_asserts.store(on, std::memory_order_relaxed); }
+
+void refuse_fail(const char* func, const char* cond, std::string_view msg) {
+  std::string line = std::string(func) + ": " + std::string(msg);
+  log_error(line);
+  if (g_refusal_asserts.load(std::memory_order_relaxed)) assert_fail(func, cond, msg);
+}
 
 void set_log_quiet(bool quiet) { g_quiet.store(quiet, std::memory_order_relaxed); }
 
