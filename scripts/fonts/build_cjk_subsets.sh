@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cuts the four CJK fonts in assets/fonts down to the characters our texts use: each font keeps
 # its own language's translation, plus every non-ASCII character of the built-in text table and
-# the language names (so symbols and names always have a glyph in every language).
+# the language names (so symbols and names always have a glyph in every language). Then the
+# rating stars the interface puts into texts are drawn into all four (add_symbols.py).
 # Run it after changing any translation.
 # Needs: Debian's fonts-noto-cjk and fonttools.
 set -euo pipefail
@@ -45,5 +46,6 @@ for pair in JP:ja KR:ko SC:zh_CN TC:zh_TW; do
     --name-IDs='*' --notdef-outline
   i=$((i + 1))
 done
+"$PY" scripts/fonts/add_symbols.py "$out"/NotoSans{JP,KR,SC,TC}-Subset.otf
 cp /usr/share/doc/fonts-noto-cjk/copyright "$out/NotoSansCJK.LICENSE.txt"
 ls -l "$out"/NotoSans*-Subset.otf

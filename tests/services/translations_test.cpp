@@ -5,10 +5,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/files.h"
@@ -144,6 +146,125 @@ TEST(BuiltInTable, EveryCharacterHasAGlyphInTheInterfaceFont) {
         for (char32_t c : eng::utf8_decode(*text))
           if (c >= 0x20 && !chain.covers(c)) missing.insert(c);
   for (char32_t c : missing) ADD_FAILURE() << "no glyph for U+" << std::hex << static_cast<uint32_t>(c);
+}
+
+// The bytes of every string literal in C++ source text, one literal per line: comments,
+// character literals and code are skipped, escapes are resolved (\u, \U, \x, octal).
+std::string string_literals(std::string_view src) {
+  std::string out;
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  size_t i = 0;
+  const size_t n = src.size();
+  while (i < n) {
+    const char c = src[i];
+    if (c == '/' && i + 1 < n && src[i + 1] == '/') {
+      i = src.find('\n', i);
+      if (i == std::string_view::npos) break;
+    } else if (c == '/' && i + 1 < n && src[i + 1] == '*') {
+      i = src.find("*/", i + 2);
+      if (i == std::string_view::npos) break;
+      i += 2;
+    } else if (c == 'R' && i + 1 < n && src[i + 1] == '"') {
+      // Raw string: R"delim( ... )delim"
+      const size_t open = src.find('(', i + 2);
+      if (open == std::string_view::npos) break;
+      const std::string close = ")" + std::string(src.substr(i + 2, open - i - 2)) + "\"";
+      const size_t end = src.find(close, open + 1);
+      if (end == std::string_view::npos) break;
+      out.append(src.substr(open + 1, end - open - 1));
+      out += '\n';
+      i = end + close.size();
+    } else if (c == '\'' && !(i > 0 && (std::isalnum(static_cast<unsigned char>(src[i - 1]))))) {
+      // A character literal (a digit separator such as 1'000 is left alone).
+      for (++i; i < n && src[i] != '\''; ++i)
+        if (src[i] == '\\') ++i;
+      ++i;
+    } else if (c == '"') {
+      for (++i; i < n && src[i] != '"'; ++i) {
+        if (src[i] != '\\' || i + 1 >= n) {
+          out += src[i];
+          continue;
+        }
+        const char e = src[++i];
+        if (e == 'u' || e == 'U') {
+          const int digits = e == 'u' ? 4 : 8;
+          char32_t cp = 0;
+          for (int d = 0; d < digits && i + 1 < n && hex(src[i + 1]) >= 0; ++d)
+            cp = cp * 16 + char32_t(hex(src[++i]));
+          out += eng::utf8_encode(std::u32string(1, cp));
+        } else if (e == 'x') {
+          int v = 0;
+          while (i + 1 < n && hex(src[i + 1]) >= 0) v = v * 16 + hex(src[++i]);
+          out += char(v & 0xFF);
+        } else if (e >= '0' && e <= '7') {
+          int v = e - '0';
+          for (int d = 0; d < 2 && i + 1 < n && src[i + 1] >= '0' && src[i + 1] <= '7'; ++d)
+            v = v * 8 + (src[++i] - '0');
+          out += char(v & 0xFF);
+        } else {
+          out += ' ';  // \n, \t, \" and the like: nothing the fonts need to draw
+        }
+      }
+      out += '\n';
+      ++i;
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+TEST(InsertedText, LiteralScannerFindsTextInStringsOnly) {
+  struct Case {
+    const char* source;
+    const char* literals;
+  };
+  const Case cases[] = {
+      {"auto s = \"Field \xe2\x98\x85\"; // \u2606 in a comment", "Field \u2605\n"},
+      {"/* \"no\" */ f('\"', \"a\\u2606b\");", "a\u2606b\n"},
+      {"int n = 1'000; g(\"x\\\"y\", R\"(r\u00b7w)\");", "x y\nr\u00b7w\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(string_literals(c.source), c.literals) << c.source;
+}
+
+TEST(InsertedText, EveryMarkTheCodeAddsHasAGlyphInEveryLanguage) {
+  // Texts are not only table rows: the interface fills rows with stars for a photo's rating
+  // and a favourite food, and joins parts with separators. Those marks, and every character
+  // in a string literal of the game's own code, must draw in every language's font chain.
+  std::set<char32_t> inserted;
+  for (char32_t c : std::u32string(U"\u2605\u2606\u00b7\u00d7"))  // ★ ☆ · ×
+    inserted.insert(c);
+  const std::filesystem::path src = root_path("src");
+  ASSERT_TRUE(std::filesystem::is_directory(src)) << src;
+  int files = 0;
+  for (const char* layer : {"state", "services", "art", "interface", "desk", "garden"}) {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(src / layer, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      const std::string ext = it->path().extension().string();
+      if (ext != ".cpp" && ext != ".h") continue;
+      const auto text = eng::read_file(it->path().string());
+      ASSERT_TRUE(text) << it->path();
+      ++files;
+      for (char32_t c : eng::utf8_decode(string_literals(*text)))
+        if (c > 0x7E) inserted.insert(c);
+    }
+  }
+  EXPECT_GT(files, 10);  // the sources were really read
+
+  for (std::string_view lang : Loc::LANGUAGES) {
+    FontChain chain;
+    for (const std::string& path : chain_for(std::string(lang)))
+      ASSERT_TRUE(chain.add(path)) << path;
+    for (char32_t c : inserted)
+      EXPECT_TRUE(chain.covers(c)) << lang << ": no glyph for U+" << std::hex
+                                   << static_cast<uint32_t>(c);
+  }
 }
 
 TEST(CjkSubsets, StaySmall) {

@@ -81,6 +81,56 @@ TEST_F(GlTest, InterfaceFontsAtTheirWeights) {
   EXPECT_GT(ink(0, 200, 420, 255), ink(0, 150, 420, 200) * 1.1f);
 }
 
+TEST_F(GlTest, RatingStarsDrawInTheInterfaceFontChain) {
+  // The interface font has no stars; the CJK subsets behind it draw them. A full star is
+  // inked in its middle, an empty one is an outline with paper in its middle, and neither
+  // is the missing-glyph box.
+  std::vector<std::string> cjk;
+  for (const char* name : {"NotoSansJP-Subset.otf", "NotoSansKR-Subset.otf",
+                           "NotoSansSC-Subset.otf", "NotoSansTC-Subset.otf"})
+    cjk.push_back(test::game_font(name));
+  for (const std::string& f : cjk) ASSERT_TRUE(test::have_file(f));
+  ASSERT_TRUE(test::have_file(test::game_font("OpenSans.ttf")));
+  auto ui = Font::create(test::game_font("OpenSans.ttf"), 600);
+  ASSERT_TRUE(ui);
+  ASSERT_EQ(ui->set_fallback_paths(cjk), 4);
+
+  const float size = 60, base = 70;
+  struct Mark {
+    const char* text;
+    float x;
+  };
+  const Mark marks[] = {{"\u2605", 10}, {"\u2606", 90}, {"\uE000", 170}};  // ★ ☆ and a box
+  make_target(250, 90, {1, 1, 1, 1});
+  DrawList list;
+  for (const Mark& m : marks) draw_text(list, *ui, m.text, {m.x, base}, size, INK);
+  draw(list);
+  save("text_rating_stars");
+
+  auto centre_lum = [&](float x) {
+    const int cx = int(x + size * 0.5f), cy = int(base - size * 0.37f);
+    float s = 0;
+    for (int y = cy - 2; y <= cy + 2; ++y)
+      for (int x2 = cx - 2; x2 <= cx + 2; ++x2) s += lum(x2, y);
+    return s / 25.0f;
+  };
+  auto cell_ink = [&](float x) { return ink(int(x), 0, int(x + 75), 90); };
+  EXPECT_LT(centre_lum(marks[0].x), 0.3f);  // ★ is solid
+  EXPECT_GT(centre_lum(marks[1].x), 0.9f);  // ☆ is hollow
+  EXPECT_GT(cell_ink(marks[1].x), 80.0f);   // but has its outline
+  EXPECT_GT(cell_ink(marks[0].x), cell_ink(marks[1].x) * 1.2f);
+  // Both differ from the missing-glyph box.
+  int differ_full = 0, differ_empty = 0;
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 75; ++x) {
+      const float box = lum(int(marks[2].x) + x, y);
+      differ_full += std::abs(lum(int(marks[0].x) + x, y) - box) > 0.3f;
+      differ_empty += std::abs(lum(int(marks[1].x) + x, y) - box) > 0.3f;
+    }
+  EXPECT_GT(differ_full, 200);
+  EXPECT_GT(differ_empty, 200);
+}
+
 TEST_F(GlTest, CjkGlyphComesFromTheFallbackFace) {
   ASSERT_TRUE(test::have_file(DEJAVU));
   ASSERT_TRUE(test::have_file(test::cjk_font()));
