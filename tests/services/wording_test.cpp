@@ -157,6 +157,26 @@ TEST(Wording, StoneOnlySpeciesAreFoundUnderStonesAndInPitfallTraps) {
   }
 }
 
+TEST(Wording, TheWaterDishAndTheFoodTrayHaveTwoNames) {
+  // The dish's short label must not be the word the feeding tip uses for the food tray.
+  for (std::string_view code : Loc::LANGUAGES) {
+    const std::string lang(code);
+    const auto texts = texts_of(lang);
+    ASSERT_TRUE(texts.count("dish_short") && texts.count("tut_feed")) << lang;
+    const std::u32string dish = eng::utf8_decode(eng::to_lower(texts.at("dish_short"), lang));
+    const std::u32string tip = eng::utf8_decode(eng::to_lower(texts.at("tut_feed"), lang));
+    bool named = false;
+    for (size_t at = tip.find(dish); at != std::u32string::npos; at = tip.find(dish, at + 1)) {
+      const bool starts = at == 0 || !is_letter(tip[at - 1]) || dish[0] >= 0x2E80;
+      const bool ends = at + dish.size() == tip.size() || !is_letter(tip[at + dish.size()]) ||
+                        dish.back() >= 0x2E80;
+      named |= starts && ends;
+    }
+    EXPECT_FALSE(named) << lang << ": \"" << texts.at("dish_short") << "\" in \""
+                        << texts.at("tut_feed") << "\"";
+  }
+}
+
 TEST(Wording, RowsSayWhatTheyMean) {
   struct Row {
     const char* lang;
@@ -175,10 +195,6 @@ TEST(Wording, RowsSayWhatTheyMean) {
        [](const std::string& t, const auto&) {
          return t != *Loc::STRINGS().at("st_butterfly_pupa").en;
        }},
-      {"de", "dish_short", "is not the food tray's word (tut_feed)",
-       [](const std::string& t, const auto& all) {
-         return all.at("tut_feed").find(" " + t + " ") == std::string::npos;
-       }},
       {"de", "ch_welcome_l", "does not say \"Fang\" twice",
        [](const std::string& t, const auto&) {
          const size_t first = t.find("Fang");
@@ -190,6 +206,9 @@ TEST(Wording, RowsSayWhatTheyMean) {
       {"es", "hint_full", "says what is laid", has("huevos")},
       {"pt_BR", "kind_vivarium", "is a vivarium, not a plant nursery", lacks("Viveiro")},
       {"zh_CN", "culture_low", "has no doubled 喂", lacks("喂喂")},
+      {"zh_TW", "culture_low", "has no doubled 餵", lacks("餵餵")},
+      {"nl", "hint_full", "says what is laid", has("eitjes")},
+      {"pt_BR", "hint_full", "says what is laid", has("ovos")},
   };
   for (const Row& r : rows) {
     const auto texts = texts_of(r.lang);
