@@ -231,7 +231,7 @@ std::map<std::string, IconShape, std::less<>> build_shapes() {
   {
     Pts wave;
     for (int i = 0; i <= 8; ++i)
-      wave.push_back({6.0f + 1.5f * float(i), 8.5f + 1.2f * std::sin(float(i) * PI / 2.0f)});
+      wave.push_back({6.0f + 1.5f * float(i), 8.5f + 1.3f * std::sin(float(i) * PI / 4.0f)});
     m["dish"] = {line({{3, 13.5f}, {21, 13.5f}}),
                  line({{4.5f, 13.5f}, {6.8f, 18.5f}, {17.2f, 18.5f}, {19.5f, 13.5f}}), line(wave)};
   }
@@ -283,12 +283,19 @@ std::map<std::string, IconShape, std::less<>> build_shapes() {
     m["springtail"] = st;
   }
 
-  // A cricket facing right: long body, the hind leg folded high over its rear, a feeler
-  // curving up from the head, the foreleg.
-  m["cricket"] = {line(ellipse_pts({11.5f, 15}, {8.0f, 2.8f}, -0.12f, 28)),
-                  line(curve_pts({19, 12.6f}, {20.5f, 6}, {15, 3}, 10)),
-                  line({{10.5f, 13.6f}, {6, 6.5f}, {3, 20.5f}}),
-                  line({{16.5f, 16.6f}, {18.5f, 20.5f}})};
+  // A cricket facing right: a long body blunt at the head, the hind leg folded high over
+  // its rear down to the ground behind, a feeler reaching forward, the foreleg.
+  m["cricket"] = {loop({{3, 15.5f},
+                        {8, 12.8f},
+                        {15, 11.6f},
+                        {19.5f, 12.2f},
+                        {21, 14.2f},
+                        {19.5f, 16.2f},
+                        {13, 17.2f},
+                        {7, 17}}),
+                  line(curve_pts({19.5f, 12.2f}, {21.5f, 8}, {21.5f, 3.5f}, 8)),
+                  line({{12, 12}, {7.5f, 6.5f}, {4.5f, 20.5f}}),
+                  line({{17, 16.6f}, {18.5f, 20.5f}}), line({{11.5f, 17.2f}, {11, 20.5f}})};
 
   m["home"] = {line({{3, 11.5f}, {12, 4}, {21, 11.5f}}),
                line({{5.5f, 9.5f}, {5.5f, 20}, {18.5f, 20}, {18.5f, 9.5f}}),
@@ -386,7 +393,7 @@ std::map<std::string, IconShape, std::less<>> build_shapes() {
     for (float y0 : {7.0f, 12.0f, 17.0f}) {
       Pts p;
       for (int i = 0; i <= 8; ++i)
-        p.push_back({4.0f + 2.0f * float(i), y0 + 1.3f * std::sin(float(i) * PI / 2.0f)});
+        p.push_back({4.0f + 2.0f * float(i), y0 + 1.4f * std::sin(float(i) * PI / 4.0f)});
       w.push_back(line(p));
     }
     m["worms"] = w;
@@ -462,8 +469,32 @@ std::map<std::string, IconShape, std::less<>> build_shapes() {
   return m;
 }
 
+// A line whose every turn is gentle (arcs, waves) joins its segments with plain mitres;
+// only lines with real corners pay for round joins.
+void mark_smooth(IconShape& shape) {
+  for (IconPart& p : shape) {
+    if (p.kind != IconPart::Kind::Line) continue;
+    const Pts& q = p.points;
+    bool closed = q.size() > 2 && q.front() == q.back();
+    size_t n = closed ? q.size() - 1 : q.size();
+    p.smooth = true;
+    for (size_t i = 0; i < n && p.smooth; ++i) {
+      if (!closed && (i == 0 || i + 1 == n)) continue;
+      V a = q[(i + n - 1) % n], b = q[i], c = q[(i + 1) % n];
+      V d0 = b - a, d1 = c - b;
+      float l0 = glm::length(d0), l1 = glm::length(d1);
+      if (l0 < 1e-6f || l1 < 1e-6f) continue;
+      p.smooth = glm::dot(d0, d1) / (l0 * l1) > std::cos(0.6f);
+    }
+  }
+}
+
 const std::map<std::string, IconShape, std::less<>>& shapes() {
-  static const auto m = build_shapes();
+  static const auto m = [] {
+    auto built = build_shapes();
+    for (auto& [name, shape] : built) mark_smooth(shape);
+    return built;
+  }();
   return m;
 }
 
@@ -524,7 +555,11 @@ const IconShape* Icon::shape(std::string_view name) {
 }
 
 const IconShape& Icon::fallback_shape() {
-  static const IconShape s{circle({12, 12}, 8.0f)};
+  static const IconShape s = [] {
+    IconShape c{circle({12, 12}, 8.0f)};
+    mark_smooth(c);
+    return c;
+  }();
   return s;
 }
 
@@ -563,7 +598,9 @@ void Icon::paint(eng::DrawList& dl, std::string_view name, const eng::Rect2& box
         bool closed = pts.size() > 2 && pts.front() == pts.back();
         if (closed) pts.pop_back();
         float w = (p.width > 0.0f ? p.width : stroke) * k;
-        dl.draw_polyline(pts, col, w, closed, eng::LineJoin::Round, true, eng::LineCap::Round);
+        dl.draw_polyline(pts, col, w, closed,
+                         p.smooth ? eng::LineJoin::Miter : eng::LineJoin::Round, true,
+                         eng::LineCap::Round);
         break;
       }
     }

@@ -27,6 +27,7 @@ struct IconPart {
   float radius = 0.0f;            // Dot
   float width = 0.0f;             // Line: fixed width in grid units; 0 follows the stroke
   bool own_color = false;         // draws in `color` whatever the element's colour is
+  bool smooth = false;            // Line: no sharp corner (joins need no rounding)
   glm::vec4 color{1.0f};
 };
 using IconShape = std::vector<IconPart>;
