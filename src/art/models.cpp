@@ -164,6 +164,28 @@ eng::Node3D* Models::place_whole(eng::Node* parent, std::string_view id, glm::ve
   return parent->add_child(std::move(root));
 }
 
+namespace {
+
+class VariantBounds : public ModelBounds {
+ public:
+  size_t variant_count(const std::string& model) const override {
+    return Models::variants(model).size();
+  }
+  std::array<double, 3> variant_size(const std::string& model, size_t index) const override {
+    const auto& vs = Models::variants(model);
+    if (index >= vs.size() || !vs[index].mesh) return {0.0, 0.0, 0.0};
+    const glm::vec3 s = vs[index].mesh->aabb().transformed(vs[index].xf).size();
+    return {s.x, s.y, s.z};
+  }
+};
+
+}  // namespace
+
+const ModelBounds& Models::bounds() {
+  static const VariantBounds b;
+  return b;
+}
+
 void Models::reset_caches() {
   caches().models.clear();
   caches().styles.clear();

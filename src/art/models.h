@@ -16,6 +16,7 @@
 #include "engine/core/math.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "state/seams.h"
 
 namespace eng {
 class Node;
@@ -57,6 +58,10 @@ class Models {
   // the file is missing.
   static eng::Node3D* place_whole(eng::Node* parent, std::string_view id, glm::vec3 pos,
                                   float yaw = 0.0f, float scale = 1.0f);
+
+  // Variant counts and sizes for the decor footprint radius of the catalogue (sizes after each
+  // variant's own transform, at scale 1); a missing model has none.
+  [[nodiscard]] static const ModelBounds& bounds();
 
   // Tests: forget every cached variant and stylized material.
   static void reset_caches();

@@ -149,3 +149,13 @@ TEST_F(ModelsTest, AMissingModelHasNoVariantsAndIsLookedForOnce) {
   EXPECT_TRUE(Models::variants("../trio").empty());
   EXPECT_EQ(parent.child_count(), 0u);
 }
+
+TEST_F(ModelsTest, TheCatalogueMeasuresDecorThroughTheVariants) {
+  const ModelBounds& b = Models::bounds();
+  EXPECT_EQ(b.variant_count("trio"), 3u);
+  EXPECT_EQ(b.variant_count("ghost"), 0u);
+  const std::array<double, 3> deep = b.variant_size("trio", 1);
+  EXPECT_NEAR(deep[0], 4.0, 1e-4);
+  EXPECT_NEAR(deep[2], 2.0, 1e-4);
+  EXPECT_EQ(b.variant_size("trio", 9)[0], 0.0);
+}
