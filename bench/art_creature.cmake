@@ -1,0 +1,2 @@
+glim_bench(bench_art_creature DEPS art
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/art_creature_bench.cpp)
