@@ -66,7 +66,8 @@ TEST(Art, AMissingFontFileIsReportedAndChangesNothing) {
   ASSERT_TRUE(art.start(nullptr));
   art.set_fonts("assets/fonts/none.ttf", {});
   EXPECT_EQ(file_name(art.font_regular->base().get()), "OpenSans.ttf");
-  EXPECT_EQ(lines.size(), 1u);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("[art]", 0), 0u) << lines.back();
   eng::set_log_sink({});
   eng::set_ui_default_font(nullptr);
 }
