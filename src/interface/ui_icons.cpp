@@ -1,36 +1,24 @@
 // The kit's line icons: square controls that let taps through and can be recoloured.
 #include <string>
 
-#include "engine/canvas/draw_list.h"
+#include "art/icon.h"
 #include "engine/core/log.h"
-#include "engine/ui/custom_draw.h"
 #include "interface/ui.h"
 #include "services/transition.h"
 
 namespace glim {
 
 std::unique_ptr<eng::Control> UI::icon(std::string_view name, float size, glm::vec4 color) {
-  auto ic = std::make_unique<eng::CustomDraw>();
+  auto ic = Icon::make(name, size, color);
   ic->set_name("Icon");
-  ic->set_custom_minimum_size({size, size});
   ic->set_mouse_filter(eng::MouseFilter::Ignore);
-  ic->set_meta("icon", std::string(name));
-  ic->set_meta("color", color);
-  eng::Weak<eng::Control> self(ic.get());
-  ic->set_draw([self](eng::DrawList& dl, glm::vec2 sz) {
-    const eng::Control* c = self.get();
-    if (!c) return;
-    const glm::vec4 col = c->meta_or<glm::vec4>("color", WHITE);
-    const float r = std::min(sz.x, sz.y) * 0.5f;
-    dl.draw_circle(sz * 0.5f, r * 0.78f, col, std::max(1.5f, r * 0.16f));
-  });
   return ic;
 }
 
 void UI::set_icon_color(eng::Control* icon, glm::vec4 color) {
-  REFUSE_IF(!icon, , "no icon");
-  icon->set_meta("color", color);
-  icon->queue_redraw();
+  auto* ic = dynamic_cast<Icon*>(icon);
+  REFUSE_IF(!ic, , "not an icon");
+  ic->set_color(color);
 }
 
 void UI::dress_transition(Transition& t) {

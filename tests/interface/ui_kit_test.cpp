@@ -1,6 +1,7 @@
 // The widget kit: sizes, metadata, pointer filters, raised styles, setters and the safe area.
 #include <gtest/gtest.h>
 
+#include "art/icon.h"
 #include "engine/ui/center_container.h"
 #include "engine/ui/texture_rect.h"
 #include "interface/ui.h"
@@ -16,6 +17,11 @@ using eng::test::FixedText;
 using test::KitFixture;
 
 using Kit = KitFixture;
+
+glm::vec4 icon_color(eng::Control* c) {
+  auto* ic = dynamic_cast<Icon*>(c);
+  return ic ? ic->color() : glm::vec4(-1);
+}
 
 // The row inside a button made with an icon: child 0 (the centring box), its child 0.
 eng::Control* icon_row(eng::Control* b) {
@@ -52,13 +58,13 @@ TEST_F(Kit, ChipButtonsAreSquareWithoutTextAndTintedWithIt) {
   EXPECT_EQ(book->minimum_size(), glm::vec2(52, 52));
   ASSERT_NE(book->meta_control("icon"), nullptr);
   EXPECT_EQ(book->meta_control("label"), nullptr);
-  EXPECT_EQ(book->meta_control("icon")->meta_or<glm::vec4>("color", {}), UI::WHITE);
+  EXPECT_EQ(icon_color(book->meta_control("icon")), UI::WHITE);
   EXPECT_FALSE(book->is_focusable());
 
   auto* coin = place(UI::chip_button("coin", "12", "gold"));
   EXPECT_FLOAT_EQ(coin->minimum_size().y, 52);
   EXPECT_FLOAT_EQ(coin->minimum_size().x, 2 * FixedText::advance(19) + 62);
-  EXPECT_EQ(coin->meta_control("icon")->meta_or<glm::vec4>("color", {}), UI::GOLD);
+  EXPECT_EQ(icon_color(coin->meta_control("icon")), UI::GOLD);
   EXPECT_EQ(coin->style(Button::State::Normal).bg_color, UI::at_alpha(UI::GOLD, 0.17f));
   EXPECT_FLOAT_EQ(coin->style(Button::State::Pressed).bg_color.a, 0.17f + 0.12f);
 
@@ -188,7 +194,7 @@ TEST_F(Kit, FlatKindsAndTileKinds) {
   EXPECT_EQ(title->color(), UI::LEAF_INK);
   EXPECT_EQ(sub->color(), UI::at_alpha(UI::LEAF_INK, 0.72f));
   EXPECT_EQ(tile->style(Button::State::Normal).border, eng::Sides(0, 0, 0, 3));
-  EXPECT_EQ(tile->meta_control("icon")->meta_or<glm::vec4>("color", {}), UI::LEAF_INK);
+  EXPECT_EQ(icon_color(tile->meta_control("icon")), UI::LEAF_INK);
   UI::set_tile_kind(tile.get(), "primary");
   EXPECT_EQ(tile->style(Button::State::Normal).border.bottom, 4.0f);
   UI::set_tile_kind(tile.get(), "glass");
