@@ -19,6 +19,6 @@ vec4 material() {
   glass += vec3(0.035) * (1.0 - smoothstep(0.0, 0.4, UV.y));
   // The grey border of the white box becomes a light rim.
   float rim = 1.0 - smoothstep(0.9, 1.0, min(box_color.r, min(box_color.g, box_color.b)));
-  glass = mix(glass, vec3(1.0), rim * 0.16);
+  glass = mix(glass, vec3(1.0), rim * 0.1);
   return vec4(glass, 1.0);
 }

@@ -107,7 +107,7 @@ void UI::glass(eng::PanelContainer* panel, float radius, glm::vec4 tint, float p
   // One program for every glass surface; each carries only its own parameter values.
   auto mat = _glass_program()->duplicate();
   mat->set_param("tint", tint);
-  mat->set_param("blur", 0.0f);
+  mat->set_param("blur", GLASS_BLUR);
   panel->set_material(std::move(mat));
   panel->set_mouse_filter(eng::MouseFilter::Stop);
 }

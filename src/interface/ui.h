@@ -74,6 +74,8 @@ class UI {
 
   static constexpr glm::vec4 GLASS_TINT{0.05f, 0.07f, 0.06f, 0.45f};
   static constexpr const char* GLASS_SHADER = "shaders/glass_ui";
+  // How strongly a glass surface blurs what lies behind it until its caller says otherwise.
+  static constexpr float GLASS_BLUR = 3.0f;
 
   // Colour helpers: alpha replaced; each of r, g, b moved the fraction f toward 1; each
   // multiplied by 1 - f. Alpha is kept by the last two.

@@ -280,10 +280,10 @@ std::unique_ptr<eng::Button> UI::tile(std::string_view icon, const std::string& 
   col->set_mouse_filter(eng::MouseFilter::Ignore);
   col->set_h_size_flags(eng::SIZE_EXPAND_FILL);
   col->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
-  auto* t = col->add_child(label(title, 19.0f, WHITE, Align::Left));
+  auto* t = col->add_child(label(title, 19.0f, WHITE, Align::Left, false));
   t->set_font(font_semibold());
   t->set_overrun(eng::Label::Overrun::Ellipsis);
-  auto* s = col->add_child(label(sub, 14.0f, SOFT, Align::Left));
+  auto* s = col->add_child(label(sub, 14.0f, SOFT, Align::Left, false));
   s->set_overrun(eng::Label::Overrun::Ellipsis);
   s->set_visible(!sub.empty());
   b->set_meta_control("icon", ic);

@@ -204,6 +204,8 @@ void Transition::_build_curtain() {
   eng::StyleBox face;
   face.bg_color = CURTAIN;
   face.border = eng::Sides();
+  // The loading group sits at the bottom centre, 64 px up.
+  face.content_margin = eng::Sides(0, 0, 0, 64);
   auto* c = layer->add<eng::PanelContainer>(face);
   c->set_name("Curtain");
   c->set_anchors_preset(eng::LayoutPreset::FullRect);
@@ -214,10 +216,6 @@ void Transition::_build_curtain() {
   auto* group = c->add<eng::VBoxContainer>(10.0f);
   group->set_name("Loading");
   group->set_mouse_filter(eng::MouseFilter::Ignore);
-  group->set_anchors(0.5f, 1.0f, 0.5f, 1.0f);
-  group->set_offsets(0, -64, 0, -64);
-  group->set_grow_horizontal(eng::GrowDirection::Both);
-  group->set_grow_vertical(eng::GrowDirection::Begin);
   group->set_h_size_flags(eng::SIZE_SHRINK_CENTER);
   group->set_v_size_flags(eng::SIZE_SHRINK_END);
   group->hide();

@@ -298,7 +298,7 @@ TEST_F(Kit, GlassSurfacesShareOneProgramAndKeepTheirOwnValues) {
   UI::set_blur(b.get(), 5.0f);
   ASSERT_TRUE(a->material() && b->material());
   EXPECT_EQ(a->material()->program(), "shaders/glass_ui");
-  EXPECT_EQ(std::get<float>(*a->material()->param("blur")), 0.0f);
+  EXPECT_EQ(std::get<float>(*a->material()->param("blur")), UI::GLASS_BLUR);
   EXPECT_EQ(std::get<float>(*b->material()->param("blur")), 5.0f);
   EXPECT_EQ(std::get<glm::vec4>(*b->material()->param("tint")),
             glm::vec4(0.02f, 0.03f, 0.02f, 0.45f));
