@@ -1,0 +1,157 @@
+// The dialog frame and the legal links.
+#include "interface/panels.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/tween.h"
+#include "engine/ui/center_container.h"
+#include "engine/ui/link_button.h"
+#include "engine/ui/panel_container.h"
+#include "interface/ui.h"
+#include "services/loc.h"
+
+#ifndef GLIM_LINK_TERMS
+#define GLIM_LINK_TERMS "https://glimmerholt.app/terms"
+#endif
+#ifndef GLIM_LINK_PRIVACY
+#define GLIM_LINK_PRIVACY "https://glimmerholt.app/privacy"
+#endif
+#ifndef GLIM_LINK_SUPPORT
+#define GLIM_LINK_SUPPORT "https://glimmerholt.app/support"
+#endif
+
+namespace glim {
+
+const std::array<Panels::Link, 3> Panels::LINKS = {{
+    {"terms", "legal_terms", GLIM_LINK_TERMS},
+    {"privacy", "legal_privacy", GLIM_LINK_PRIVACY},
+    {"support", "legal_support", GLIM_LINK_SUPPORT},
+}};
+
+namespace {
+
+std::string text_of(std::string_view key) {
+  const Loc* loc = Loc::global();
+  return loc ? loc->t(key) : std::string(key);
+}
+
+// The dim behind a dialog: frosted glass over the whole screen that closes the dialog on a
+// press when it may be closed.
+class Dim : public eng::PanelContainer {
+ public:
+  Dim(eng::Control* overlay, bool closable) : _overlay(overlay), _closable(closable) {}
+
+ protected:
+  bool _touch(const eng::UiTouch& ev) override {
+    if (!ev.is_press()) return true;
+    if (_closable)
+      if (eng::Control* o = _overlay.get()) o->queue_free();
+    return true;
+  }
+
+ private:
+  eng::Weak<eng::Control> _overlay;
+  bool _closable;
+};
+
+}  // namespace
+
+Panels::Modal Panels::modal(eng::Control* parent, const std::string& title, float width,
+                            bool closable) {
+  REFUSE_IF(!parent, Modal{}, "no parent for the dialog");
+  auto* overlay = parent->add<eng::Control>();
+  overlay->set_name("Modal");
+  overlay->set_anchors_preset(eng::LayoutPreset::FullRect);
+  overlay->set_mouse_filter(eng::MouseFilter::Stop);
+
+  auto* dim = overlay->add<Dim>(overlay, closable);
+  dim->set_name("Dim");
+  UI::glass(dim, 0.0f, {0.02f, 0.03f, 0.02f, 0.45f}, 0.0f);
+  UI::set_blur(dim, DIM_BLUR);
+  dim->set_anchors_preset(eng::LayoutPreset::FullRect);
+
+  eng::Control* safe = UI::safe_root(overlay);
+  auto* center = safe->add<eng::CenterContainer>();
+  center->set_mouse_filter(eng::MouseFilter::Ignore);
+  center->set_anchors_preset(eng::LayoutPreset::FullRect);
+  auto* card = center->add<eng::PanelContainer>(UI::card_style(30.0f, 26.0f));
+  card->set_name("Card");
+  card->set_custom_minimum_size({width, 0.0f});
+  card->set_mouse_filter(eng::MouseFilter::Stop);
+
+  auto* content = card->add<eng::VBoxContainer>(16.0f);
+  content->set_mouse_filter(eng::MouseFilter::Ignore);
+  auto* header = content->add<eng::HBoxContainer>(16.0f);
+  header->set_mouse_filter(eng::MouseFilter::Ignore);
+  header->add_child(UI::caps(title));
+  eng::StyleBox line;
+  line.bg_color = UI::at_alpha(UI::LEAF, 0.25f);
+  line.border = eng::Sides();
+  auto* rule = header->add<eng::PanelContainer>(line);
+  rule->set_name("Rule");
+  rule->set_custom_minimum_size({0.0f, 1.0f});
+  rule->set_h_size_flags(eng::SIZE_EXPAND_FILL);
+  rule->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
+  rule->set_mouse_filter(eng::MouseFilter::Ignore);
+  if (closable) {
+    auto* close = header->add_child(UI::button("", "glass", 20.0f, {56.0f, 56.0f}, "close"));
+    close->set_name("Close");
+    close->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
+    eng::Weak<eng::Control> o(overlay);
+    close->pressed.connect(close, [o]() {
+      if (eng::Control* c = o.get()) c->queue_free();
+    });
+  }
+
+  // Pop-in: fade in while growing from 96 % with a slight overshoot, about the card's centre.
+  card->set_alpha(0.0f);
+  card->set_scale({POP_FROM, POP_FROM});
+  eng::Weak<eng::Control> c(card);
+  card->resized.connect(card, [c]() {
+    if (eng::Control* k = c.get()) k->set_pivot(k->size() * 0.5f);
+  });
+  auto tw = card->create_tween();
+  tw->set_parallel(true);
+  tw->tween_float(
+      [c](const float& a) {
+        if (eng::Control* k = c.get()) k->set_alpha(a);
+      },
+      0.0f, 1.0f, FADE_IN);
+  tw->tween_vec2(
+        [c](const glm::vec2& s) {
+          if (eng::Control* k = c.get()) k->set_scale(s);
+        },
+        {POP_FROM, POP_FROM}, {1.0f, 1.0f}, POP_IN)
+      .set_trans(eng::Trans::Back)
+      .set_ease(eng::Ease::Out);
+  return {overlay, content};
+}
+
+std::string_view Panels::link_url(std::string_view name) {
+  for (const Link& l : LINKS)
+    if (l.name == name) return l.url;
+  return {};
+}
+
+void Panels::legal_links(eng::Control* row, std::span<const std::string_view> which, float size) {
+  REFUSE_IF(!row, , "no row for the links");
+  for (std::string_view name : which) {
+    const Link* link = nullptr;
+    for (const Link& l : LINKS)
+      if (l.name == name) link = &l;
+    if (!link) {
+      eng::log_error("[interface] no legal link named " + std::string(name));
+      continue;
+    }
+    auto* b = row->add<eng::LinkButton>(text_of(link->key), std::string(link->url));
+    b->set_name(std::string(name));
+    b->set_focusable(false);
+    b->set_underline(true);
+    b->set_font(UI::font_semibold());
+    b->set_font_size(size);
+    b->set_ink_all(UI::SOFT);
+    b->set_ink(eng::Button::State::Pressed, UI::WHITE);
+    b->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
+  }
+}
+
+}  // namespace glim
