@@ -1,4 +1,5 @@
 #include "engine/render/renderer.h"
+#include "engine/render/gl.h"
 
 #include "engine/core/log.h"
 #include "engine/render/render_internal.h"

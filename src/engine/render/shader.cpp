@@ -1,4 +1,5 @@
 #include "engine/render/shader.h"
+#include "engine/render/gl.h"
 
 #include "engine/core/log.h"
 #include "engine/core/res_path.h"

@@ -7,7 +7,7 @@
 //
 // A frame: put the root in the scene tree (the tree steps it: caret blink, scroll glides,
 // particles; set its process mode to Always to keep that running in a pause), feed it the
-// window's input (connect_app in ui_app.h does), then canvas.begin_frame() and
+// window's input (connect_app in engine/ui_app/ui_app.h does), then canvas.begin_frame() and
 // record(canvas) before the canvas renderer draws. Outside a scene tree, call process(dt)
 // yourself; it then also carries out queue_free() at the end of the frame.
 #pragma once
