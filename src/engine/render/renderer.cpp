@@ -60,7 +60,7 @@ struct PassBlock {
 };
 
 enum VariantBits : unsigned {
-  V_DEPTH = 1, V_BLEND = 2, V_SCISSOR = 4, V_UNSHADED = 8, V_NO_FOG = 16
+  V_DEPTH = 1, V_BLEND = 2, V_SCISSOR = 4, V_UNSHADED = 8, V_NO_FOG = 16, V_NO_SHADOWS = 32
 };
 
 struct Plane {
@@ -269,6 +269,7 @@ struct Renderer::Impl {
     if (bits & V_SCISSOR) defs.push_back("ALPHA_SCISSOR");
     if (bits & V_UNSHADED) defs.push_back("UNSHADED");
     if (bits & V_NO_FOG) defs.push_back("NO_FOG");
+    if (bits & V_NO_SHADOWS) defs.push_back("NO_SHADOWS");
     p->program = ShaderProgram::build(info->name + (bits ? "#" + std::to_string(bits) : ""), vs, fs, defs);
     if (p->program) {
       GLuint id = p->program->id();
@@ -323,6 +324,7 @@ struct Renderer::Impl {
       if (s.transparency == Transparency::AlphaBlend) bits |= V_BLEND;
       if (s.unshaded) bits |= V_UNSHADED;
       if (!s.fog) bits |= V_NO_FOG;
+      if (!s.receive_shadows && !s.unshaded) bits |= V_NO_SHADOWS;
     } else {
       const auto& s = static_cast<const ShaderMaterial&>(m);
       const auto& info = s.program_info();
