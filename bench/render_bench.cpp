@@ -1,6 +1,7 @@
 // Renderer benchmarks at the phone-like size 1560 x 720:
 //  - start-up shader compilation (cold: the driver's shader cache is switched off),
 //  - 8,180 instanced grass clumps (about 131k triangles) in one draw,
+//  - the test card's garden frame,
 //  - a yard of 300 distinct meshes with a two-cascade shadow pass: CPU submission time (the time
 //    the render call takes on this thread) and the whole frame including the GPU (glFinish).
 // Draw calls, objects and triangles per pass are reported as counters.
@@ -183,6 +184,31 @@ void BM_Yard300MeshesWholeFrame(benchmark::State& st) {
   report(st, last);
 }
 BENCHMARK(BM_Yard300MeshesWholeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The test card as its test draws it: 960 x 540 with 4x MSAA, sky, fog, sun shadows, glass and
+// 8,000 grass clumps; the whole frame including the GPU.
+void BM_TestCardFrame(benchmark::State& st) {
+  if (!app().is_open()) {
+    st.SkipWithError("no GL");
+    return;
+  }
+  SceneTree tree;
+  auto* view = tree.root()->make_child<SubView>(glm::ivec2(960, 540));
+  view->settings.msaa = 4;
+  view->mipmaps = false;
+  scenes::build_garden(view, 8000);
+  view->draw(0.0);
+  glFinish();
+  FrameStats last;
+  for (auto _ : st) {
+    frame_stats().clear();
+    view->draw(0.0);
+    glFinish();
+    last = frame_stats();
+  }
+  report(st, last);
+}
+BENCHMARK(BM_TestCardFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -10,6 +10,7 @@ PACKAGES=(
   libglm-dev libfreetype-dev libharfbuzz-dev libstb-dev nlohmann-json3-dev libtinygltf-dev
   libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libfuzzer-14-dev
+  clang-format python3
   fonts-dejavu-core
 )
 

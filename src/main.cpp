@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
 #include "engine/platform/os.h"
-#include "engine/render/gl.h"
+#include "engine/render/gl_context.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"

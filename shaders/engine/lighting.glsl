@@ -83,6 +83,10 @@ vec3 env_brdf(vec3 f0, float roughness, float nov) {
 }
 
 float shadow_at(vec3 world_pos, vec3 normal, float view_depth) {
+#ifdef NO_SHADOWS
+  // A material that receives no shadows: the sun always reaches it.
+  return 1.0;
+#else
   if (u_counts.z < 0.5) return 1.0;
   if (view_depth > u_shadow_params2.x) return 1.0;
   int cascade = (u_counts.w > 1.5 && view_depth > u_shadow_params.w) ? 1 : 0;
@@ -102,6 +106,7 @@ float shadow_at(vec3 world_pos, vec3 normal, float view_depth) {
   // Fade out over the last tenth of the shadow distance.
   float fade = clamp((u_shadow_params2.x - view_depth) / (0.1 * u_shadow_params2.x), 0.0, 1.0);
   return mix(1.0, mix(1.0, lit, u_shadow_params.y), fade);
+#endif
 }
 
 // Light from one light arriving from direction l with radiance c (colour times energy).

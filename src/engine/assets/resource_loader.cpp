@@ -4,7 +4,7 @@
 #include "engine/assets/model.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
-#include "engine/render/gl.h"
+#include "engine/render/gl_context.h"
 #include "engine/render/image.h"
 #include "engine/core/res_path.h"
 

@@ -22,6 +22,7 @@ class CanvasLayer {
 
 class Canvas {
  public:
+  // The interface's one height in units, whatever the window: layout, touches and drawing use it.
   static constexpr float UNITS_HIGH = 720.0f;
 
   // Sets the target size in pixels; the unit width follows its aspect.

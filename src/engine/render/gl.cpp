@@ -1,11 +1,19 @@
 #include "engine/render/gl.h"
 
+#include "engine/render/gpu_handle.h"
+
 #include "engine/core/log.h"
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 namespace eng {
+
+// Public headers hold GPU names and locations as plain integers.
+static_assert(std::is_same_v<GpuHandle, GLuint>);
+static_assert(std::is_same_v<GpuLocation, GLint>);
+static_assert(std::is_same_v<GpuEnum, GLenum>);
 
 namespace {
 GlProcLoaderFn g_loader = nullptr;

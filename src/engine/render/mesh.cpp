@@ -1,4 +1,5 @@
 #include "engine/render/mesh.h"
+#include "engine/render/gl.h"
 
 #include "engine/render/render_stats.h"
 

@@ -6,7 +6,7 @@
 // Winding: front faces are clockwise as seen from outside. Every primitive and builder here
 // follows that; the renderer culls counter-clockwise faces.
 #include "engine/core/aabb.h"
-#include "engine/render/gl.h"
+#include "engine/render/gpu_handle.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -51,7 +51,7 @@ class Mesh {
     MaterialPtr material;
     Aabb aabb;
     // GPU side
-    GLuint vao = 0, vbo = 0, ibo = 0;
+    GpuHandle vao = 0, vbo = 0, ibo = 0;
     bool uploaded = false;
     int64_t gpu_bytes = 0;
   };
@@ -74,9 +74,9 @@ class Mesh {
   std::shared_ptr<Mesh> duplicate() const;
 
   // GL: uploads if needed and binds the surface's vertex array (0 when there is no GL).
-  GLuint bind_surface(int i);
+  GpuHandle bind_surface(int i);
   // Vertex attribute locations shared by every program of the renderer.
-  enum Attrib : GLuint {
+  enum Attrib : uint32_t {
     A_POSITION = 0, A_NORMAL = 1, A_TANGENT = 2, A_UV = 3, A_COLOR = 4,
     A_INST_ROW0 = 5, A_INST_ROW1 = 6, A_INST_ROW2 = 7, A_INST_COLOR = 8, A_INST_CUSTOM = 9
   };

@@ -1,4 +1,5 @@
 #include "engine/render/multimesh.h"
+#include "engine/render/gl.h"
 
 #include "engine/render/render_stats.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 // Many copies of one mesh drawn in one call: per-instance transform, colour and custom data, and
 // how many of the instances are visible (the first N).
-#include "engine/render/gl.h"
 #include "engine/render/mesh.h"
 
 #include <glm/mat4x4.hpp>
@@ -57,7 +56,7 @@ class MultiMesh {
   bool dirty_ = true;
   mutable bool aabb_dirty_ = true;
   mutable Aabb aabb_;
-  GLuint vbo_ = 0;
+  GpuHandle vbo_ = 0;
   int64_t bytes_ = 0;
   uint64_t bound_mesh_ = 0;
 };

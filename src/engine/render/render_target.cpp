@@ -1,4 +1,5 @@
 #include "engine/render/render_target.h"
+#include "engine/render/gl.h"
 
 #include "engine/core/log.h"
 #include "engine/render/render_stats.h"

@@ -2,7 +2,7 @@
 // An offscreen colour buffer (RGBA8 texture) with depth, optionally multisampled with a resolve
 // into the texture. Also stands for the window's own framebuffer (fbo 0) so passes draw into
 // either the same way.
-#include "engine/render/gl.h"
+#include "engine/render/gpu_handle.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 
@@ -40,18 +40,18 @@ class RenderTarget {
   Image read_pixels();
   // The colour texture (resolved). Not for the window target.
   const TexturePtr& texture() const { return texture_; }
-  GLuint color_texture_id() const { return color_tex_; }
-  GLuint depth_texture_id() const { return depth_tex_; }
+  GpuHandle color_texture_id() const { return color_tex_; }
+  GpuHandle depth_texture_id() const { return depth_tex_; }
   bool has_depth_texture() const { return depth_tex_ != 0; }
-  GLuint framebuffer() const { return msaa_fbo_ ? msaa_fbo_ : fbo_; }
-  GLuint resolve_framebuffer() const { return fbo_; }
+  GpuHandle framebuffer() const { return msaa_fbo_ ? msaa_fbo_ : fbo_; }
+  GpuHandle resolve_framebuffer() const { return fbo_; }
 
  private:
   int w_ = 0, h_ = 0, samples_ = 0;
   bool is_window_ = false;
   bool depth_ = true;
-  GLuint fbo_ = 0, color_tex_ = 0, depth_rb_ = 0, depth_tex_ = 0;
-  GLuint msaa_fbo_ = 0, msaa_color_rb_ = 0, msaa_depth_rb_ = 0;
+  GpuHandle fbo_ = 0, color_tex_ = 0, depth_rb_ = 0, depth_tex_ = 0;
+  GpuHandle msaa_fbo_ = 0, msaa_color_rb_ = 0, msaa_depth_rb_ = 0;
   int64_t bytes_ = 0;
   TexturePtr texture_;
 };

@@ -1,4 +1,16 @@
+// The 3D renderer. Sections, in order:
+//   uniform blocks and culling     FrameBlock / PassBlock (as the shaders declare them), Frustum
+//   Renderer::Impl                 GL objects and their set-up (init)
+//     programs                     one pipeline per program and variant; material parameters
+//     environment                  radiance and ambient light from the sky, the panorama
+//     targets                      the shadow atlas, work targets for scaling, MSAA and DOF
+//     drawing                      draw lists, instance attributes, the pass block
+//   the renderer's public face     Renderer::get, shutdown, warm_up
+//   a frame, pass by pass          render: begin_frame, fill_frame_block, collect_draws,
+//                                  shadow_pass, main_pass (with draw_sky), resolve_pass,
+//                                  restore_canvas_state
 #include "engine/render/renderer.h"
+#include "engine/render/gl.h"
 
 #include "engine/core/log.h"
 #include "engine/render/render_internal.h"
@@ -59,7 +71,7 @@ struct PassBlock {
 };
 
 enum VariantBits : unsigned {
-  V_DEPTH = 1, V_BLEND = 2, V_SCISSOR = 4, V_UNSHADED = 8, V_NO_FOG = 16
+  V_DEPTH = 1, V_BLEND = 2, V_SCISSOR = 4, V_UNSHADED = 8, V_NO_FOG = 16, V_NO_SHADOWS = 32
 };
 
 struct Plane {
@@ -268,6 +280,7 @@ struct Renderer::Impl {
     if (bits & V_SCISSOR) defs.push_back("ALPHA_SCISSOR");
     if (bits & V_UNSHADED) defs.push_back("UNSHADED");
     if (bits & V_NO_FOG) defs.push_back("NO_FOG");
+    if (bits & V_NO_SHADOWS) defs.push_back("NO_SHADOWS");
     p->program = ShaderProgram::build(info->name + (bits ? "#" + std::to_string(bits) : ""), vs, fs, defs);
     if (p->program) {
       GLuint id = p->program->id();
@@ -322,6 +335,7 @@ struct Renderer::Impl {
       if (s.transparency == Transparency::AlphaBlend) bits |= V_BLEND;
       if (s.unshaded) bits |= V_UNSHADED;
       if (!s.fog) bits |= V_NO_FOG;
+      if (!s.receive_shadows && !s.unshaded) bits |= V_NO_SHADOWS;
     } else {
       const auto& s = static_cast<const ShaderMaterial&>(m);
       const auto& info = s.program_info();
@@ -592,6 +606,7 @@ struct Renderer::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
 
+  // --- targets --------------------------------------------------------------------------------
   void ensure_shadow_atlas(int size, int cascades) {
     int w = size, h = cascades > 1 ? size / 2 : size;
     if (shadow_tex && w == shadow_w && h == shadow_h) return;
@@ -750,8 +765,34 @@ struct Renderer::Impl {
     glBindBufferBase(GL_UNIFORM_BUFFER, kPassBinding, pass_ubo);
   }
 
+  // What the passes of one frame share.
+  struct FrameSetup {
+    const Environment* env = nullptr;
+    const DirectionalLight* sun = nullptr;
+    RenderTarget* rt = nullptr;  // the view's target, or a work target resolved into it
+    int w = 0, h = 0;
+    float aspect = 1.0f;
+    bool dof = false, want_shadow = false;
+    glm::mat4 view{1.0f}, proj{1.0f}, vp{1.0f};
+    glm::vec3 cam_pos{0.0f}, cam_fwd{0.0f, 0.0f, -1.0f};
+    int dirs = 0, locals = 0;
+    std::vector<Draw> opaque, alpha, casters;
+  };
+
   void render(Renderer& self, RenderList& list, RenderTarget& target, const ViewSettings& vs);
+  bool begin_frame(RenderList& list, RenderTarget& target, const ViewSettings& vs, FrameSetup& fs);
+  void fill_frame_block(RenderList& list, FrameSetup& fs);
+  void collect_draws(Renderer& self, RenderList& list, FrameSetup& fs);
+  void shadow_pass(RenderList& list, const ViewSettings& vs, FrameSetup& fs);
+  void main_pass(const ViewSettings& vs, FrameSetup& fs);
+  void draw_sky(const FrameSetup& fs);
+  void resolve_pass(RenderList& list, RenderTarget& target, const ViewSettings& vs, const FrameSetup& fs);
+  void restore_canvas_state();
 };
+
+// ---------------------------------------------------------------------------------------------
+// The renderer's public face: the one instance, warm-up
+// ---------------------------------------------------------------------------------------------
 
 namespace {
 Renderer* g_renderer = nullptr;
@@ -797,6 +838,10 @@ bool Renderer::warm_up(const Material& m) {
   return ok;
 }
 
+// ---------------------------------------------------------------------------------------------
+// A frame, pass by pass
+// ---------------------------------------------------------------------------------------------
+
 void Renderer::render(RenderList& list, RenderTarget& target, const ViewSettings& settings) {
   impl_->render(*this, list, target, settings);
 }
@@ -810,43 +855,74 @@ void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& targ
   frame_stats().views += 1;
   // Texture set-up below binds on the active unit; unit 0 is rebound by every material.
   glActiveTexture(GL_TEXTURE0);
-  const Environment* env = list.environment;
+
+  FrameSetup fs;
+  if (!begin_frame(list, target, vs, fs)) return;
+  fill_frame_block(list, fs);
+  collect_draws(self, list, fs);
+  set_generic_instance_attribs();
+  glFrontFace(GL_CW);
+  frame_stats().cpu_prepare_ms += ms_since(t_start);
+
+  const auto t_shadow = clock::now();
+  if (fs.want_shadow && !fs.casters.empty()) shadow_pass(list, vs, fs);
+  frame.counts.x = float(fs.dirs);
+  frame.counts.y = float(fs.locals);
+  frame_stats().cpu_shadow_ms += ms_since(t_shadow);
+
+  const auto t_main = clock::now();
+  main_pass(vs, fs);
+  if (fs.rt != &target) resolve_pass(list, target, vs, fs);
+  target.resolve();
+  restore_canvas_state();
+  frame_stats().cpu_main_ms += ms_since(t_main);
+}
+
+// The view's size, its draw target (the target itself, or a work target for scaling, MSAA,
+// depth of field or a transparent view) and the camera's matrices.
+bool Renderer::Impl::begin_frame(RenderList& list, RenderTarget& target, const ViewSettings& vs, FrameSetup& fs) {
   static const Environment kDefaultEnv = [] {
     Environment e;
     e.ambient_source = AmbientSource::Disabled;
     return e;
   }();
-  if (!env) env = &kDefaultEnv;
+  fs.env = list.environment ? list.environment : &kDefaultEnv;
   if (!sky_prog) sky_prog = ShaderProgram::load("engine/sky");
   if (!blit_prog) blit_prog = ShaderProgram::load("engine/blit");
 
+  const Environment* env = fs.env;
   const float scale = std::clamp(vs.scale, 0.1f, 1.0f);
-  const int w = std::max(1, int(std::lround(float(target.width()) * scale)));
-  const int h = std::max(1, int(std::lround(float(target.height()) * scale)));
+  fs.w = std::max(1, int(std::lround(float(target.width()) * scale)));
+  fs.h = std::max(1, int(std::lround(float(target.height()) * scale)));
   const int msaa = vs.msaa > 1 ? vs.msaa : 0;
-  const bool dof = env->dof_far && env->dof_amount > 0.0f && !list.camera.orthographic;
-  const bool direct = !dof && !vs.transparent && scale >= 0.999f && msaa == 0 && (target.is_window() || target.samples() == 0);
-  RenderTarget* rt = direct ? &target : work_target(w, h, msaa, dof);
-  if (!rt) return;
+  fs.dof = env->dof_far && env->dof_amount > 0.0f && !list.camera.orthographic;
+  const bool direct = !fs.dof && !vs.transparent && scale >= 0.999f && msaa == 0 && (target.is_window() || target.samples() == 0);
+  fs.rt = direct ? &target : work_target(fs.w, fs.h, msaa, fs.dof);
+  if (!fs.rt) return false;
 
-  const float aspect = float(w) / float(h);
-  const glm::mat4 view = list.camera.view();
-  const glm::mat4 proj = list.camera.projection(aspect);
-  const glm::mat4 vp = proj * view;
-  const glm::vec3 cam_pos = list.camera.position();
-  const glm::vec3 cam_fwd = list.camera.forward();
+  fs.aspect = float(fs.w) / float(fs.h);
+  fs.view = list.camera.view();
+  fs.proj = list.camera.projection(fs.aspect);
+  fs.vp = fs.proj * fs.view;
+  fs.cam_pos = list.camera.position();
+  fs.cam_fwd = list.camera.forward();
+  fs.sun = list.directional_lights.empty() ? nullptr : &list.directional_lights[0];
+  fs.want_shadow = vs.shadows && fs.sun && fs.sun->shadow;
+  return true;
+}
 
-  // --- frame data ---
+// The frame block every program reads: camera, lights, ambient light, fog and tone mapping.
+void Renderer::Impl::fill_frame_block(RenderList& list, FrameSetup& fs) {
+  const Environment* env = fs.env;
   FrameBlock& f = frame;
   f = FrameBlock{};
-  f.view = view;
-  f.proj = proj;
-  f.view_proj = vp;
-  f.inv_view_proj = glm::inverse(vp);
-  f.camera_pos = glm::vec4(cam_pos, float(list.time));
-  const DirectionalLight* sun = list.directional_lights.empty() ? nullptr : &list.directional_lights[0];
-  int dirs = std::min<int>(2, int(list.directional_lights.size()));
-  for (int i = 0; i < dirs; ++i) {
+  f.view = fs.view;
+  f.proj = fs.proj;
+  f.view_proj = fs.vp;
+  f.inv_view_proj = glm::inverse(fs.vp);
+  f.camera_pos = glm::vec4(fs.cam_pos, float(list.time));
+  fs.dirs = std::min<int>(2, int(list.directional_lights.size()));
+  for (int i = 0; i < fs.dirs; ++i) {
     const auto& l = list.directional_lights[size_t(i)];
     f.dir_dir[i] = glm::vec4(-l.direction(), 0.0f);
     f.dir_color[i] = glm::vec4(srgb_to_linear(l.color) * l.energy, l.specular);
@@ -862,7 +938,8 @@ void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& targ
     f.light_att[locals] = glm::vec4(l.attenuation, l.spot_attenuation, 0, 0);
     ++locals;
   }
-  update_radiance(env, sun);
+  fs.locals = locals;
+  update_radiance(env, fs.sun);
   update_panorama(env);
   for (int i = 0; i < 9; ++i) f.sh[i] = glm::vec4(sh[size_t(i)], 0.0f);
   f.ambient = glm::vec4(env->reflection_energy, float(radiance_levels), has_radiance ? 1.0f : 0.0f, 0.0f);
@@ -871,13 +948,15 @@ void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& targ
   f.tone = glm::vec4(env->tonemap == ToneMap::AgX ? 2.0f : env->tonemap == ToneMap::Filmic ? 1.0f : 0.0f, env->exposure,
                      env->white, (env->fog && env->fog_sky) ? 1.0f : 0.0f);
   f.adjust = glm::vec4(env->brightness, env->contrast, env->saturation, env->adjustments ? 1.0f : 0.0f);
-  f.view_size = glm::vec4(float(w), float(h), 1.0f / float(w), 1.0f / float(h));
+  f.view_size = glm::vec4(float(fs.w), float(fs.h), 1.0f / float(fs.w), 1.0f / float(fs.h));
+}
 
-  // --- collect and cull ---
-  Frustum fr = Frustum::from(vp);
-  std::vector<Draw> opaque, alpha, casters;
-  opaque.reserve(list.items.size());
-  const bool want_shadow = vs.shadows && sun && sun->shadow;
+// Culls the items against the view (and their draw distance), then sorts the opaque draws
+// front to back and the transparent ones by priority, then back to front. Shadow casters are
+// collected whether or not the camera sees them.
+void Renderer::Impl::collect_draws(Renderer& self, RenderList& list, FrameSetup& fs) {
+  Frustum fr = Frustum::from(fs.vp);
+  fs.opaque.reserve(list.items.size());
   for (DrawItem& it : list.items) {
     Mesh* mesh = it.multimesh ? it.multimesh->mesh.get() : it.mesh;
     if (!mesh || mesh->surface_count() == 0) continue;
@@ -886,7 +965,7 @@ void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& targ
       Aabb local = it.multimesh ? it.multimesh->aabb() : mesh->aabb();
       it.world_aabb = local.transformed(it.world);
     }
-    float dist = glm::length(it.world_aabb.center() - cam_pos);
+    float dist = glm::length(it.world_aabb.center() - fs.cam_pos);
     if (it.visibility_end > 0.0f) {
       bool shown = it.visibility_state ? *it.visibility_state : true;
       if (shown && dist > it.visibility_end + it.visibility_margin) shown = false;
@@ -903,125 +982,124 @@ void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& targ
       if (in_view) {
         Pipeline* p = pipeline_for(*m, false);
         if (p) {
-          float depth = glm::dot(it.world_aabb.center() - cam_pos, cam_fwd);
-          (m->is_transparent() ? alpha : opaque).push_back(Draw{&it, mesh, s, m, p, depth, mirrored});
+          float depth = glm::dot(it.world_aabb.center() - fs.cam_pos, fs.cam_fwd);
+          (m->is_transparent() ? fs.alpha : fs.opaque).push_back(Draw{&it, mesh, s, m, p, depth, mirrored});
         }
       }
-      if (want_shadow && it.cast_shadow && !m->is_transparent()) {
+      if (fs.want_shadow && it.cast_shadow && !m->is_transparent()) {
         Pipeline* p = pipeline_for(*m, true);
-        if (p) casters.push_back(Draw{&it, mesh, s, m, p, 0.0f, mirrored});
+        if (p) fs.casters.push_back(Draw{&it, mesh, s, m, p, 0.0f, mirrored});
       }
     }
   }
-  std::stable_sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.dist < b.dist; });
-  std::stable_sort(alpha.begin(), alpha.end(), [](const Draw& a, const Draw& b) {
+  std::stable_sort(fs.opaque.begin(), fs.opaque.end(), [](const Draw& a, const Draw& b) { return a.dist < b.dist; });
+  std::stable_sort(fs.alpha.begin(), fs.alpha.end(), [](const Draw& a, const Draw& b) {
     if (a.material->render_priority != b.material->render_priority) return a.material->render_priority < b.material->render_priority;
     return a.dist > b.dist;
   });
+}
 
-  set_generic_instance_attribs();
-  glFrontFace(GL_CW);
-  frame_stats().cpu_prepare_ms += ms_since(t_start);
-  const auto t_shadow = clock::now();
-
-  // --- shadows ---
-  if (want_shadow && !casters.empty()) {
-    const int cascades = std::clamp(sun->shadow_cascades, 1, 2);
-    const int size = vs.shadow_atlas_size >= 2048 ? 2048 : 1024;
-    ensure_shadow_atlas(size, cascades);
-    const int tile = cascades > 1 ? size / 2 : size;
-    const float dist = std::max(0.5f, sun->shadow_distance);
-    const float split = cascades > 1 ? dist * 0.3f : dist;
-    const float near_c = std::max(list.camera.near, 0.01f);
-    float ranges[3] = {near_c, split, dist};
-    glm::vec3 ldir = sun->direction();
-    glm::vec3 up = std::abs(ldir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
-    glViewport(0, 0, shadow_w, shadow_h);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    float texel_world[2] = {0, 0};
-    for (int c = 0; c < cascades; ++c) {
-      // A sphere round this slice of the view frustum keeps the cascade's size fixed as the
-      // camera turns; snapping its centre to texels keeps the edges from crawling.
-      float a = ranges[c], b = ranges[c + 1];
-      float tan_y = std::tan(glm::radians(list.camera.fov_y_degrees) * 0.5f);
-      float tan_x = tan_y * aspect;
-      glm::mat3 cb(list.camera.transform);
-      glm::vec3 corners[8];
-      for (int k = 0; k < 8; ++k) {
-        float d = (k & 4) ? b : a;
-        float sx = (k & 1) ? 1.0f : -1.0f, sy = (k & 2) ? 1.0f : -1.0f;
-        if (list.camera.orthographic) {
-          float hh = list.camera.ortho_height * 0.5f;
-          corners[k] = cam_pos + cb * glm::vec3(sx * hh * aspect, sy * hh, -d);
-        } else {
-          corners[k] = cam_pos + cb * glm::vec3(sx * tan_x * d, sy * tan_y * d, -d);
-        }
+// The sun's shadow atlas: one or two cascades side by side, each drawn from the light over a
+// slice of the view frustum. Leaves the atlas matrices and filter settings in the frame block.
+void Renderer::Impl::shadow_pass(RenderList& list, const ViewSettings& vs, FrameSetup& fs) {
+  FrameBlock& f = frame;
+  const DirectionalLight* sun = fs.sun;
+  const float aspect = fs.aspect;
+  const glm::vec3 cam_pos = fs.cam_pos;
+  const int cascades = std::clamp(sun->shadow_cascades, 1, 2);
+  const int size = vs.shadow_atlas_size >= 2048 ? 2048 : 1024;
+  ensure_shadow_atlas(size, cascades);
+  const int tile = cascades > 1 ? size / 2 : size;
+  const float dist = std::max(0.5f, sun->shadow_distance);
+  const float split = cascades > 1 ? dist * 0.3f : dist;
+  const float near_c = std::max(list.camera.near, 0.01f);
+  float ranges[3] = {near_c, split, dist};
+  glm::vec3 ldir = sun->direction();
+  glm::vec3 up = std::abs(ldir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+  glViewport(0, 0, shadow_w, shadow_h);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  float texel_world[2] = {0, 0};
+  for (int c = 0; c < cascades; ++c) {
+    // A sphere round this slice of the view frustum keeps the cascade's size fixed as the
+    // camera turns; snapping its centre to texels keeps the edges from crawling.
+    float a = ranges[c], b = ranges[c + 1];
+    float tan_y = std::tan(glm::radians(list.camera.fov_y_degrees) * 0.5f);
+    float tan_x = tan_y * aspect;
+    glm::mat3 cb(list.camera.transform);
+    glm::vec3 corners[8];
+    for (int k = 0; k < 8; ++k) {
+      float d = (k & 4) ? b : a;
+      float sx = (k & 1) ? 1.0f : -1.0f, sy = (k & 2) ? 1.0f : -1.0f;
+      if (list.camera.orthographic) {
+        float hh = list.camera.ortho_height * 0.5f;
+        corners[k] = cam_pos + cb * glm::vec3(sx * hh * aspect, sy * hh, -d);
+      } else {
+        corners[k] = cam_pos + cb * glm::vec3(sx * tan_x * d, sy * tan_y * d, -d);
       }
-      glm::vec3 center(0.0f);
-      for (auto& p : corners) center += p;
-      center /= 8.0f;
-      float radius = 0.0f;
-      for (auto& p : corners) radius = std::max(radius, glm::length(p - center));
-      radius = std::ceil(radius * 16.0f) / 16.0f;
-      glm::mat4 lview = glm::lookAt(glm::vec3(0.0f), ldir, up);
-      glm::vec3 lc = glm::vec3(lview * glm::vec4(center, 1.0f));
-      float texel = 2.0f * radius / float(tile);
-      lc.x = std::floor(lc.x / texel) * texel;
-      lc.y = std::floor(lc.y / texel) * texel;
-      const float back = 60.0f;  // casters behind the slice, towards the light
-      glm::mat4 lproj = glm::ortho(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, -lc.z - radius - back, -lc.z + radius);
-      glm::mat4 lvp = lproj * lview;
-      texel_world[c] = texel;
-      int vx = c * tile;
-      glViewport(vx, 0, tile, tile);
-      upload_pass(lvp, 1.0f);
-      // Tile transform into the atlas: ndc -> 0..1 within the tile.
-      float sx = float(tile) / float(shadow_w), sy = float(tile) / float(shadow_h);
-      float ox = float(vx) / float(shadow_w);
-      glm::mat4 bias(1.0f);
-      bias[0][0] = 0.5f * sx;
-      bias[1][1] = 0.5f * sy;
-      bias[2][2] = 0.5f;
-      bias[3] = glm::vec4(0.5f * sx + ox, 0.5f * sy, 0.5f, 1.0f);
-      f.shadow_mat[c] = bias * lvp;
-      Frustum lf = Frustum::from(lvp);
-      std::vector<Draw> in_cascade;
-      in_cascade.reserve(casters.size());
-      for (auto& d : casters)
-        if (lf.visible(d.item->world_aabb)) in_cascade.push_back(d);
-      // Group by program to keep switches down.
-      std::stable_sort(in_cascade.begin(), in_cascade.end(), [](const Draw& x, const Draw& y) { return x.pipe < y.pipe; });
-      // Frame block must be current for vertex() code that reads time.
-      glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
-      glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), &f, GL_STREAM_DRAW);
-      glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBinding, frame_ubo);
-      draw_list(in_cascade, Pass::Shadow);
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    f.counts.z = 1.0f;
-    f.counts.w = float(cascades);
-    float blur = std::max(0.0f, sun->shadow_softness) * (size >= 2048 ? 1.5f : 1.0f);
-    f.shadow_params = glm::vec4(blur, std::clamp(sun->shadow_opacity, 0.0f, 1.0f), 1.0f / float(shadow_w), split);
-    f.shadow_params2 = glm::vec4(dist, texel_world[0] * sun->shadow_normal_bias * 1.5f, sun->shadow_bias * 0.002f,
-                                 float(shadow_w) / float(shadow_h));
-    f.shadow_params3 = glm::vec4(texel_world[1] * sun->shadow_normal_bias * 1.5f, 0, 0, 0);
+    glm::vec3 center(0.0f);
+    for (auto& p : corners) center += p;
+    center /= 8.0f;
+    float radius = 0.0f;
+    for (auto& p : corners) radius = std::max(radius, glm::length(p - center));
+    radius = std::ceil(radius * 16.0f) / 16.0f;
+    glm::mat4 lview = glm::lookAt(glm::vec3(0.0f), ldir, up);
+    glm::vec3 lc = glm::vec3(lview * glm::vec4(center, 1.0f));
+    float texel = 2.0f * radius / float(tile);
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    const float back = 60.0f;  // casters behind the slice, towards the light
+    glm::mat4 lproj = glm::ortho(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, -lc.z - radius - back, -lc.z + radius);
+    glm::mat4 lvp = lproj * lview;
+    texel_world[c] = texel;
+    int vx = c * tile;
+    glViewport(vx, 0, tile, tile);
+    upload_pass(lvp, 1.0f);
+    // Tile transform into the atlas: ndc -> 0..1 within the tile.
+    float sx = float(tile) / float(shadow_w), sy = float(tile) / float(shadow_h);
+    float ox = float(vx) / float(shadow_w);
+    glm::mat4 bias(1.0f);
+    bias[0][0] = 0.5f * sx;
+    bias[1][1] = 0.5f * sy;
+    bias[2][2] = 0.5f;
+    bias[3] = glm::vec4(0.5f * sx + ox, 0.5f * sy, 0.5f, 1.0f);
+    f.shadow_mat[c] = bias * lvp;
+    Frustum lf = Frustum::from(lvp);
+    std::vector<Draw> in_cascade;
+    in_cascade.reserve(fs.casters.size());
+    for (auto& d : fs.casters)
+      if (lf.visible(d.item->world_aabb)) in_cascade.push_back(d);
+    // Group by program to keep switches down.
+    std::stable_sort(in_cascade.begin(), in_cascade.end(), [](const Draw& x, const Draw& y) { return x.pipe < y.pipe; });
+    // Frame block must be current for vertex() code that reads time.
+    glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), &f, GL_STREAM_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBinding, frame_ubo);
+    draw_list(in_cascade, Pass::Shadow);
   }
-  f.counts.x = float(dirs);
-  f.counts.y = float(locals);
-  frame_stats().cpu_shadow_ms += ms_since(t_shadow);
-  const auto t_main = clock::now();
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  f.counts.z = 1.0f;
+  f.counts.w = float(cascades);
+  float blur = std::max(0.0f, sun->shadow_softness) * (size >= 2048 ? 1.5f : 1.0f);
+  f.shadow_params = glm::vec4(blur, std::clamp(sun->shadow_opacity, 0.0f, 1.0f), 1.0f / float(shadow_w), split);
+  f.shadow_params2 = glm::vec4(dist, texel_world[0] * sun->shadow_normal_bias * 1.5f, sun->shadow_bias * 0.002f,
+                               float(shadow_w) / float(shadow_h));
+  f.shadow_params3 = glm::vec4(texel_world[1] * sun->shadow_normal_bias * 1.5f, 0, 0, 0);
+}
 
+// Opaque draws, then the sky behind them, then the transparent draws, into the draw target.
+void Renderer::Impl::main_pass(const ViewSettings& vs, FrameSetup& fs) {
   glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
-  glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), &f, GL_STREAM_DRAW);
+  glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), &frame, GL_STREAM_DRAW);
   glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBinding, frame_ubo);
-  upload_pass(vp, 0.0f);
+  upload_pass(fs.vp, 0.0f);
 
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, shadow_tex);
@@ -1029,8 +1107,7 @@ void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& targ
   glBindTexture(GL_TEXTURE_2D, has_radiance ? radiance_tex : 0);
   glActiveTexture(GL_TEXTURE0);
 
-  // --- main pass ---
-  rt->bind();
+  fs.rt->bind();
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
@@ -1040,81 +1117,90 @@ void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& targ
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  draw_list(opaque, Pass::Main);
+  draw_list(fs.opaque, Pass::Main);
 
-  // Sky / background behind everything drawn so far.
-  if (!vs.transparent && env->background != Background::Transparent && sky_prog) {
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_DEPTH_TEST);
-    sky_prog->use();
-    GLuint fb = glGetUniformBlockIndex(sky_prog->id(), "Frame");
-    if (fb != GL_INVALID_INDEX) glUniformBlockBinding(sky_prog->id(), fb, kFrameBinding);
-    int mode = 0;
-    if (env->background == Background::Sky) mode = (env->panorama && panorama_tex) ? 2 : 1;
-    sky_prog->set("u_mode", mode);
-    sky_prog->set("u_color", srgb_to_linear(env->background_color) * env->background_energy);
-    sky_prog->set("u_energy", mode == 2 ? env->background_energy * env->sky.energy : 1.0f);
-    sky_prog->set("u_pano_rotation", env->panorama_rotation);
-    if (mode == 1) {
-      SkyParams sp = make_sky_params(*env, sun);
-      sky_prog->set("u_sky_top", sp.top);
-      sky_prog->set("u_sky_horizon", sp.horizon);
-      sky_prog->set("u_ground_horizon", sp.ground_horizon);
-      sky_prog->set("u_ground_bottom", sp.ground_bottom);
-      sky_prog->set("u_sky_curves", glm::vec4(sp.curve, sp.ground_curve, 0, 0));
-      sky_prog->set("u_sun_dir", sp.sun_dir);
-      sky_prog->set("u_sun_color", sp.sun_color);
-      sky_prog->set("u_sun_shape", glm::vec4(sp.sun_cos_disc, sp.sun_cos_glow, sp.sun ? 1.0f : 0.0f, 0));
-    }
-    if (mode == 2) {
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, panorama_tex);
-      sky_prog->set("u_panorama", 0);
-    }
-    glBindVertexArray(empty_vao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    frame_stats().main().draw_calls += 1;
-  }
+  if (!vs.transparent && fs.env->background != Background::Transparent && sky_prog) draw_sky(fs);
 
-  draw_list(alpha, Pass::Main);
+  draw_list(fs.alpha, Pass::Main);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+}
 
-  // --- resolve into the target ---
-  if (rt != &target) {
-    rt->resolve();
-    target.bind();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    if (dof && !dof_prog) dof_prog = ShaderProgram::load("engine/dof");
-    ShaderProgram* copy = dof && dof_prog && rt->has_depth_texture() ? dof_prog.get() : blit_prog.get();
-    if (copy) {
-      copy->use();
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, rt->color_texture_id());
-      copy->set("u_src", 0);
-      copy->set("u_unpremultiply", vs.transparent ? 1 : 0);
-      if (copy == dof_prog.get()) {
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, rt->depth_texture_id());
-        copy->set("u_depth", 1);
-        copy->set("u_dof", glm::vec4(env->dof_far_begin, env->dof_far_transition, env->dof_amount * 0.1f, aspect));
-        copy->set("u_clip", glm::vec2(list.camera.near, list.camera.far));
-        glActiveTexture(GL_TEXTURE0);
-      }
-      glBindVertexArray(empty_vao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      glBindVertexArray(0);
-    }
-    glEnable(GL_DEPTH_TEST);
+// The background (a colour, the procedural sky or the panorama) behind everything drawn so far:
+// one full-screen triangle at the far plane.
+void Renderer::Impl::draw_sky(const FrameSetup& fs) {
+  const Environment* env = fs.env;
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_DEPTH_TEST);
+  sky_prog->use();
+  GLuint fb = glGetUniformBlockIndex(sky_prog->id(), "Frame");
+  if (fb != GL_INVALID_INDEX) glUniformBlockBinding(sky_prog->id(), fb, kFrameBinding);
+  int mode = 0;
+  if (env->background == Background::Sky) mode = (env->panorama && panorama_tex) ? 2 : 1;
+  sky_prog->set("u_mode", mode);
+  sky_prog->set("u_color", srgb_to_linear(env->background_color) * env->background_energy);
+  sky_prog->set("u_energy", mode == 2 ? env->background_energy * env->sky.energy : 1.0f);
+  sky_prog->set("u_pano_rotation", env->panorama_rotation);
+  if (mode == 1) {
+    SkyParams sp = make_sky_params(*env, fs.sun);
+    sky_prog->set("u_sky_top", sp.top);
+    sky_prog->set("u_sky_horizon", sp.horizon);
+    sky_prog->set("u_ground_horizon", sp.ground_horizon);
+    sky_prog->set("u_ground_bottom", sp.ground_bottom);
+    sky_prog->set("u_sky_curves", glm::vec4(sp.curve, sp.ground_curve, 0, 0));
+    sky_prog->set("u_sun_dir", sp.sun_dir);
+    sky_prog->set("u_sun_color", sp.sun_color);
+    sky_prog->set("u_sun_shape", glm::vec4(sp.sun_cos_disc, sp.sun_cos_glow, sp.sun ? 1.0f : 0.0f, 0));
   }
-  target.resolve();
-  // Leave GL as the 2D canvas expects it: default winding, no culling, depth or blending.
+  if (mode == 2) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, panorama_tex);
+    sky_prog->set("u_panorama", 0);
+  }
+  glBindVertexArray(empty_vao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  frame_stats().main().draw_calls += 1;
+}
+
+// Copies the work target into the view's target: a plain copy, or depth of field when the
+// environment asks for it.
+void Renderer::Impl::resolve_pass(RenderList& list, RenderTarget& target, const ViewSettings& vs, const FrameSetup& fs) {
+  const Environment* env = fs.env;
+  RenderTarget* rt = fs.rt;
+  rt->resolve();
+  target.bind();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  if (fs.dof && !dof_prog) dof_prog = ShaderProgram::load("engine/dof");
+  ShaderProgram* copy = fs.dof && dof_prog && rt->has_depth_texture() ? dof_prog.get() : blit_prog.get();
+  if (copy) {
+    copy->use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, rt->color_texture_id());
+    copy->set("u_src", 0);
+    copy->set("u_unpremultiply", vs.transparent ? 1 : 0);
+    if (copy == dof_prog.get()) {
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, rt->depth_texture_id());
+      copy->set("u_depth", 1);
+      copy->set("u_dof", glm::vec4(env->dof_far_begin, env->dof_far_transition, env->dof_amount * 0.1f, fs.aspect));
+      copy->set("u_clip", glm::vec2(list.camera.near, list.camera.far));
+      glActiveTexture(GL_TEXTURE0);
+    }
+    glBindVertexArray(empty_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+  }
+  glEnable(GL_DEPTH_TEST);
+}
+
+// Leaves GL as the 2D canvas expects it: default winding, no culling, depth or blending.
+void Renderer::Impl::restore_canvas_state() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glUseProgram(0);
   glFrontFace(GL_CCW);
@@ -1123,7 +1209,6 @@ void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& targ
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glActiveTexture(GL_TEXTURE0);
-  frame_stats().cpu_main_ms += ms_since(t_main);
 }
 
 }  // namespace eng

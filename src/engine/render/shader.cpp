@@ -1,4 +1,5 @@
 #include "engine/render/shader.h"
+#include "engine/render/gl.h"
 
 #include "engine/core/log.h"
 #include "engine/core/res_path.h"
@@ -120,6 +121,17 @@ std::string readable_log(const std::string& log, const std::vector<std::string>&
   return out;
 }
 
+// The driver's log of a shader (glGetShaderiv / glGetShaderInfoLog) or a program
+// (glGetProgramiv / glGetProgramInfoLog), without the terminating zero.
+template <typename GetIv, typename GetLog>
+std::string info_log(GLuint object, GetIv get_iv, GetLog get_log) {
+  GLint len = 0;
+  get_iv(object, GL_INFO_LOG_LENGTH, &len);
+  std::string log(size_t(len > 0 ? len : 1), '\0');
+  get_log(object, len, nullptr, log.data());
+  return std::string(log.c_str());
+}
+
 GLuint compile(GLenum kind, const std::string& prog_name, const ShaderSource& src,
                const std::vector<std::string>& defines) {
   std::string head = "#version 300 es\n";
@@ -132,10 +144,7 @@ GLuint compile(GLenum kind, const std::string& prog_name, const ShaderSource& sr
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-    std::string log(size_t(len > 0 ? len : 1), '\0');
-    glGetShaderInfoLog(s, len, nullptr, log.data());
+    std::string log = info_log(s, glGetShaderiv, glGetShaderInfoLog);
     log_error("[Shader] " + prog_name + ": " + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
               " shader failed to compile:\n" + readable_log(log.c_str(), src.files));
     glDeleteShader(s);
@@ -191,11 +200,8 @@ std::shared_ptr<ShaderProgram> ShaderProgram::build(const std::string& name, con
   GLint ok = 0;
   glGetProgramiv(prog, GL_LINK_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetProgramiv(prog, GL_INFO_LOG_LENGTH, &len);
-    std::string log(size_t(len > 0 ? len : 1), '\0');
-    glGetProgramInfoLog(prog, len, nullptr, log.data());
-    log_error("[Shader] " + name + ": program failed to link:\n  " + std::string(log.c_str()));
+    log_error("[Shader] " + name + ": program failed to link:\n  " +
+              info_log(prog, glGetProgramiv, glGetProgramInfoLog));
     glDeleteProgram(prog);
     return nullptr;
   }

@@ -2,7 +2,7 @@
 // GLSL ES 3.00 programs. Sources live in shaders/ (see res_path.h); `#include "file.glsl"` lines
 // are expanded by us (relative to shaders/), and a list of defines goes in after the version
 // line. Compile and link errors are logged with file names and line numbers.
-#include "engine/render/gl.h"
+#include "engine/render/gpu_handle.h"
 
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
@@ -34,9 +34,9 @@ ShaderSource load_shader_source(const std::string& file);
 
 struct UniformInfo {
   std::string name;  // without "[0]" for arrays
-  GLenum type = 0;
+  GpuEnum type = 0;
   int size = 1;
-  GLint location = -1;
+  GpuLocation location = -1;
 };
 
 class ShaderProgram {
@@ -60,14 +60,14 @@ class ShaderProgram {
   static int programs_built();
 
   const std::string& name() const { return name_; }
-  GLuint id() const { return id_; }
+  GpuHandle id() const { return id_; }
   void use() const;
 
   // Location of a uniform by name, -1 when the program does not have it (cached).
-  GLint location(std::string_view uniform) const;
+  GpuLocation location(std::string_view uniform) const;
   bool has(std::string_view uniform) const { return location(uniform) >= 0; }
   const std::vector<UniformInfo>& uniforms() const { return uniforms_; }
-  GLint attribute(const char* name) const;
+  GpuLocation attribute(const char* name) const;
 
   // Setters by name; missing uniforms are ignored. The program must be in use.
   void set(std::string_view u, float v) const;
@@ -84,9 +84,9 @@ class ShaderProgram {
  private:
   ShaderProgram() = default;
   std::string name_;
-  GLuint id_ = 0;
+  GpuHandle id_ = 0;
   std::vector<UniformInfo> uniforms_;
-  mutable std::unordered_map<std::string, GLint> locations_;
+  mutable std::unordered_map<std::string, GpuLocation> locations_;
 };
 
 }  // namespace eng

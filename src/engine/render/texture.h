@@ -1,7 +1,7 @@
 #pragma once
 // 2D textures (RGBA8). A texture made from an image keeps the pixels until it is first bound, so
 // textures can be built before a GL context exists (and in tests without one).
-#include "engine/render/gl.h"
+#include "engine/render/gpu_handle.h"
 #include "engine/render/image.h"
 
 #include <memory>
@@ -28,7 +28,7 @@ class Texture {
   // Float RGB data (HDR panoramas); uploaded as RGBA16F when the GPU can filter it, else RGBA8.
   static std::shared_ptr<Texture> from_float_rgb(const ImageF& img, const TextureOptions& opt = {});
   // Wraps a GL texture that something else owns and deletes (render targets).
-  static std::shared_ptr<Texture> wrap_gl(GLuint id, int w, int h);
+  static std::shared_ptr<Texture> wrap_gl(GpuHandle id, int w, int h);
 
   int width() const { return w_; }
   int height() const { return h_; }
@@ -37,7 +37,7 @@ class Texture {
   void set_options(const TextureOptions& opt);
 
   // Uploads pending pixels if needed and returns the GL name (0 without GL).
-  GLuint gl_id();
+  GpuHandle gl_id();
   void bind(int unit);
   // The pixels that will be uploaded, while not yet uploaded (else empty).
   const Image& pending_image() const { return pending_; }
@@ -50,7 +50,7 @@ class Texture {
  private:
   Texture() = default;
   void apply_params();
-  GLuint id_ = 0;
+  GpuHandle id_ = 0;
   bool owned_ = true;
   bool dirty_ = false;
   bool float_ = false;

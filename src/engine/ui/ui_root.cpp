@@ -21,7 +21,7 @@ UiRoot::~UiRoot() = default;
 
 void UiRoot::set_window_size(glm::ivec2 px) {
   px = glm::max(px, glm::ivec2(1));
-  glm::vec2 canvas(CANVAS_HEIGHT * float(px.x) / float(px.y), CANVAS_HEIGHT);
+  glm::vec2 canvas(Canvas::UNITS_HIGH * float(px.x) / float(px.y), Canvas::UNITS_HIGH);
   _window = px;
   if (canvas == _canvas) return;
   _canvas = canvas;

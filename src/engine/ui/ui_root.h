@@ -7,7 +7,7 @@
 //
 // A frame: put the root in the scene tree (the tree steps it: caret blink, scroll glides,
 // particles; set its process mode to Always to keep that running in a pause), feed it the
-// window's input (connect_app in ui_app.h does), then canvas.begin_frame() and
+// window's input (connect_app in engine/ui_app/ui_app.h does), then canvas.begin_frame() and
 // record(canvas) before the canvas renderer draws. Outside a scene tree, call process(dt)
 // yourself; it then also carries out queue_free() at the end of the frame.
 #pragma once
@@ -29,18 +29,17 @@ namespace eng {
 
 class UiRoot : public Node {
  public:
-  static constexpr float CANVAS_HEIGHT = 720.0f;
-
   UiRoot();
   ~UiRoot() override;
 
   // --- size -------------------------------------------------------------------------------
-  // The window's size in pixels; the canvas becomes 720 high and width = 720 x aspect.
+  // The window's size in pixels; the canvas becomes Canvas::UNITS_HIGH high and as wide as the
+  // window's aspect makes it.
   void set_window_size(glm::ivec2 pixels);
   glm::ivec2 window_size() const { return _window; }
   glm::vec2 canvas_size() const { return _canvas; }
   // Pixels per interface unit.
-  float pixel_scale() const { return _window.y > 0 ? float(_window.y) / CANVAS_HEIGHT : 1.0f; }
+  float pixel_scale() const { return _window.y > 0 ? float(_window.y) / Canvas::UNITS_HIGH : 1.0f; }
   glm::vec2 window_to_canvas(glm::vec2 px) const { return px / pixel_scale(); }
   Signal<> canvas_resized;
 

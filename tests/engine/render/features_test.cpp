@@ -49,6 +49,30 @@ TEST(Shadows, OpacityLightensTheShadowAndCastingCanBeSwitchedOff) {
   EXPECT_NEAR(lin(half), (lin(full) + lin(none)) * 0.5f, 0.06f);
 }
 
+TEST(Shadows, AGroundThatReceivesNoShadowsStaysLitUnderTheBox) {
+  REQUIRE_GL();
+  // Two grounds side by side under one box each; only the left one receives shadows.
+  Scene s(96);
+  s.look({0.0f, 5.0f, 5.0f}, {0.0f, 0.0f, 0.0f});
+  s.sun->set_rotation(euler_facing({0.0f, -1.0f, -0.15f}));
+  s.sun->light.shadow = true;
+  s.sun->light.shadow_distance = 20.0f;
+  auto receiving = Scene::mat({0.8f, 0.8f, 0.8f, 1});
+  auto ignoring = Scene::mat({0.8f, 0.8f, 0.8f, 1});
+  ignoring->receive_shadows = false;
+  s.add(plane_arrays({3, 6}), receiving, {-1.5f, 0.0f, 0.0f});
+  s.add(plane_arrays({3, 6}), ignoring, {1.5f, 0.0f, 0.0f});
+  s.add(box_arrays({0.8f, 0.8f, 0.8f}), Scene::mat({0.8f, 0.3f, 0.3f, 1}), {-1.5f, 1.2f, 0.0f});
+  s.add(box_arrays({0.8f, 0.8f, 0.8f}), Scene::mat({0.8f, 0.3f, 0.3f, 1}), {1.5f, 1.2f, 0.0f});
+  Image img = s.render("shadow_receive");
+  float shadowed = glt::luminance(s.at(img, {-1.5f, 0.0f, 0.2f}));
+  float kept_lit = glt::luminance(s.at(img, {1.5f, 0.0f, 0.2f}));
+  float open = glt::luminance(s.at(img, {1.5f, 0.0f, 2.2f}));
+  EXPECT_LT(shadowed, kept_lit * 0.4f);
+  EXPECT_NEAR(kept_lit, open, 0.05f);
+  EXPECT_GT(open, 0.4f);
+}
+
 TEST(Fog, ThickensTowardsTheFarEndButLeavesTheSkyClear) {
   REQUIRE_GL();
   Scene s(64);

@@ -1,4 +1,4 @@
-#include "engine/ui/ui_app.h"
+#include "engine/ui_app/ui_app.h"
 
 #include "engine/platform/os.h"
 
