@@ -16,6 +16,8 @@
 // The text table as it is embedded at build time (strings_table.json).
 std::string_view loc_builtin_table_json();
 
+namespace glim {
+
 namespace {
 
 Loc* g_loc = nullptr;
@@ -210,3 +212,5 @@ void GameStateLangSettings::save_lang(const std::string& code) {
   _gs.data.lang = code;
   _gs.save();
 }
+
+}  // namespace glim

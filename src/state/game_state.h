@@ -28,6 +28,8 @@
 #include "state/save_data.h"
 #include "state/seams.h"
 
+namespace glim {
+
 struct ChapterGoal;
 struct EventRecord;
 struct EventEffect;
@@ -51,6 +53,11 @@ class GameState : public eng::Trackable {
   static constexpr int64_t VERSION = 6;
   static constexpr const char* SAVE_FILE = "save.json";
   static constexpr const char* BACKUP_SUFFIX = ".bak";
+  static constexpr const char* NEW_SUFFIX = ".new";
+  static constexpr const char* BROKEN_SUFFIX = ".broken-";          // + Unix seconds
+  static constexpr const char* UNREADABLE_SUFFIX = ".unreadable-";  // + Unix seconds
+  static constexpr int READ_ATTEMPTS = 3;     // opening or reading a save file, before it counts as unreadable
+  static constexpr int READ_RETRY_MS = 20;
   static constexpr const char* OLD_SAVE_DIR = "Mossendell";
   static constexpr double OFFLINE_CAP = 8.0 * 3600.0;
   static constexpr double OFFLINE_STEP = 60.0;
@@ -111,7 +118,10 @@ class GameState : public eng::Trackable {
   // -- lifecycle (the app calls these) --
   void start();                // the service starts: load_game()
   void load_game();
-  bool save();                 // false when nothing was written (disabled or failed)
+  bool save();                 // false when nothing was written (disabled, off or failed)
+  // True when no save file could be opened at the last load: the run plays without saving
+  // so the files stay as they are for the next start.
+  bool saving_off() const { return _saving_off; }
   void tick(double frame_dt);  // every frame, also while the game is paused
   void on_close_requested();   // the window is asked to close
   void on_app_paused();        // the operating system pauses the app
@@ -147,6 +157,7 @@ class GameState : public eng::Trackable {
   const ModelBounds* models() const { return _seams.models; }
 
   // -- files --
+  SaveFiles& files();
   std::string save_path() const;      // "" when there is no data folder
   std::string backup_path() const;
   std::string old_save_path() const;  // the old desktop save, "" when none applies
@@ -166,8 +177,10 @@ class GameState : public eng::Trackable {
  private:
   bool _adopt_old_save();
   // reads save.json, then save.json.new (a save cut between its renames), then the backup;
-  // moves an unreadable file aside; null when none is usable
+  // moves a damaged file aside; null when none is usable (see saving_off)
   Json _read_save_file();
+  std::optional<std::string> _read_retrying(const std::string& path);
+  void _remove_stale_temps();
   // builds `data` from the merged file; `defaults` gives the value of anything unusable
   void _normalize(const Json& merged, const SaveData& defaults);
   void _raise_id_counters();
@@ -181,6 +194,7 @@ class GameState : public eng::Trackable {
   double _event_check = 0.0;  // countdown to the next check_events; 0 checks on the first frame
   double _last_catch_up = 0.0;
   bool _write_failed = false;  // no data folder was reported already
+  bool _saving_off = false;    // no save file could be opened at load
 
  public:
   // ---- life simulation (game_state_life.cpp) ----
@@ -458,3 +472,5 @@ class GameState : public eng::Trackable {
   int64_t moments_of(const std::string& type) const;
   // ---- end wanted board, weather, photos and moments ----
 };
+
+}  // namespace glim

@@ -5,6 +5,8 @@
 #include "state/game_state.h"
 #include "state/wanted.h"
 
+namespace glim {
+
 namespace {
 
 // Largest count we keep: every value stays exact as a double.
@@ -100,3 +102,5 @@ int64_t GameState::moments_of(const std::string& type) const {
         total = std::min(total + std::clamp<int64_t>(eng::json_as_int(n, 0), 0, COUNT_LIMIT), COUNT_LIMIT);
     return total;
 }
+
+}  // namespace glim

@@ -10,6 +10,8 @@
 #include "state/game_state.h"
 #include "state/glass_smudge.h"
 
+namespace glim {
+
 double GameState::room_temp() const {
     const std::string part = BugDB::daypart(clock());
     if (part == "day") return 22.0;
@@ -245,3 +247,5 @@ void GameState::_ensure_dish(Terrarium& t) {
     dish.rot = 0.0;
     t.decor.push_back(dish);
 }
+
+}  // namespace glim

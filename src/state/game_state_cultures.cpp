@@ -7,6 +7,8 @@
 #include "state/bug_db.h"
 #include "state/game_state.h"
 
+namespace glim {
+
 std::map<std::string, Culture> GameState::_starter_cultures() const {
     std::map<std::string, Culture> out;
     for (const LiveFoodRow& row : BugDB::LIVE) {
@@ -73,3 +75,5 @@ bool GameState::take_portion(const std::string& id) {
     c.pop -= static_cast<double>(BugDB::live(id)->portion);
     return true;
 }
+
+}  // namespace glim

@@ -12,6 +12,8 @@
 #include "state/items_db.h"
 #include "state/wanted.h"
 
+namespace glim {
+
 namespace {
 
 // Largest balance or counter we keep: every value stays exact as a double.
@@ -323,3 +325,5 @@ bool GameState::_take_item(const std::string& id) {
     items_changed.emit();
     return true;
 }
+
+}  // namespace glim

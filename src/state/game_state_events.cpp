@@ -9,6 +9,8 @@
 #include "state/events.h"
 #include "state/game_state.h"
 
+namespace glim {
+
 Json& GameState::_events() {
     Json& ev = data.events;
     if (!ev.is_object()) ev = Json::object();
@@ -208,3 +210,5 @@ void GameState::_apply_effect(const EventEffect& fx, const std::string& event_id
         for (auto& [food, c] : data.cultures) c.fed = 0.0;
     }
 }
+
+}  // namespace glim

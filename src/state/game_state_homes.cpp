@@ -8,6 +8,8 @@
 #include "state/decor_db.h"
 #include "state/game_state.h"
 
+namespace glim {
+
 bool GameState::has_desk() const { return data.setup.desk; }
 bool GameState::has_tank() const { return data.setup.tank; }
 bool GameState::setup_done() const { return has_desk() && has_tank(); }
@@ -162,3 +164,5 @@ bool GameState::buy_terrarium(const std::string& kind) {
     terrariums_changed.emit();
     return true;
 }
+
+}  // namespace glim

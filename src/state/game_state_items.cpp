@@ -11,6 +11,8 @@
 #include "state/items_db.h"
 #include "state/weather.h"
 
+namespace glim {
+
 namespace {
 
 bool finite_number(const Json& obj, const char* key) {
@@ -180,3 +182,5 @@ bool GameState::buy_backdrop(int64_t tid) {
     terrariums_changed.emit();
     return true;
 }
+
+}  // namespace glim

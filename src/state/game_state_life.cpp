@@ -8,6 +8,8 @@
 #include "state/bug_db.h"
 #include "state/game_state.h"
 
+namespace glim {
+
 namespace {
 
 bool contains(const std::vector<std::string>& list, const std::string& s) {
@@ -355,3 +357,5 @@ std::vector<std::string> GameState::prey_near(const Bug& b) const {
     }
     return out;
 }
+
+}  // namespace glim

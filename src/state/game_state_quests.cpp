@@ -9,6 +9,8 @@
 #include "state/game_state.h"
 #include "state/story.h"
 
+namespace glim {
+
 namespace {
 
 bool is_date_key(const Json& v) {
@@ -261,3 +263,5 @@ bool GameState::take_chapter_announcement() {
     _announced_ch = ch;
     return true;
 }
+
+}  // namespace glim

@@ -5,6 +5,8 @@
 
 #include "state/story.h"
 
+using namespace glim;
+
 using namespace econ_test;
 
 namespace {

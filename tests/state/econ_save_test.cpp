@@ -5,6 +5,8 @@
 
 #include <functional>
 
+using namespace glim;
+
 using namespace econ_test;
 
 namespace {

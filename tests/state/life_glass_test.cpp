@@ -6,6 +6,8 @@
 #include "life_fixture.h"
 #include "state/glass_smudge.h"
 
+using namespace glim;
+
 using life_test::LifeTest;
 
 namespace {

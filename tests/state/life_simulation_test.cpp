@@ -5,6 +5,8 @@
 #include "life_fixture.h"
 #include "state/bug_db.h"
 
+using namespace glim;
+
 using life_test::LifeTest;
 
 TEST_F(LifeTest, NonPositiveSpansChangeNothing) {
