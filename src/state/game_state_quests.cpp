@@ -146,12 +146,9 @@ GameState::LoginState GameState::login_state() const {
         if (day == today) {
             st.ready = !claimed;
             st.streak = stored;
-        } else if (day > today) {
-            // Claimed on a later day and the clock was set back: nothing to claim
-            // until that day has passed.
-            st.ready = false;
-            st.streak = stored;
         } else {
+            // An earlier day, or a later one (the device clock was once set forward):
+            // today is ready; a claim then stores today's day.
             st.ready = true;
             st.streak = (claimed && day == day_key(1)) ? stored + 1 : 1;
         }
