@@ -210,7 +210,7 @@ std::string GameStateLangSettings::saved_lang() const { return _gs.data.lang; }
 
 void GameStateLangSettings::save_lang(const std::string& code) {
   _gs.data.lang = code;
-  _gs.save();
+  (void)_gs.save();  // a failed save has logged its own line
 }
 
 }  // namespace glim

@@ -267,7 +267,7 @@ void GameState::start() { load_game(); }
 void GameState::load_game() {
   _saving_off = false;
   _remove_stale_temps();
-  _adopt_old_save();
+  (void)_adopt_old_save();  // logs what it did
   const SaveData defaults = default_data();
   Json merged = to_json(defaults);
   Json file = _read_save_file();
@@ -727,6 +727,8 @@ double GameState::offline_span() const {
 
 Json GameState::_serialize() { return to_json(data); }
 
+void GameState::_autosave() { (void)save(); }
+
 bool GameState::save() {
   if (!save_enabled) return false;
   if (_saving_off) return false;  // logged at load
@@ -775,13 +777,13 @@ void GameState::tick(double frame_dt) {
   _autosave_timer += dt;
   if (_autosave_timer > AUTOSAVE_EVERY) {
     _autosave_timer = 0.0;
-    save();
+    _autosave();
   }
 }
 
-void GameState::on_close_requested() { save(); }
+void GameState::on_close_requested() { _autosave(); }
 
-void GameState::on_app_paused() { save(); }
+void GameState::on_app_paused() { _autosave(); }
 
 // ==== settings ====
 
@@ -792,13 +794,13 @@ void GameState::apply_sound() {
 void GameState::set_sound(bool on) {
   data.sound = on;
   apply_sound();
-  save();
+  _autosave();
 }
 
 void GameState::set_music(bool on) {
   data.music = on;
   apply_sound();
-  save();
+  _autosave();
 }
 
 // ==== tutorial ====
@@ -811,14 +813,14 @@ void GameState::set_tutorial_step(const std::string& step) {
 void GameState::restart_tutorial() {
   data.tutorial_done = false;
   set_tutorial_step("find");
-  save();
+  _autosave();
 }
 
 void GameState::finish_tutorial() {
   data.tutorial_done = true;
   set_tutorial_step("");
   track("tutorial_done", Json::object());
-  save();
+  _autosave();
 }
 
 // ==== screenshot staging ====
@@ -849,7 +851,7 @@ void GameState::reset_for_screenshots(const Json& staged_bugs) {
   first.smudge.clear();
   _load_smudge(first);
   first.clean = 62.0;
-  set_glass(first.id, 45.0);
+  (void)set_glass(first.id, 45.0);  // the first terrarium exists
 }
 
 }  // namespace glim

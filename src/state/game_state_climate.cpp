@@ -65,7 +65,7 @@ bool GameState::refill_water(int64_t tid) {
     if (!t) return false;
     t->water = 100.0;
     stat("refills");
-    save();
+    _autosave();
     return true;
 }
 
@@ -82,7 +82,7 @@ bool GameState::set_heat(int64_t tid, int64_t level) {
     Terrarium* t = _find_terrarium(tid);
     if (!t) return false;
     t->heat = std::clamp<int64_t>(level, 0, 2);
-    save();
+    _autosave();
     return true;
 }
 
@@ -101,7 +101,7 @@ double GameState::feed_bug(int64_t id, const std::string& food) {
     b->happy = std::min(100.0, b->happy + (p >= 1.0 ? 12.0 : 4.0) + (live ? BugDB::HUNT_HAPPY : 0.0));
     if (Terrarium* t = _find_terrarium(b->terrarium)) t->clean = std::max(0.0, t->clean - 4.0);
     quest_progress("feed");
-    save();
+    _autosave();
     return p;
 }
 
@@ -136,7 +136,7 @@ void GameState::_cleaned_bonus(int64_t tid) {
     for (Bug& b : data.bugs) {
         if (b.terrarium == tid) b.happy = std::min(100.0, b.happy + 5.0);
     }
-    save();
+    _autosave();
 }
 
 // ---- glass ----

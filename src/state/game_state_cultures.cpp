@@ -48,7 +48,7 @@ bool GameState::buy_culture(const std::string& id) {
     if (!row || owns_culture(id)) return false;
     if (!spend(row->cost)) return false;
     data.cultures[id] = Culture{row->start, 100.0, Json()};
-    save();
+    _autosave();
     return true;
 }
 
@@ -57,7 +57,7 @@ bool GameState::feed_culture(const std::string& id) {
     if (it == data.cultures.end()) return false;
     if (!spend(CULTURE_FEED_COST)) return false;
     it->second.fed = 100.0;
-    save();
+    _autosave();
     return true;
 }
 

@@ -54,7 +54,7 @@ void GameState::simulate(double dt) {
     // with a time it never reached.
     if (_save_after_simulate) {
         _save_after_simulate = false;
-        save();
+        _autosave();
     }
 }
 
@@ -104,7 +104,7 @@ void GameState::_simulate_bugs(double step, bool offline) {
             if (adult) {
                 _lay_egg(ids[i], offline);
             } else {
-                _advance(ids[i], offline);
+                (void)_advance(ids[i], offline);  // a last stage stays as it is
             }
         }
     }

@@ -118,7 +118,7 @@ int64_t GameState::claim_quest(const std::string& id) {
     props["quest"] = id;
     props["reward"] = reward;
     track("quest_claimed", props);
-    save();
+    _autosave();
     quests_changed.emit();
     return reward;
 }
@@ -170,7 +170,7 @@ int64_t GameState::claim_login() {
     props["streak"] = st.streak;
     props["reward"] = st.reward;
     track("daily_reward", props);
-    save();
+    _autosave();
     return st.reward;
 }
 
@@ -247,7 +247,7 @@ int64_t GameState::claim_chapter() {
     review_moment("chapter");
     if (!data.story.is_object()) data.story = Json::object();
     data.story["ch"] = index + 1;
-    save();
+    _autosave();
     story_changed.emit();
     quests_changed.emit();
     return reward;
