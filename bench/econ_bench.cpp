@@ -7,6 +7,8 @@
 #include "state/wanted.h"
 #include "state/weather.h"
 
+using namespace glim;
+
 namespace {
 
 constexpr double JULY_2027 = 1814400000.0;

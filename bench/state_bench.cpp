@@ -12,6 +12,8 @@
 #include "state/bug_db.h"
 #include "state/game_state.h"
 
+using namespace glim;
+
 namespace {
 
 class BenchClock : public eng::Clock {
@@ -103,7 +105,7 @@ void BM_LoadLargeSave(benchmark::State& state) {
   {
     GameState gs(bench_seams(dir, rng));
     build_large_game(gs);
-    gs.save();
+    benchmark::DoNotOptimize(gs.save());
     state.counters["file_kb"] = double(eng::read_file(gs.save_path())->size()) / 1024.0;
   }
   for (auto _ : state) {

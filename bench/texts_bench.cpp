@@ -6,6 +6,8 @@
 
 #include "services/loc.h"
 
+using namespace glim;
+
 namespace {
 
 std::vector<std::string> all_keys() {

@@ -19,6 +19,8 @@
 #include "state/items_db.h"
 #include "state/story.h"
 
+using namespace glim;
+
 namespace {
 
 class FuzzClock : public eng::Clock {

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
-#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/rng.h"
 #include "state/game_state.h"
+#include "state/save_files.h"
+
+using namespace glim;
 
 namespace {
 
@@ -23,14 +23,9 @@ class FixedClock : public eng::Clock {
   int64_t tz_offset_seconds(double) const override { return 3600; }
 };
 
-const std::string& data_dir() {
-  static const std::string dir = [] {
-    std::string d = (std::filesystem::path(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string()) / ("glim_state_fuzz_" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
+// The save folder lives in memory: no disk writes and no syncs, so the fuzzer spends its
+// time in the loader instead of waiting on fsync.
+constexpr const char* DATA_DIR = "/fuzz/data";
 
 void check(bool ok) {
   if (!ok) std::abort();
@@ -68,16 +63,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   eng::set_log_quiet(true);
   static FixedClock clock;
-  const std::string dir = data_dir();
-  for (const char* name : {"save.json", "save.json.bak", "save.json.new"}) eng::remove_file(dir + "/" + name);
-  for (const std::string& name : eng::list_dir(dir)) eng::remove_file(dir + "/" + name);
-  eng::write_file_atomic(dir + "/save.json", std::string_view(reinterpret_cast<const char*>(bytes), size));
+  static MemorySaveFiles files;
+  files.clear();
+  files.make_dirs(DATA_DIR);
+  files.write_whole(std::string(DATA_DIR) + "/save.json",
+                    std::string_view(reinterpret_cast<const char*>(bytes), size));
 
   eng::Rng rng(7);
   Seams seams;
   seams.clock = &clock;
   seams.rng = &rng;
-  seams.paths.data_dir = dir;
+  seams.paths.data_dir = DATA_DIR;
+  seams.files = &files;
   GameState first(seams);
   first.load_game();
   check_whole(first);

@@ -16,6 +16,8 @@
 // The text table as it is embedded at build time (strings_table.json).
 std::string_view loc_builtin_table_json();
 
+namespace glim {
+
 namespace {
 
 Loc* g_loc = nullptr;
@@ -208,5 +210,7 @@ std::string GameStateLangSettings::saved_lang() const { return _gs.data.lang; }
 
 void GameStateLangSettings::save_lang(const std::string& code) {
   _gs.data.lang = code;
-  _gs.save();
+  (void)_gs.save();  // a failed save has logged its own line
 }
+
+}  // namespace glim

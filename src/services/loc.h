@@ -24,6 +24,8 @@
 #include "engine/core/text_format.h"
 #include "state/seams.h"
 
+namespace glim {
+
 class GameState;
 
 // Where the player's language choice lives (the save data's `lang`).
@@ -192,3 +194,5 @@ class LocTextSource : public TextSource {
  private:
   const Loc& _loc;
 };
+
+}  // namespace glim

@@ -5,6 +5,8 @@
 
 #include "state/seams.h"
 
+namespace glim {
+
 using std::string_view;
 
 namespace {
@@ -558,3 +560,5 @@ double BugDB::eats(string_view predator, string_view prey) {
 }
 
 bool BugDB::hunts(string_view predator) { return find_row(PREY, predator, &PreyRow::predator) != nullptr; }
+
+}  // namespace glim

@@ -13,6 +13,8 @@
 #include "engine/core/clock.h"
 #include "engine/core/rng.h"
 
+namespace glim {
+
 class TextSource;
 
 // A species id and a weight; tables of these are drawn from with `pick_from`.
@@ -165,3 +167,5 @@ class BugDB {
   static double eats(std::string_view predator, std::string_view prey);
   static bool hunts(std::string_view predator);  // has a PREY row
 };
+
+}  // namespace glim

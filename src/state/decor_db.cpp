@@ -5,6 +5,8 @@
 
 #include "state/seams.h"
 
+namespace glim {
+
 using std::string_view;
 
 namespace {
@@ -149,3 +151,5 @@ SubstrateTextures DecorDB::substrate_textures(string_view id) {
   t.scale = row->scale;
   return t;
 }
+
+}  // namespace glim

@@ -13,6 +13,8 @@
 
 #include "state/save_data.h"
 
+namespace glim {
+
 class ModelBounds;
 
 struct KindRow {
@@ -88,3 +90,5 @@ class DecorDB {
   static std::vector<DecorEntry> default_decor(std::string_view kind = "insect");
   static SubstrateTextures substrate_textures(std::string_view id);
 };
+
+}  // namespace glim

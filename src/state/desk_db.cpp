@@ -1,5 +1,7 @@
 #include "state/desk_db.h"
 
+namespace glim {
+
 namespace {
 
 constexpr DeskItemRow ITEM_ROWS[] = {
@@ -43,3 +45,5 @@ DeskLayout DeskDB::default_layout() {
   d.next_uid = 5;
   return d;
 }
+
+}  // namespace glim

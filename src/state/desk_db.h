@@ -9,6 +9,8 @@
 #include "state/decor_db.h"
 #include "state/save_data.h"
 
+namespace glim {
+
 struct DeskItemRow {
   std::string_view id;
   std::string_view model;
@@ -27,3 +29,5 @@ class DeskDB {
   static const DeskItemRow* item(std::string_view id);  // null for an unknown id
   static DeskLayout default_layout();
 };
+
+}  // namespace glim

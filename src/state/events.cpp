@@ -1,5 +1,7 @@
 #include "state/events.h"
 
+namespace glim {
+
 namespace {
 
 EventEffect coins(double n) { return {"coins", "", n, 0.0}; }
@@ -127,3 +129,5 @@ double Events::perk_value(std::string_view perk) {
     if (perk == "jar") return 0.2;
     return 0.0;
 }
+
+}  // namespace glim

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace glim {
+
 // One effect of a choice. `op` names the operation; the meaning of the other
 // fields depends on it:
 //   "coins"           n = coins (negative: spend)
@@ -78,3 +80,5 @@ public:
     static std::string payout_key(std::string_view id) { return "pay_" + std::string(id); }
     static constexpr const char* PAYOUT_GENERIC_KEY = "pay_generic";
 };
+
+}  // namespace glim

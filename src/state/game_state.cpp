@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "engine/core/base64.h"
 #include "engine/core/files.h"
@@ -14,6 +17,8 @@
 #include "state/decor_db.h"
 #include "state/desk_db.h"
 #include "state/json_read.h"
+
+namespace glim {
 
 using namespace save_read;
 using eng::json_get_array;
@@ -98,6 +103,34 @@ bool has_number(const Json& obj, std::string_view key) {
   return it != obj.end() && it->is_number() && std::isfinite(it->get<double>());
 }
 
+// Ids and uids are exact below INT_LIMIT and the counters never pass it, so what loads
+// saves and loads again the same. An id at the limit or beyond (clamped there when read)
+// counts as taken by accident and is renumbered like a repeated one.
+bool usable_id(int64_t id) { return id > 0 && id < INT_LIMIT; }
+
+// A counter just past every id in use, never below its stored value; a stored value at the
+// limit or beyond is damage and does not count. At most INT_LIMIT.
+int64_t raised_counter(int64_t counter, const std::set<int64_t>& used) {
+  const int64_t top = used.empty() ? 0 : *used.rbegin();
+  const int64_t stored = usable_id(counter) ? counter : 1;
+  return std::max(stored, top + 1);
+}
+
+// Hands out the counter's id and moves the counter on, so the counter stays past every id
+// in use. Only when it has reached the limit is the lowest free id taken instead (there are
+// far fewer records than ids).
+int64_t take_free_id(int64_t& counter, std::set<int64_t>& used) {
+  int64_t id = counter;
+  if (usable_id(id) && !used.count(id)) {
+    ++counter;
+  } else {
+    id = 1;
+    while (used.count(id)) ++id;
+  }
+  used.insert(id);
+  return id;
+}
+
 }  // namespace
 
 // ==== construction and the instance ====
@@ -162,6 +195,8 @@ std::string GameState::backup_path() const {
   std::string p = save_path();
   return p.empty() ? "" : p + BACKUP_SUFFIX;
 }
+
+SaveFiles& GameState::files() { return _seams.files ? *_seams.files : disk_save_files(); }
 
 std::string GameState::old_save_path() const {
   if (_seams.paths.os_data_dir.empty()) return "";
@@ -230,7 +265,9 @@ Terrarium GameState::new_terrarium(int64_t tid, std::string_view kind) {
 void GameState::start() { load_game(); }
 
 void GameState::load_game() {
-  _adopt_old_save();
+  _saving_off = false;
+  _remove_stale_temps();
+  (void)_adopt_old_save();  // logs what it did
   const SaveData defaults = default_data();
   Json merged = to_json(defaults);
   Json file = _read_save_file();
@@ -250,40 +287,92 @@ bool GameState::_adopt_old_save() {
   if (_seams.paths.mobile) return false;
   std::string path = save_path();
   if (path.empty()) return false;
-  if (eng::file_exists(path) || eng::file_exists(path + ".new") || eng::file_exists(backup_path())) return false;
+  SaveFiles& fs = files();
+  if (fs.exists(path) || fs.exists(path + NEW_SUFFIX) || fs.exists(backup_path())) return false;
   std::string old = old_save_path();
-  if (old.empty() || !eng::file_exists(old)) return false;
-  eng::make_dirs(_seams.paths.data_dir);
-  if (!eng::copy_file(old, path)) {
-    eng::log_error("save: could not copy the old save " + old);
+  if (old.empty() || !fs.exists(old)) return false;
+  fs.make_dirs(_seams.paths.data_dir);
+  std::optional<std::string> text = fs.read(old);
+  if (!text || !fs.write_whole(path, *text)) {
+    eng::log_error("[state] could not copy the old save " + old);
     return false;
   }
-  eng::log_info("save: adopted the old save " + old);
+  eng::log_info("[state] adopted the old save " + old);
   return true;
+}
+
+void GameState::_remove_stale_temps() {
+  if (_seams.paths.data_dir.empty()) return;
+  // A save cut off while writing leaves its temporary file behind ("save.json.new.<pid>.<n>.tmp");
+  // nothing else of ours ends in ".tmp" and no other save is being written at load.
+  const std::string prefix = SAVE_FILE;
+  SaveFiles& fs = files();
+  for (const std::string& name : fs.list(_seams.paths.data_dir)) {
+    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
+    const std::string full = eng::path_join(_seams.paths.data_dir, name);
+    if (fs.exists(full)) fs.remove(full);
+  }
+}
+
+std::optional<std::string> GameState::_read_retrying(const std::string& path) {
+  SaveFiles& fs = files();
+  for (int attempt = 0; attempt < READ_ATTEMPTS; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(READ_RETRY_MS));
+    std::optional<std::string> text = fs.read(path);
+    if (text) return text;
+  }
+  return std::nullopt;
 }
 
 Json GameState::_read_save_file() {
   std::string path = save_path();
   if (path.empty()) return Json();
-  // The newest complete file first: save.json; save.json.new when a save was cut off
-  // between its renames; then the backup.
-  const std::string candidates[] = {path, path + ".new", backup_path()};
+  SaveFiles& fs = files();
+  const std::string stamp = std::to_string(int64_t(now()));
+  // The newest complete file first: save.json; save.json.new, written whole before the old
+  // file became the backup, when a save was cut off between its renames; then the backup.
+  // A file whose text is damaged is moved aside as broken. A file that cannot be opened is
+  // not damaged: it is tried again, and only set aside (never deleted) once another file
+  // has loaded; when none loads, every file stays where it is and this run does not save.
+  const std::string candidates[] = {path, path + NEW_SUFFIX, backup_path()};
+  std::vector<std::string> unopened;
   for (const std::string& candidate : candidates) {
-    if (!eng::file_exists(candidate)) continue;
-    std::optional<std::string> text = eng::read_file(candidate);
+    if (!fs.exists(candidate)) continue;
+    std::optional<std::string> text = _read_retrying(candidate);
+    if (!text) {
+      eng::log_error("[state] could not open " + candidate + " after " + std::to_string(READ_ATTEMPTS) + " tries");
+      unopened.push_back(candidate);
+      continue;
+    }
     bool ok = false;
-    Json j = text ? eng::json_parse(*text, &ok) : Json();
+    Json j = eng::json_parse(*text, &ok);
     if (ok && j.is_object()) {
-      if (candidate != path) eng::log_info("save: loaded " + candidate);
+      if (candidate != path) eng::log_info("[state] loaded " + candidate);
+      for (const std::string& stuck : unopened) {
+        // out of the way of the next save's renames, under a name that says what it is
+        const std::string aside = stuck + UNREADABLE_SUFFIX + stamp;
+        if (fs.rename(stuck, aside)) {
+          eng::log_error("[state] kept the unreadable " + stuck + " as " + aside);
+        } else {
+          eng::log_error("[state] could not set the unreadable " + stuck + " aside; saving is off for this run");
+          _saving_off = true;
+        }
+      }
       return j;
     }
-    // keep the unreadable file for whoever wants to look at it, out of the autosave's way
-    std::string aside = candidate + ".broken-" + std::to_string(int64_t(now()));
-    if (eng::rename_file(candidate, aside)) {
-      eng::log_error("save: " + candidate + " is unreadable, moved to " + aside);
+    // keep the damaged file for whoever wants to look at it, out of the autosave's way
+    std::string aside = candidate + BROKEN_SUFFIX + stamp;
+    if (fs.rename(candidate, aside)) {
+      eng::log_error("[state] " + candidate + " is damaged, moved to " + aside);
     } else {
-      eng::log_error("save: " + candidate + " is unreadable");
+      eng::log_error("[state] " + candidate + " is damaged");
     }
+  }
+  if (!unopened.empty()) {
+    // A new game saved now would replace files that may only have failed to open this time.
+    _saving_off = true;
+    eng::log_error("[state] no save file could be opened; playing a new game without saving until the next start");
   }
   return Json();
 }
@@ -430,13 +519,14 @@ void GameState::_normalize(const Json& m, const SaveData& def) {
     d.active = 1;
   }
   {
-    std::set<int64_t> seen;
-    int64_t top = 0;
-    for (const Terrarium& t : d.terrariums) top = std::max(top, t.id);
+    std::set<int64_t> used;
+    std::vector<Terrarium*> renumber;
     for (Terrarium& t : d.terrariums) {
-      if (t.id <= 0 || seen.count(t.id)) t.id = ++top;
-      seen.insert(t.id);
+      if (usable_id(t.id) && used.insert(t.id).second) continue;
+      renumber.push_back(&t);
     }
+    int64_t next = raised_counter(0, used);
+    for (Terrarium* t : renumber) t->id = take_free_id(next, used);
   }
   for (Terrarium& t : d.terrariums) {
     _ensure_dish(t);
@@ -575,34 +665,50 @@ void GameState::_raise_id_counters() {
   SaveData& d = data;
   // creature ids: unique and positive
   {
-    int64_t top = 0;
-    for (const Bug& b : d.bugs) top = std::max(top, b.id);
-    std::set<int64_t> seen;
+    std::set<int64_t> used;
+    std::vector<Bug*> renumber;
     for (Bug& b : d.bugs) {
-      if (b.id <= 0 || seen.count(b.id)) b.id = ++top;
-      seen.insert(b.id);
+      if (usable_id(b.id) && used.insert(b.id).second) continue;
+      renumber.push_back(&b);
     }
-    d.next_id = std::max(d.next_id, top + 1);
+    int64_t next = raised_counter(0, used);
+    for (Bug* b : renumber) b->id = take_free_id(next, used);
+    d.next_id = raised_counter(d.next_id, used);
   }
-  int64_t top_tid = 0;
-  int64_t top_uid = 0;
-  for (Terrarium& t : d.terrariums) {
-    top_tid = std::max(top_tid, t.id);
-    for (const DecorEntry& e : t.decor) top_uid = std::max(top_uid, e.uid);
+  // terrarium ids were made unique at step 3; the counter follows them
+  {
+    std::set<int64_t> used;
+    for (const Terrarium& t : d.terrariums) used.insert(t.id);
+    d.next_tid = raised_counter(d.next_tid, used);
   }
-  d.next_tid = std::max(d.next_tid, top_tid + 1);
-  d.next_uid = std::max(d.next_uid, top_uid + 1);
-  // decor without a uid gets one of its own
-  for (Terrarium& t : d.terrariums) {
-    for (DecorEntry& e : t.decor) {
-      if (e.uid <= 0) e.uid = d.next_uid++;
+  // decor uids: unique within each terrarium; a missing, repeated or out-of-range uid
+  // gets a new one, so moving or removing an entry reaches that entry alone
+  {
+    std::set<int64_t> all;
+    std::vector<DecorEntry*> renumber;
+    for (Terrarium& t : d.terrariums) {
+      std::set<int64_t> here;
+      for (DecorEntry& e : t.decor) {
+        if (usable_id(e.uid) && here.insert(e.uid).second) {
+          all.insert(e.uid);
+          continue;
+        }
+        renumber.push_back(&e);
+      }
     }
+    d.next_uid = raised_counter(d.next_uid, all);
+    for (DecorEntry* e : renumber) e->uid = take_free_id(d.next_uid, all);
   }
-  int64_t top_prop = 0;
-  for (const DeskProp& p : d.desk.props) top_prop = std::max(top_prop, p.uid);
-  d.desk.next_uid = std::max(d.desk.next_uid, top_prop + 1);
-  for (DeskProp& p : d.desk.props) {
-    if (p.uid <= 0) p.uid = d.desk.next_uid++;
+  // desk props likewise
+  {
+    std::set<int64_t> used;
+    std::vector<DeskProp*> renumber;
+    for (DeskProp& p : d.desk.props) {
+      if (usable_id(p.uid) && used.insert(p.uid).second) continue;
+      renumber.push_back(&p);
+    }
+    d.desk.next_uid = raised_counter(d.desk.next_uid, used);
+    for (DeskProp* p : renumber) p->uid = take_free_id(d.desk.next_uid, used);
   }
 }
 
@@ -621,11 +727,14 @@ double GameState::offline_span() const {
 
 Json GameState::_serialize() { return to_json(data); }
 
+void GameState::_autosave() { (void)save(); }
+
 bool GameState::save() {
   if (!save_enabled) return false;
+  if (_saving_off) return false;  // logged at load
   const std::string path = save_path();
   if (path.empty()) {
-    if (!_write_failed) eng::log_error("save: no data folder, the game is not saved");
+    if (!_write_failed) eng::log_error("[state] no data folder, the game is not saved");
     _write_failed = true;
     return false;
   }
@@ -640,12 +749,15 @@ bool GameState::save() {
 
   // Write the new file whole beside the old one, then keep the old one as the backup and
   // put the new one in its place. A cut at any point leaves a complete file to load.
-  const std::string fresh = path + ".new";
-  bool ok = eng::dir_exists(_seams.paths.data_dir) || eng::make_dirs(_seams.paths.data_dir);
-  ok = ok && eng::write_file_atomic(fresh, text);
-  if (ok && eng::file_exists(path)) eng::rename_file(path, backup_path());
-  ok = ok && eng::rename_file(fresh, path);
-  // (a failed file operation has logged its own line)
+  SaveFiles& fs = files();
+  const std::string fresh = path + NEW_SUFFIX;
+  bool ok = fs.dir_exists(_seams.paths.data_dir) || fs.make_dirs(_seams.paths.data_dir);
+  ok = ok && fs.write_whole(fresh, text);
+  if (ok && fs.exists(path)) fs.rename(path, backup_path());
+  ok = ok && fs.rename(fresh, path);
+  // the renames reach the disk before the save counts as done
+  if (ok) fs.sync_dir(_seams.paths.data_dir);
+  if (!ok) eng::log_error("[state] the game could not be saved to " + path);
   (_seams.reminders ? *_seams.reminders : null_reminder_planner()).write_schedule();
   return ok;
 }
@@ -665,13 +777,13 @@ void GameState::tick(double frame_dt) {
   _autosave_timer += dt;
   if (_autosave_timer > AUTOSAVE_EVERY) {
     _autosave_timer = 0.0;
-    save();
+    _autosave();
   }
 }
 
-void GameState::on_close_requested() { save(); }
+void GameState::on_close_requested() { _autosave(); }
 
-void GameState::on_app_paused() { save(); }
+void GameState::on_app_paused() { _autosave(); }
 
 // ==== settings ====
 
@@ -682,13 +794,13 @@ void GameState::apply_sound() {
 void GameState::set_sound(bool on) {
   data.sound = on;
   apply_sound();
-  save();
+  _autosave();
 }
 
 void GameState::set_music(bool on) {
   data.music = on;
   apply_sound();
-  save();
+  _autosave();
 }
 
 // ==== tutorial ====
@@ -701,14 +813,14 @@ void GameState::set_tutorial_step(const std::string& step) {
 void GameState::restart_tutorial() {
   data.tutorial_done = false;
   set_tutorial_step("find");
-  save();
+  _autosave();
 }
 
 void GameState::finish_tutorial() {
   data.tutorial_done = true;
   set_tutorial_step("");
   track("tutorial_done", Json::object());
-  save();
+  _autosave();
 }
 
 // ==== screenshot staging ====
@@ -739,5 +851,7 @@ void GameState::reset_for_screenshots(const Json& staged_bugs) {
   first.smudge.clear();
   _load_smudge(first);
   first.clean = 62.0;
-  set_glass(first.id, 45.0);
+  (void)set_glass(first.id, 45.0);  // the first terrarium exists
 }
+
+}  // namespace glim

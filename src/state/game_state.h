@@ -28,6 +28,8 @@
 #include "state/save_data.h"
 #include "state/seams.h"
 
+namespace glim {
+
 struct ChapterGoal;
 struct EventRecord;
 struct EventEffect;
@@ -51,6 +53,11 @@ class GameState : public eng::Trackable {
   static constexpr int64_t VERSION = 6;
   static constexpr const char* SAVE_FILE = "save.json";
   static constexpr const char* BACKUP_SUFFIX = ".bak";
+  static constexpr const char* NEW_SUFFIX = ".new";
+  static constexpr const char* BROKEN_SUFFIX = ".broken-";          // + Unix seconds
+  static constexpr const char* UNREADABLE_SUFFIX = ".unreadable-";  // + Unix seconds
+  static constexpr int READ_ATTEMPTS = 3;     // opening or reading a save file, before it counts as unreadable
+  static constexpr int READ_RETRY_MS = 20;
   static constexpr const char* OLD_SAVE_DIR = "Mossendell";
   static constexpr double OFFLINE_CAP = 8.0 * 3600.0;
   static constexpr double OFFLINE_STEP = 60.0;
@@ -111,7 +118,10 @@ class GameState : public eng::Trackable {
   // -- lifecycle (the app calls these) --
   void start();                // the service starts: load_game()
   void load_game();
-  bool save();                 // false when nothing was written (disabled or failed)
+  [[nodiscard]] bool save();                 // false when nothing was written (disabled, off or failed)
+  // True when no save file could be opened at the last load: the run plays without saving
+  // so the files stay as they are for the next start.
+  [[nodiscard]] bool saving_off() const { return _saving_off; }
   void tick(double frame_dt);  // every frame, also while the game is paused
   void on_close_requested();   // the window is asked to close
   void on_app_paused();        // the operating system pauses the app
@@ -128,7 +138,7 @@ class GameState : public eng::Trackable {
   // -- tutorial --
   const std::string& tutorial_step() const { return _tutorial_step; }
   void set_tutorial_step(const std::string& step);
-  bool tutorial_active() const { return !data.tutorial_done; }
+  [[nodiscard]] bool tutorial_active() const { return !data.tutorial_done; }
   void restart_tutorial();
   void finish_tutorial();
 
@@ -147,6 +157,7 @@ class GameState : public eng::Trackable {
   const ModelBounds* models() const { return _seams.models; }
 
   // -- files --
+  SaveFiles& files();
   std::string save_path() const;      // "" when there is no data folder
   std::string backup_path() const;
   std::string old_save_path() const;  // the old desktop save, "" when none applies
@@ -160,14 +171,18 @@ class GameState : public eng::Trackable {
   // the time away that the catch-up simulates: now - last_time within 0..OFFLINE_CAP
   double offline_span() const;
   double last_catch_up() const { return _last_catch_up; }
-  bool egg_seen() const { return _egg_seen; }
+  [[nodiscard]] bool egg_seen() const { return _egg_seen; }
   void _refresh_egg_seen();
 
  private:
-  bool _adopt_old_save();
+  // save() from inside the rules: a failed save has logged its own line and the game plays on
+  void _autosave();
+  [[nodiscard]] bool _adopt_old_save();
   // reads save.json, then save.json.new (a save cut between its renames), then the backup;
-  // moves an unreadable file aside; null when none is usable
+  // moves a damaged file aside; null when none is usable (see saving_off)
   Json _read_save_file();
+  std::optional<std::string> _read_retrying(const std::string& path);
+  void _remove_stale_temps();
   // builds `data` from the merged file; `defaults` gives the value of anything unusable
   void _normalize(const Json& merged, const SaveData& defaults);
   void _raise_id_counters();
@@ -181,6 +196,7 @@ class GameState : public eng::Trackable {
   double _event_check = 0.0;  // countdown to the next check_events; 0 checks on the first frame
   double _last_catch_up = 0.0;
   bool _write_failed = false;  // no data folder was reported already
+  bool _saving_off = false;    // no save file could be opened at load
 
  public:
   // ---- life simulation (game_state_life.cpp) ----
@@ -200,12 +216,12 @@ class GameState : public eng::Trackable {
   std::vector<std::string> prey_near(const Bug& bug) const;
   // Records a stage of a species as seen; returns (and pays) its first-sighting reward.
   int64_t discover_stage(const std::string& type, const std::string& stage);
-  bool stage_seen(const std::string& type, const std::string& stage) const;
+  [[nodiscard]] bool stage_seen(const std::string& type, const std::string& stage) const;
   // Text key of the cure hint for the creature's ailment; "" when healthy.
   std::string ailment_hint(const Bug& bug) const;
 
   // Moves a creature on to its next stage (also the incubator's way); false when it has none.
-  bool _advance(int64_t id, bool offline);
+  [[nodiscard]] bool _advance(int64_t id, bool offline);
 
  private:
   void _simulate_bugs(double step, bool offline);
@@ -221,22 +237,22 @@ class GameState : public eng::Trackable {
   // ---- climate and care (game_state_climate.cpp) ----
   double room_temp() const;  // by the daypart: 22, 21 at dusk, 19 at night
   double comfort(const Bug& bug) const;
-  bool right_home(const Bug& bug) const;
+  [[nodiscard]] bool right_home(const Bug& bug) const;
   // Care operations return false, changing nothing, for a missing terrarium or creature.
-  bool spray(int64_t tid, double amount = SPRAY);
-  bool refill_water(int64_t tid);
-  bool drink(int64_t id);
-  bool set_heat(int64_t tid, int64_t level);
+  [[nodiscard]] bool spray(int64_t tid, double amount = SPRAY);
+  [[nodiscard]] bool refill_water(int64_t tid);
+  [[nodiscard]] bool drink(int64_t id);
+  [[nodiscard]] bool set_heat(int64_t tid, int64_t level);
   // The preference of the food (0 when refused, nothing changes then).
   double feed_bug(int64_t id, const std::string& food = "fruit");
   double cleanliness(int64_t tid) const;  // mean of floor and glass; 100 when missing
   int64_t dropping_count(int64_t tid) const;
-  bool remove_dropping(int64_t tid);
+  [[nodiscard]] bool remove_dropping(int64_t tid);
   // The live smudge map (SMUDGE_SIZE bytes); callers read it and never resize it.
   const std::vector<uint8_t>& smudge(int64_t tid);
   // Wipes a disc of the glass at (u, v) of the front pane; returns the clarity gained.
   double wipe_glass_at(int64_t tid, double u, double v, double radius, double strength = 0.5);
-  bool set_glass(int64_t tid, double value);
+  [[nodiscard]] bool set_glass(int64_t tid, double value);
   void _ensure_dish(Terrarium& t);
   void _load_smudge(Terrarium& t);
   void _climate(Terrarium& t, double dt, double room_temp);
@@ -255,11 +271,11 @@ class GameState : public eng::Trackable {
   static constexpr int64_t CULTURE_FEED_COST = 5;
 
   Culture culture(const std::string& id) const;  // an empty record when not owned
-  bool owns_culture(const std::string& id) const;
-  bool buy_culture(const std::string& id);
-  bool feed_culture(const std::string& id);
+  [[nodiscard]] bool owns_culture(const std::string& id) const;
+  [[nodiscard]] bool buy_culture(const std::string& id);
+  [[nodiscard]] bool feed_culture(const std::string& id);
   int64_t portions(const std::string& id) const;
-  bool take_portion(const std::string& id);
+  [[nodiscard]] bool take_portion(const std::string& id);
   std::map<std::string, Culture> _starter_cultures() const;
   void _simulate_cultures(double dt);
   // ---- end food cultures ----
@@ -268,11 +284,11 @@ class GameState : public eng::Trackable {
   static constexpr int64_t DESK_COST = 150;
   static constexpr int64_t FIRST_TANK_COST = 100;
 
-  bool has_desk() const;
-  bool has_tank() const;
-  bool setup_done() const;
-  bool buy_desk();
-  bool buy_first_tank();
+  [[nodiscard]] bool has_desk() const;
+  [[nodiscard]] bool has_tank() const;
+  [[nodiscard]] bool setup_done() const;
+  [[nodiscard]] bool buy_desk();
+  [[nodiscard]] bool buy_first_tank();
   // An empty record (id 0) when there is none.
   const Terrarium& terrarium(int64_t tid) const;
   const Terrarium& active() const;
@@ -283,9 +299,9 @@ class GameState : public eng::Trackable {
   int64_t capacity() const;
   int64_t home_for(const std::string& type) const;  // -1 when no terrarium has room
   std::string keep_problem(const std::string& type) const;  // "", "full" or "no_home"
-  bool move_bug(int64_t id, int64_t tid);
-  bool set_active(int64_t tid);
-  bool buy_terrarium(const std::string& kind = "insect");
+  [[nodiscard]] bool move_bug(int64_t id, int64_t tid);
+  [[nodiscard]] bool set_active(int64_t tid);
+  [[nodiscard]] bool buy_terrarium(const std::string& kind = "insect");
 
   Terrarium* _find_terrarium(int64_t tid);
   const Terrarium* _find_terrarium(int64_t tid) const;
@@ -294,7 +310,7 @@ class GameState : public eng::Trackable {
   int64_t _count_in(int64_t tid) const;
 
  private:
-  bool _has_room(const Terrarium& t) const;
+  [[nodiscard]] bool _has_room(const Terrarium& t) const;
 
  public:
   // ---- end terrariums and homes ----
@@ -308,7 +324,7 @@ class GameState : public eng::Trackable {
   static int64_t sell_base(std::string_view rarity);  // common 30, rare 80, legendary 220
   static double sell_stage(std::string_view stage);   // egg 0.3 ... adult 1.0; others 1.0
 
-  bool spend(int64_t amount);
+  [[nodiscard]] bool spend(int64_t amount);
   void earn(int64_t amount);
 
   // Decor in terrariums and the stock of removed decor.
@@ -321,11 +337,11 @@ class GameState : public eng::Trackable {
   void remove_decor(int64_t tid, int64_t uid);
 
   // Substrates, bought once for every terrarium.
-  bool owns_substrate(const std::string& id) const;
-  bool set_substrate(int64_t tid, const std::string& id);
+  [[nodiscard]] bool owns_substrate(const std::string& id) const;
+  [[nodiscard]] bool set_substrate(int64_t tid, const std::string& id);
 
   // Garden zones: true the first time a zone is entered.
-  bool discover(const std::string& zone);
+  [[nodiscard]] bool discover(const std::string& zone);
 
   // Desk props (uid 0 in desk_move is the terrarium itself).
   DeskProp desk_add(const std::string& item, double x, double z, double rot);
@@ -341,13 +357,13 @@ class GameState : public eng::Trackable {
   Bug get_bug(int64_t id) const;  // empty record when there is none
   int64_t sell_price(const Bug& b) const;
   int64_t bred_price(const Bug& b) const;
-  bool is_last_adult(const Bug& b) const;
+  [[nodiscard]] bool is_last_adult(const Bug& b) const;
   int64_t sell_bug(int64_t id);
 
   // The bag.
   int64_t item_count(const std::string& id) const;
-  bool buy_item(const std::string& id);
-  bool _take_item(const std::string& id);
+  [[nodiscard]] bool buy_item(const std::string& id);
+  [[nodiscard]] bool _take_item(const std::string& id);
   // ---- end coins and furnishing ----
 
   // ---- lures, traps and items (game_state_items.cpp) ----
@@ -359,14 +375,14 @@ class GameState : public eng::Trackable {
   // "" when the lure can be laid now, "none" when the bag holds none, "time" outside its
   // dayparts, "unknown" for an id that is not a lure.
   std::string lure_problem(const std::string& id) const;
-  bool use_lure(const std::string& id, double x, double z);
+  [[nodiscard]] bool use_lure(const std::string& id, double x, double z);
 
   // Pitfall traps: the save data's list itself (malformed records dropped).
   Json& traps();
   // Read-only view for planners: the stored list, or an empty list when it is not one;
   // records are not checked here (read them with the json_get_* helpers).
   const Json& traps() const;
-  bool set_trap(double x, double z);
+  [[nodiscard]] bool set_trap(double x, double z);
   double trap_left(const Json& trap) const;  // seconds until ready, at least 0
   void remove_trap(int64_t id);
 
@@ -375,9 +391,9 @@ class GameState : public eng::Trackable {
   double spawn_mult(const std::string& type);
   double spawn_mult(const std::string& type, double x, double z);
 
-  bool use_incubator(int64_t id);
-  bool use_mite_drops(int64_t tid);
-  bool buy_backdrop(int64_t tid);
+  [[nodiscard]] bool use_incubator(int64_t id);
+  [[nodiscard]] bool use_mite_drops(int64_t tid);
+  [[nodiscard]] bool buy_backdrop(int64_t tid);
   // ---- end lures, traps and items ----
 
   // ---- quests, streak, stats and story (game_state_quests.cpp) ----
@@ -414,11 +430,11 @@ class GameState : public eng::Trackable {
   int64_t stat_count(const std::string& key) const;
 
   // Story chapters.
-  bool take_chapter_announcement();
+  [[nodiscard]] bool take_chapter_announcement();
   // (ChapterGoal, EventRecord and EventEffect come from story.h and events.h.)
   std::array<int64_t, 2> goal_progress(const ChapterGoal& goal) const;  // [have capped, need]
   int64_t chapter_index() const;
-  bool chapter_done() const;
+  [[nodiscard]] bool chapter_done() const;
   int64_t claim_chapter();
   int64_t _announced_ch = -1;
   // ---- end quests, streak, stats and story ----
@@ -431,7 +447,7 @@ class GameState : public eng::Trackable {
   struct EventOutcome {
     std::string key;
     bool bad = false;
-    bool empty() const { return key.empty(); }
+    [[nodiscard]] bool empty() const { return key.empty(); }
   };
 
   // The pending event, or an empty record (an unknown pending id is cleared).
@@ -439,7 +455,7 @@ class GameState : public eng::Trackable {
   double perk_bonus(const std::string& id) const;
   void check_events();
   EventOutcome choose_event(const std::string& k);
-  bool _event_qualifies(const EventRecord& e) const;
+  [[nodiscard]] bool _event_qualifies(const EventRecord& e) const;
   void _apply_effect(const EventEffect& effect, const std::string& event_id);
   Json& _events();  // the events state, repaired field by field
   // ---- end timed events ----
@@ -458,3 +474,5 @@ class GameState : public eng::Trackable {
   int64_t moments_of(const std::string& type) const;
   // ---- end wanted board, weather, photos and moments ----
 };
+
+}  // namespace glim

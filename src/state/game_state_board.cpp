@@ -5,6 +5,8 @@
 #include "state/game_state.h"
 #include "state/wanted.h"
 
+namespace glim {
+
 namespace {
 
 // Largest count we keep: every value stays exact as a double.
@@ -62,7 +64,7 @@ int64_t GameState::deliver_wanted(int64_t index, int64_t id) {
     const int64_t reward = std::max<int64_t>(r.reward, 0);
     earn(reward);
     stat("wanted");
-    save();
+    _autosave();
     bugs_changed.emit();
     return reward;
 }
@@ -80,7 +82,7 @@ int64_t GameState::record_photo(const std::string& type, int64_t stars_in, const
     }
     stat("photos");
     if (first) earn(PHOTO_FIRST_REWARD);
-    save();
+    _autosave();
     return first ? PHOTO_FIRST_REWARD : 0;
 }
 
@@ -90,7 +92,7 @@ void GameState::add_moment(const std::string& type, const std::string& kind) {
     if (!per.is_object()) per = Json::object();
     per[kind] = std::clamp<int64_t>(eng::json_get_int(per, kind.c_str(), 0), 0, COUNT_LIMIT) + 1;
     stat("moments");
-    save();
+    _autosave();
 }
 
 int64_t GameState::moments_of(const std::string& type) const {
@@ -100,3 +102,5 @@ int64_t GameState::moments_of(const std::string& type) const {
         total = std::min(total + std::clamp<int64_t>(eng::json_as_int(n, 0), 0, COUNT_LIMIT), COUNT_LIMIT);
     return total;
 }
+
+}  // namespace glim

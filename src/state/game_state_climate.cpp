@@ -10,6 +10,8 @@
 #include "state/game_state.h"
 #include "state/glass_smudge.h"
 
+namespace glim {
+
 double GameState::room_temp() const {
     const std::string part = BugDB::daypart(clock());
     if (part == "day") return 22.0;
@@ -63,7 +65,7 @@ bool GameState::refill_water(int64_t tid) {
     if (!t) return false;
     t->water = 100.0;
     stat("refills");
-    save();
+    _autosave();
     return true;
 }
 
@@ -80,7 +82,7 @@ bool GameState::set_heat(int64_t tid, int64_t level) {
     Terrarium* t = _find_terrarium(tid);
     if (!t) return false;
     t->heat = std::clamp<int64_t>(level, 0, 2);
-    save();
+    _autosave();
     return true;
 }
 
@@ -99,7 +101,7 @@ double GameState::feed_bug(int64_t id, const std::string& food) {
     b->happy = std::min(100.0, b->happy + (p >= 1.0 ? 12.0 : 4.0) + (live ? BugDB::HUNT_HAPPY : 0.0));
     if (Terrarium* t = _find_terrarium(b->terrarium)) t->clean = std::max(0.0, t->clean - 4.0);
     quest_progress("feed");
-    save();
+    _autosave();
     return p;
 }
 
@@ -134,7 +136,7 @@ void GameState::_cleaned_bonus(int64_t tid) {
     for (Bug& b : data.bugs) {
         if (b.terrarium == tid) b.happy = std::min(100.0, b.happy + 5.0);
     }
-    save();
+    _autosave();
 }
 
 // ---- glass ----
@@ -245,3 +247,5 @@ void GameState::_ensure_dish(Terrarium& t) {
     dish.rot = 0.0;
     t.decor.push_back(dish);
 }
+
+}  // namespace glim

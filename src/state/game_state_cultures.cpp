@@ -7,6 +7,8 @@
 #include "state/bug_db.h"
 #include "state/game_state.h"
 
+namespace glim {
+
 std::map<std::string, Culture> GameState::_starter_cultures() const {
     std::map<std::string, Culture> out;
     for (const LiveFoodRow& row : BugDB::LIVE) {
@@ -46,7 +48,7 @@ bool GameState::buy_culture(const std::string& id) {
     if (!row || owns_culture(id)) return false;
     if (!spend(row->cost)) return false;
     data.cultures[id] = Culture{row->start, 100.0, Json()};
-    save();
+    _autosave();
     return true;
 }
 
@@ -55,7 +57,7 @@ bool GameState::feed_culture(const std::string& id) {
     if (it == data.cultures.end()) return false;
     if (!spend(CULTURE_FEED_COST)) return false;
     it->second.fed = 100.0;
-    save();
+    _autosave();
     return true;
 }
 
@@ -73,3 +75,5 @@ bool GameState::take_portion(const std::string& id) {
     c.pop -= static_cast<double>(BugDB::live(id)->portion);
     return true;
 }
+
+}  // namespace glim

@@ -12,6 +12,8 @@
 #include "state/items_db.h"
 #include "state/wanted.h"
 
+namespace glim {
+
 namespace {
 
 // Largest balance or counter we keep: every value stays exact as a double.
@@ -83,7 +85,7 @@ std::optional<DecorEntry> GameState::place_decor(int64_t tid, const std::string&
     e.z = z;
     e.rot = rot;
     t->decor.push_back(e);
-    save();
+    _autosave();
     return e;
 }
 
@@ -106,7 +108,7 @@ void GameState::remove_decor(int64_t tid, int64_t uid) {
         if (it->uid != uid || it->item == "water_dish") continue;
         data.decor_stock[it->item] = stock(it->item) + 1;
         t->decor.erase(it);
-        save();
+        _autosave();
         return;
     }
 }
@@ -126,14 +128,14 @@ bool GameState::set_substrate(int64_t tid, const std::string& id) {
         data.owned_substrates.push_back(id);
     }
     if (Terrarium* t = _find_terrarium(tid)) t->substrate = id;
-    save();
+    _autosave();
     return true;
 }
 
 bool GameState::discover(const std::string& zone) {
     if (std::find(data.discovered.begin(), data.discovered.end(), zone) != data.discovered.end()) return false;
     data.discovered.push_back(zone);
-    save();
+    _autosave();
     return true;
 }
 
@@ -151,7 +153,7 @@ DeskProp GameState::desk_add(const std::string& item, double x, double z, double
     p.z = z;
     p.rot = rot;
     data.desk.props.push_back(p);
-    save();
+    _autosave();
     return p;
 }
 
@@ -174,7 +176,7 @@ void GameState::desk_remove(int64_t uid) {
     auto it = std::find_if(props.begin(), props.end(), [&](const DeskProp& p) { return p.uid == uid; });
     if (it == props.end()) return;
     props.erase(it);
-    save();
+    _autosave();
 }
 
 // ---- keeping a creature ----
@@ -215,7 +217,7 @@ Bug GameState::add_bug(std::string_view type_in, int64_t tid, std::string_view s
     last_new_species = is_new;
     if (is_new && data.found.size() == 5) review_moment("species_5");
     quest_progress("catch");
-    save();
+    _autosave();
     bugs_changed.emit();
     return b;
 }
@@ -296,7 +298,7 @@ int64_t GameState::sell_bug(int64_t id) {
     track("bug_sold", props);
 
     stat("sold");
-    save();
+    _autosave();
     bugs_changed.emit();
     return price;
 }
@@ -312,7 +314,7 @@ bool GameState::buy_item(const std::string& id) {
     const ShopItemRow* row = ItemsDB::item(id);
     if (!row || !spend(row->cost)) return false;
     data.items[id] = std::min(item_count(id) + 1, COIN_LIMIT);
-    save();
+    _autosave();
     items_changed.emit();
     return true;
 }
@@ -323,3 +325,5 @@ bool GameState::_take_item(const std::string& id) {
     items_changed.emit();
     return true;
 }
+
+}  // namespace glim

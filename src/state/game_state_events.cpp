@@ -9,6 +9,8 @@
 #include "state/events.h"
 #include "state/game_state.h"
 
+namespace glim {
+
 Json& GameState::_events() {
     Json& ev = data.events;
     if (!ev.is_object()) ev = Json::object();
@@ -74,7 +76,7 @@ void GameState::check_events() {
             earn(coins);
             event_news.emit(eng::format_text(text().t(key), {coins}));
         }
-        save();
+        _autosave();
     }
 
     // 2. Letters wait for the end of the tutorial and for the pending answer.
@@ -108,7 +110,7 @@ void GameState::check_events() {
         pick, 0, static_cast<int64_t>(least_seen.size()) - 1))];
 
     state["pending"] = chosen->id;
-    save();
+    _autosave();
     events_changed.emit();
 }
 
@@ -133,7 +135,7 @@ GameState::EventOutcome GameState::choose_event(const std::string& k) {
     ev["seen"][id] = std::clamp<int64_t>(eng::json_get_int(ev["seen"], id.c_str(), 0), 0, COUNT_LIMIT) + 1;
     ev["next"] = now() + rng().randf_range(EVENT_GAP[0], EVENT_GAP[1]);
     stat("events");
-    save();
+    _autosave();
     events_changed.emit();
     return {Events::outcome_key(id, k, bad), bad};
 }
@@ -145,7 +147,7 @@ void GameState::_apply_effect(const EventEffect& fx, const std::string& event_id
         if (n >= 0)
             earn(n);
         else
-            spend(-n);  // skipped when the balance is short
+            (void)spend(-n);  // skipped when the balance is short
     } else if (fx.op == "later") {
         Json p = Json::object();
         p["at"] = t_now + fx.m * 3600.0;
@@ -208,3 +210,5 @@ void GameState::_apply_effect(const EventEffect& fx, const std::string& event_id
         for (auto& [food, c] : data.cultures) c.fed = 0.0;
     }
 }
+
+}  // namespace glim

@@ -8,6 +8,8 @@
 #include "state/decor_db.h"
 #include "state/game_state.h"
 
+namespace glim {
+
 bool GameState::has_desk() const { return data.setup.desk; }
 bool GameState::has_tank() const { return data.setup.tank; }
 bool GameState::setup_done() const { return has_desk() && has_tank(); }
@@ -16,7 +18,7 @@ bool GameState::buy_desk() {
     if (has_desk() || !spend(DESK_COST)) return false;
     data.setup.desk = true;
     track("desk_bought", Json::object());
-    save();
+    _autosave();
     return true;
 }
 
@@ -26,7 +28,7 @@ bool GameState::buy_first_tank() {
     track("first_terrarium", Json::object());
     // The creatures caught before the set-up waited unchanged in their jar.
     for (Bug& b : data.bugs) b.hunger = std::max(b.hunger, 60.0);
-    save();
+    _autosave();
     bugs_changed.emit();
     return true;
 }
@@ -134,7 +136,7 @@ bool GameState::move_bug(int64_t id, int64_t tid) {
     const Terrarium* t = _find_terrarium(tid);
     if (!b || !t || t->kind != BugDB::home(b->type) || !_has_room(*t)) return false;
     b->terrarium = tid;
-    save();
+    _autosave();
     bugs_changed.emit();
     return true;
 }
@@ -158,7 +160,9 @@ bool GameState::buy_terrarium(const std::string& kind) {
     props["kind"] = kind;
     props["count"] = static_cast<int64_t>(data.terrariums.size());
     track("terrarium_bought", props);
-    save();
+    _autosave();
     terrariums_changed.emit();
     return true;
 }
+
+}  // namespace glim

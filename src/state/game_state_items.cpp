@@ -11,6 +11,8 @@
 #include "state/items_db.h"
 #include "state/weather.h"
 
+namespace glim {
+
 namespace {
 
 bool finite_number(const Json& obj, const char* key) {
@@ -70,7 +72,7 @@ bool GameState::use_lure(const std::string& id, double x, double z) {
     active_lures();  // also repairs the list before we append
     data.lures.push_back(std::move(l));
     stat("lures");
-    save();
+    _autosave();
     return true;
 }
 
@@ -129,7 +131,7 @@ bool GameState::set_trap(double x, double z) {
     t["type"] = type;
     data.traps.push_back(std::move(t));
     stat("traps");
-    save();
+    _autosave();
     return true;
 }
 
@@ -144,7 +146,7 @@ void GameState::remove_trap(int64_t id) {
     for (const Json& t : traps())
         if (eng::json_get_int(t, "id", 0) != id) kept.push_back(t);
     data.traps = std::move(kept);
-    save();
+    _autosave();
 }
 
 // ---- tools ----
@@ -155,8 +157,8 @@ bool GameState::use_incubator(int64_t id) {
     if (BugDB::next_stage(b.type, b.stage).empty()) return false;
     if (!_take_item("incubator")) return false;
     stat("incubated");
-    _advance(id, false);
-    save();
+    (void)_advance(id, false);  // the next stage exists (checked above)
+    _autosave();
     bugs_changed.emit();
     return true;
 }
@@ -166,7 +168,7 @@ bool GameState::use_mite_drops(int64_t tid) {
     if (!t || t->drops) return false;
     if (!_take_item("mite_drops")) return false;
     if (Terrarium* tt = _find_terrarium(tid)) tt->drops = true;
-    save();
+    _autosave();
     bugs_changed.emit();
     return true;
 }
@@ -176,7 +178,9 @@ bool GameState::buy_backdrop(int64_t tid) {
     if (!t || t->backdrop) return false;
     if (!spend(DecorDB::BACKDROP_COST)) return false;
     if (Terrarium* tt = _find_terrarium(tid)) tt->backdrop = true;
-    save();
+    _autosave();
     terrariums_changed.emit();
     return true;
 }
+
+}  // namespace glim

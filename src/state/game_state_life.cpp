@@ -8,6 +8,8 @@
 #include "state/bug_db.h"
 #include "state/game_state.h"
 
+namespace glim {
+
 namespace {
 
 bool contains(const std::vector<std::string>& list, const std::string& s) {
@@ -52,7 +54,7 @@ void GameState::simulate(double dt) {
     // with a time it never reached.
     if (_save_after_simulate) {
         _save_after_simulate = false;
-        save();
+        _autosave();
     }
 }
 
@@ -102,7 +104,7 @@ void GameState::_simulate_bugs(double step, bool offline) {
             if (adult) {
                 _lay_egg(ids[i], offline);
             } else {
-                _advance(ids[i], offline);
+                (void)_advance(ids[i], offline);  // a last stage stays as it is
             }
         }
     }
@@ -355,3 +357,5 @@ std::vector<std::string> GameState::prey_near(const Bug& b) const {
     }
     return out;
 }
+
+}  // namespace glim

@@ -9,6 +9,8 @@
 #include "state/game_state.h"
 #include "state/story.h"
 
+namespace glim {
+
 namespace {
 
 bool is_date_key(const Json& v) {
@@ -116,7 +118,7 @@ int64_t GameState::claim_quest(const std::string& id) {
     props["quest"] = id;
     props["reward"] = reward;
     track("quest_claimed", props);
-    save();
+    _autosave();
     quests_changed.emit();
     return reward;
 }
@@ -144,12 +146,9 @@ GameState::LoginState GameState::login_state() const {
         if (day == today) {
             st.ready = !claimed;
             st.streak = stored;
-        } else if (day > today) {
-            // Claimed on a later day and the clock was set back: nothing to claim
-            // until that day has passed.
-            st.ready = false;
-            st.streak = stored;
         } else {
+            // An earlier day, or a later one (the device clock was once set forward):
+            // today is ready; a claim then stores today's day.
             st.ready = true;
             st.streak = (claimed && day == day_key(1)) ? stored + 1 : 1;
         }
@@ -171,7 +170,7 @@ int64_t GameState::claim_login() {
     props["streak"] = st.streak;
     props["reward"] = st.reward;
     track("daily_reward", props);
-    save();
+    _autosave();
     return st.reward;
 }
 
@@ -248,7 +247,7 @@ int64_t GameState::claim_chapter() {
     review_moment("chapter");
     if (!data.story.is_object()) data.story = Json::object();
     data.story["ch"] = index + 1;
-    save();
+    _autosave();
     story_changed.emit();
     quests_changed.emit();
     return reward;
@@ -261,3 +260,5 @@ bool GameState::take_chapter_announcement() {
     _announced_ch = ch;
     return true;
 }
+
+}  // namespace glim

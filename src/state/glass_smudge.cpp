@@ -5,6 +5,8 @@
 
 #include "engine/core/base64.h"
 
+namespace glim {
+
 namespace glass_smudge {
 
 uint8_t byte_for(double clarity) {
@@ -84,3 +86,5 @@ std::optional<std::vector<uint8_t>> decode(std::string_view base64) {
 }
 
 }  // namespace glass_smudge
+
+}  // namespace glim

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace glim {
+
 namespace glass_smudge {
 
 constexpr int W = 64;
@@ -35,3 +37,5 @@ bool wipe(std::vector<uint8_t>& cells, double u, double v, double radius, double
 std::optional<std::vector<uint8_t>> decode(std::string_view base64);
 
 }  // namespace glass_smudge
+
+}  // namespace glim

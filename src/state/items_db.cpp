@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace glim {
+
 namespace {
 
 constexpr std::string_view FRUIT_TYPES[] = {"butterfly", "bee", "firefly", "stag_beetle"};
@@ -44,3 +46,5 @@ bool ItemsDB::boosts(std::string_view lure, std::string_view type, std::string_v
   if (std::find(row->types.begin(), row->types.end(), type) != row->types.end()) return true;
   return row->legendary && rarity == "legendary";
 }
+
+}  // namespace glim

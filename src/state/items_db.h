@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace glim {
+
 struct ShopItemRow {
   std::string_view id;
   int64_t cost = 0;
@@ -31,3 +33,5 @@ class ItemsDB {
   static std::vector<std::string> lures();
   static bool boosts(std::string_view lure, std::string_view type, std::string_view rarity);
 };
+
+}  // namespace glim

@@ -9,6 +9,8 @@
 
 #include "engine/core/json.h"
 
+namespace glim {
+
 namespace save_read {
 
 constexpr int64_t INT_LIMIT = int64_t(1) << 53;
@@ -56,3 +58,5 @@ inline void add_extra(eng::Json& out, const eng::Json& extra) {
 }
 
 }  // namespace save_read
+
+}  // namespace glim

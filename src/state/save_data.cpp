@@ -4,6 +4,8 @@
 
 #include "state/json_read.h"
 
+namespace glim {
+
 using namespace save_read;
 
 namespace {
@@ -356,3 +358,5 @@ Json to_json(const SaveData& d) {
   add_extra(j, d.extra);
   return j;
 }
+
+}  // namespace glim

@@ -15,6 +15,8 @@
 
 #include "engine/core/json.h"
 
+namespace glim {
+
 using Json = eng::Json;
 
 // One placed decor item in a terrarium, or one prop on the desk (same shape).
@@ -184,3 +186,5 @@ void apply_json(Bug& b, const Json& j);
 void apply_json(FoundEntry& f, const Json& j);
 void apply_json(Culture& c, const Json& j);
 void apply_json(Setup& s, const Json& j);
+
+}  // namespace glim

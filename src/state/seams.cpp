@@ -1,5 +1,7 @@
 #include "state/seams.h"
 
+namespace glim {
+
 UsageSink& null_usage_sink() {
   static UsageSink sink;
   return sink;
@@ -29,3 +31,5 @@ const ModelBounds& null_model_bounds() {
   static const ModelBounds bounds;
   return bounds;
 }
+
+}  // namespace glim

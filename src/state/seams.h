@@ -12,6 +12,9 @@
 #include "engine/core/clock.h"
 #include "engine/core/json.h"
 #include "engine/core/rng.h"
+#include "state/save_files.h"
+
+namespace glim {
 
 using Json = eng::Json;
 
@@ -80,6 +83,7 @@ struct Seams {
   const eng::Clock* clock = nullptr;       // null: the system clock (time zone included)
   eng::Random* rng = nullptr;              // null: a generator of the GameState seeded from the clock
   SavePaths paths;
+  SaveFiles* files = nullptr;              // null: the disk (disk_save_files)
   UsageSink* usage = nullptr;
   ReviewSink* review = nullptr;
   ReminderPlanner* reminders = nullptr;
@@ -95,3 +99,5 @@ ReminderPlanner& null_reminder_planner();
 SoundSettings& null_sound_settings();
 const TextSource& null_text_source();
 const ModelBounds& null_model_bounds();
+
+}  // namespace glim

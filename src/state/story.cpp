@@ -3,6 +3,8 @@
 #include "engine/core/text_format.h"
 #include "state/seams.h"
 
+namespace glim {
+
 const std::vector<Chapter>& Story::chapters() {
     static const std::vector<Chapter> table = {
         {"welcome", 150, {{"caught", "", 3}, {"stat", "fed", 3}}},
@@ -44,3 +46,5 @@ std::string Story::goal_text(const ChapterGoal& goal, const TextSource& text) {
     return goal_text(
         goal, [&](std::string_view key) { return text.t(key); }, [&](std::string_view s) { return text.lower(s); });
 }
+
+}  // namespace glim

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace glim {
+
 class TextSource;
 
 // One goal of a chapter. `t` is the goal type ("caught", "stat", "young",
@@ -56,3 +58,5 @@ public:
     // The same through the game's text service.
     static std::string goal_text(const ChapterGoal& goal, const TextSource& text);
 };
+
+}  // namespace glim

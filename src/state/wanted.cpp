@@ -6,6 +6,8 @@
 #include "engine/core/rng.h"
 #include "state/bug_db.h"
 
+namespace glim {
+
 namespace {
 constexpr double DAY = 86400.0;
 constexpr double WEEK = 7.0 * DAY;
@@ -99,3 +101,5 @@ bool Wanted::matches(const WantedRequest& req, std::string_view type, std::strin
     if (!(happy >= static_cast<double>(req.happy))) return false;
     return !req.bred || bred;
 }
+
+}  // namespace glim

@@ -9,6 +9,8 @@
 
 #include "engine/core/json.h"
 
+namespace glim {
+
 struct WantedRequest {
     std::string type;           // species wanted
     std::string stage = "adult";
@@ -51,3 +53,5 @@ public:
     static bool matches(const WantedRequest& req, std::string_view type, std::string_view stage,
                         double happy, bool bred);
 };
+
+}  // namespace glim

@@ -6,6 +6,8 @@
 #include "engine/core/hash.h"
 #include "engine/core/rng.h"
 
+namespace glim {
+
 std::array<double, 4> Weather::odds(std::string_view season) {
     if (season == "spring") return {0.4, 0.25, 0.2, 0.15};
     if (season == "summer") return {0.6, 0.15, 0.1, 0.15};
@@ -77,3 +79,5 @@ std::string Weather::icon(std::string_view kind) {
     if (kind == "wind") return "wind";
     return "sun";
 }
+
+}  // namespace glim

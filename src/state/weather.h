@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+namespace glim {
+
 class Weather {
 public:
     // Weather kinds, in the order the odds are listed.
@@ -43,3 +45,5 @@ public:
     // Line icon of a weather kind ("sun" for anything unknown).
     static std::string icon(std::string_view kind);
 };
+
+}  // namespace glim

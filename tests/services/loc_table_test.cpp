@@ -19,6 +19,8 @@
 #include "state/story.h"
 #include "state/weather.h"
 
+using namespace glim;
+
 namespace {
 
 std::map<std::string, std::string> column(const std::string& lang) {

@@ -12,6 +12,8 @@
 #include "state/bug_db.h"
 #include "state/game_state.h"
 
+using namespace glim;
+
 namespace {
 
 // Every call the service makes into its seams, in order.

@@ -5,6 +5,8 @@
 #include "engine/core/utf8.h"
 #include "services/loc.h"
 
+using namespace glim;
+
 const std::vector<std::string> PERCENT_ROWS = {"wanted_happy", "sub_clean", "sub_humid",
                                                "cl_ideal"};
 const std::vector<std::string> UNFORMATTED_ROWS = {

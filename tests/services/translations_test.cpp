@@ -19,6 +19,8 @@
 #include "services/loc.h"
 #include "text_check.h"
 
+using namespace glim;
+
 namespace {
 
 std::string root_path(std::string_view rel) { return eng::path_join(Loc::resource_root(), std::string(rel)); }

@@ -5,6 +5,8 @@
 #include "state/bug_db.h"
 #include "state_fixture.h"
 
+using namespace glim;
+
 namespace {
 
 // 2027-01-15 is a Friday; these are UTC seconds of that day.

@@ -9,6 +9,8 @@
 #include "state/items_db.h"
 #include "state/seams.h"
 
+using namespace glim;
+
 namespace {
 
 // Models with a fixed list of variant sizes; any other model is missing.

@@ -4,6 +4,8 @@
 
 #include "state/wanted.h"
 
+using namespace glim;
+
 using namespace econ_test;
 
 namespace {

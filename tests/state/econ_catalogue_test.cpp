@@ -15,6 +15,8 @@
 #include "state/wanted.h"
 #include "state/weather.h"
 
+using namespace glim;
+
 namespace {
 
 // A tiny text table standing in for the real one.

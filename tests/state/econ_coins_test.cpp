@@ -7,6 +7,8 @@
 
 #include "state/decor_db.h"
 
+using namespace glim;
+
 using namespace econ_test;
 
 namespace {

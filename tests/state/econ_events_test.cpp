@@ -7,6 +7,8 @@
 
 #include "state/events.h"
 
+using namespace glim;
+
 using namespace econ_test;
 
 namespace {

@@ -20,6 +20,8 @@
 #include "state/game_state.h"
 #include "state/weather.h"
 
+using namespace glim;
+
 namespace econ_test {
 
 class FakeClock : public eng::Clock {

@@ -3,6 +3,8 @@
 
 #include "econ_fixture.h"
 
+using namespace glim;
+
 using namespace econ_test;
 
 namespace {

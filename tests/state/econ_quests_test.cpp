@@ -5,6 +5,8 @@
 
 #include "state/story.h"
 
+using namespace glim;
+
 using namespace econ_test;
 
 namespace {
@@ -82,15 +84,23 @@ TEST_F(EconQuests, StreakOverDays) {
     EXPECT_EQ(gs->data.coins, coins);
 }
 
-TEST_F(EconQuests, ClockSetBackCannotPayTwice) {
+TEST_F(EconQuests, LoginDayInTheFutureCountsAsReady) {
+    // A claim made while the device clock ran days ahead must not block the reward
+    // until that date comes round: today is ready and the claim stores today's day.
+    clock.t += 20 * 86400.0;
     EXPECT_EQ(gs->claim_login(), 20);
-    const double claimed_at = clock.t;
-    clock.t -= 3 * 86400.0;
+    const std::string future_day = gs->data.login["day"].get<std::string>();
+    clock.t -= 20 * 86400.0;  // the clock is put right
+    const auto st = gs->login_state();
+    EXPECT_TRUE(st.ready);
+    EXPECT_EQ(st.streak, 1);
+    EXPECT_EQ(gs->claim_login(), 20);
+    EXPECT_EQ(gs->data.login["day"], gs->day_key());
+    EXPECT_NE(gs->data.login["day"], future_day);
+    // from then on an ordinary day: paid once, and the next day keeps the streak
     EXPECT_FALSE(gs->login_state().ready);
     EXPECT_EQ(gs->claim_login(), 0);
-    clock.t = claimed_at + 3600.0;  // the same day again
-    EXPECT_EQ(gs->claim_login(), 0);
-    clock.t = claimed_at + 86400.0;  // the real next day keeps the streak
+    clock.t += 86400.0;
     EXPECT_EQ(gs->login_state().streak, 2);
     EXPECT_EQ(gs->claim_login(), 30);
 }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+using namespace glim;
+
 using namespace econ_test;
 
 namespace {
@@ -20,7 +22,7 @@ TEST_F(EconSave, OnlyLastingChangesAreSaved) {
         bool saves;
     };
     const Case cases[] = {
-        {"spend", [](GameState& g) { g.spend(10); }, false},
+        {"spend", [](GameState& g) { (void)g.spend(10); }, false},
         {"earn", [](GameState& g) { g.earn(10); }, false},
         {"stat", [](GameState& g) { g.stat("fed"); }, false},
         {"quest progress", [](GameState& g) { g.quest_progress("catch"); }, false},
@@ -29,20 +31,20 @@ TEST_F(EconSave, OnlyLastingChangesAreSaved) {
         {"move decor", [](GameState& g) { g.move_decor(1, 1001, 0, 0, 0); }, false},
         {"move the terrarium", [](GameState& g) { g.desk_move(0, 0.1, 0.1, 0); }, false},
         {"refused: water dish", [](GameState& g) { g.place_decor(1, "water_dish", 0, 0); }, false},
-        {"refused: substrate", [](GameState& g) { g.set_substrate(9, "sand"); }, false},
+        {"refused: substrate", [](GameState& g) { (void)g.set_substrate(9, "sand"); }, false},
         {"refused: no home", [](GameState& g) { g.add_bug("lizard"); }, false},
         {"refused: no such creature", [](GameState& g) { g.sell_bug(999); }, false},
-        {"refused: no lure", [](GameState& g) { g.use_lure("lure_log", 0, 0); }, false},
-        {"refused: no cup", [](GameState& g) { g.set_trap(0, 0); }, false},
+        {"refused: no lure", [](GameState& g) { (void)g.use_lure("lure_log", 0, 0); }, false},
+        {"refused: no cup", [](GameState& g) { (void)g.set_trap(0, 0); }, false},
         {"refused: no letter", [](GameState& g) { g.choose_event("yes"); }, false},
         {"refused: quest not done", [](GameState& g) { g.claim_quest("feed"); }, false},
-        {"refused: backdrop", [](GameState& g) { g.buy_backdrop(5); }, false},
+        {"refused: backdrop", [](GameState& g) { (void)g.buy_backdrop(5); }, false},
         {"place decor", [](GameState& g) { g.place_decor(1, "pebble", 0, 0); }, true},
         {"keep a creature", [](GameState& g) { g.add_bug("ant"); }, true},
         {"daily reward", [](GameState& g) { g.claim_login(); }, true},
         {"photo", [](GameState& g) { g.record_photo("ant", 2, "a.png"); }, true},
         {"moment", [](GameState& g) { g.add_moment("ant", "hunt"); }, true},
-        {"new zone", [](GameState& g) { g.discover("rocky"); }, true},
+        {"new zone", [](GameState& g) { (void)g.discover("rocky"); }, true},
         {"remove a trap", [](GameState& g) { g.remove_trap(3); }, true},
     };
     for (const Case& c : cases) {
@@ -58,10 +60,10 @@ TEST_F(EconSave, EverythingComesBack) {
     gs->claim_login();
     gs->quest_progress("feed", 2);
     gs->catch_reward("ant");
-    gs->buy_item("trap_cup");
-    gs->buy_item("lure_fruit");
-    gs->set_trap(1.0, 2.0);
-    gs->use_lure("lure_fruit", 3.0, 4.0);
+    EXPECT_TRUE(gs->buy_item("trap_cup"));
+    EXPECT_TRUE(gs->buy_item("lure_fruit"));
+    EXPECT_TRUE(gs->set_trap(1.0, 2.0));
+    EXPECT_TRUE(gs->use_lure("lure_fruit", 3.0, 4.0));
     gs->record_photo("bee", 2, "photos/bee.png");
     gs->add_moment("mantis", "hunt");
     const Bug b = gs->add_bug("ant");

@@ -8,6 +8,8 @@
 
 #include "state/events.h"
 
+using namespace glim;
+
 using namespace econ_test;
 
 namespace {
@@ -78,8 +80,8 @@ TEST_F(EconYear, AYearOfDays) {
 
         // Spend down now and then.
         if (day % 10 == 0) {
-            gs->buy_item("trap_cup");
-            gs->set_trap(1.0, 2.0);
+            (void)gs->buy_item("trap_cup");
+            (void)gs->set_trap(1.0, 2.0);
             for (const Json& t : std::vector<Json>(gs->traps().begin(), gs->traps().end()))
                 if (gs->trap_left(t) <= 0.0) gs->remove_trap(t["id"].get<int64_t>());
             gs->place_decor(1, "fern", 0.0, 0.0);

@@ -3,6 +3,8 @@
 #include "state/bug_db.h"
 #include "state_fixture.h"
 
+using namespace glim;
+
 namespace {
 
 class Shell : public StateTest {

@@ -4,6 +4,8 @@
 
 #include "life_fixture.h"
 
+using namespace glim;
+
 using life_test::LifeTest;
 
 TEST_F(LifeTest, RoomTemperatureFollowsTheDaypart) {
@@ -221,9 +223,9 @@ TEST_F(LifeTest, RemovingDroppings) {
     EXPECT_EQ(bug(id)->happy, 55.0);
 
     // Not spotless with smudged glass: the creatures still enjoy it.
-    gs->set_glass(1, 50);
+    EXPECT_TRUE(gs->set_glass(1, 50));
     tank().clean = 95;
-    gs->remove_dropping(1);
+    EXPECT_TRUE(gs->remove_dropping(1));
     EXPECT_EQ(bug(id)->happy, 60.0);
     EXPECT_EQ(gs->data.stats.value("spotless", 0), 1);
 }

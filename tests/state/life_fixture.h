@@ -18,6 +18,8 @@
 #include "state/game_state.h"
 #include "state/seams.h"
 
+using namespace glim;
+
 namespace life_test {
 
 struct FixedClock : eng::Clock {

@@ -6,6 +6,8 @@
 #include "life_fixture.h"
 #include "state/glass_smudge.h"
 
+using namespace glim;
+
 using life_test::LifeTest;
 
 namespace {
@@ -144,7 +146,7 @@ TEST_F(LifeTest, GlassSmudgesAtItsRate) {
 
 TEST_F(LifeTest, AWipeThatClearsTheGlassSnapsAndPaysTheBonusOnce) {
     const int64_t id = add("ladybug", "adult", 1, 50, 50);
-    gs->set_glass(1, 96.5);  // every cell 9: clarity 96.47
+    ASSERT_TRUE(gs->set_glass(1, 96.5));  // every cell 9: clarity 96.47
     const double was = tank().glass;
     const int64_t version = gs->smudge_version;
 
@@ -166,7 +168,7 @@ TEST_F(LifeTest, AWipeThatClearsTheGlassSnapsAndPaysTheBonusOnce) {
 }
 
 TEST_F(LifeTest, AWipeBelowTheSnapOnlyClearsItsDisc) {
-    gs->set_glass(1, 20);
+    ASSERT_TRUE(gs->set_glass(1, 20));
     const double was = tank().glass;
     const double gained = gs->wipe_glass_at(1, 0.2, 0.3, 0.085, 0.5);
     EXPECT_GT(gained, 0.0);
@@ -178,7 +180,7 @@ TEST_F(LifeTest, AWipeBelowTheSnapOnlyClearsItsDisc) {
 }
 
 TEST_F(LifeTest, AStoredMapLoadsBackAndADamagedOneIsRebuiltFromTheClarity) {
-    gs->set_glass(1, 30);
+    ASSERT_TRUE(gs->set_glass(1, 30));
     gs->wipe_glass_at(1, 0.5, 0.5, 0.1, 0.5);
     const std::vector<uint8_t> wiped = gs->smudge(1);
     Terrarium& t = tank();

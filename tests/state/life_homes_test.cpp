@@ -2,6 +2,8 @@
 
 #include "life_fixture.h"
 
+using namespace glim;
+
 using life_test::LifeTest;
 
 TEST_F(LifeTest, LookupsAndCapacity) {

@@ -5,6 +5,8 @@
 #include "life_fixture.h"
 #include "state/bug_db.h"
 
+using namespace glim;
+
 using life_test::LifeTest;
 
 TEST_F(LifeTest, NonPositiveSpansChangeNothing) {
@@ -155,7 +157,7 @@ TEST_F(LifeTest, NoEggWhileTheTerrariumIsFullOrOverfull) {
 
         // Free places until there is room for one: the egg comes at the next frame.
         while (gs->bugs_in(1).size() >= 6) {
-            gs->move_bug(others.back(), add_tank("insect"));
+            ASSERT_TRUE(gs->move_bug(others.back(), add_tank("insect")));
             others.pop_back();
         }
         frames(1);
@@ -328,7 +330,7 @@ TEST_F(LifeTest, ThreatsAndPrey) {
 TEST_F(LifeTest, AFilthyTankBringsMitesAfterTenMinutes) {
     rng.fallback = 0.0;  // the chance strikes as soon as the cause is there
     tank().clean = 0;
-    gs->set_glass(1, 0);
+    ASSERT_TRUE(gs->set_glass(1, 0));
     const int64_t id = add("ladybug", "adult", 1, 100, 100);
     std::vector<std::pair<std::string, bool>> changes;
     gs->ailment_changed.connect(nullptr, [&](Bug, std::string ail, bool cured) {
@@ -387,7 +389,7 @@ TEST_F(LifeTest, CuresHoldForTwoMinutesWithoutABreak) {
         SCOPED_TRACE(c.ail);
         gs->data.bugs.clear();
         tank().clean = 100;
-        gs->set_glass(1, 100);
+        ASSERT_TRUE(gs->set_glass(1, 100));
         const int64_t id = add(c.type, "adult", 1);
         bug(id)->ail = c.ail;
         tank().drops = c.drops;
@@ -426,7 +428,7 @@ TEST_F(LifeTest, IllnessAndCureSaveAtOnceOnlyInALiveSpan) {
         bug(id)->ail = c.ail_before;
         bug(id)->ail_cure = ill ? 119.5 : 0.0;
         tank().clean = ill ? 100 : 0;
-        gs->set_glass(1, ill ? 100 : 0);
+        ASSERT_TRUE(gs->set_glass(1, ill ? 100 : 0));
         tank().humid = 60;
         tank().bad = BadTimers{};
         tank().bad.dirty = ill ? 0 : 700;

@@ -8,6 +8,8 @@
 #include "state/bug_db.h"
 #include "state_fixture.h"
 
+using namespace glim;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -406,6 +408,50 @@ TEST_F(Persistence, IdCountersRiseAboveTheIdsInUse) {
   EXPECT_EQ(d.next_tid, 5);
   EXPECT_EQ(d.next_uid, 7001);
   EXPECT_EQ(d.desk.next_uid, 5);
+}
+
+TEST_F(Persistence, RepeatedAndHugeDecorUidsAreRenumberedOnceAndStay) {
+  Json file = current_save();
+  Json& decor = file["terrariums"][0]["decor"];
+  Json twin = decor[0];
+  twin["uid"] = 40;
+  twin["x"] = 0.1;
+  Json other = twin;
+  other["x"] = 0.2;
+  Json huge_a = twin;
+  huge_a["uid"] = 1e18;  // both clamp to the same value when read
+  huge_a["x"] = 0.3;
+  Json huge_b = huge_a;
+  huge_b["uid"] = 2e18;
+  huge_b["x"] = 0.4;
+  for (const Json& e : {twin, other, huge_a, huge_b}) decor.push_back(e);
+  file["next_uid"] = 9e18;
+  auto gs = load(file);
+  const Terrarium& t = gs->data.terrariums[0];
+  std::set<int64_t> uids;
+  for (const DecorEntry& e : t.decor) {
+    EXPECT_GT(e.uid, 0);
+    EXPECT_LT(e.uid, gs->data.next_uid);
+    uids.insert(e.uid);
+  }
+  EXPECT_EQ(uids.size(), t.decor.size());
+  EXPECT_LE(gs->data.next_uid, int64_t(1) << 53);
+  EXPECT_EQ(t.decor[t.decor.size() - 4].uid, 40);  // the first holder keeps its uid
+
+  // each entry is reached alone
+  const int64_t second = t.decor[t.decor.size() - 3].uid;
+  gs->move_decor(t.id, second, 0.25, 0.5, 90.0);
+  EXPECT_DOUBLE_EQ(t.decor[t.decor.size() - 4].x, 0.1);
+  EXPECT_DOUBLE_EQ(t.decor[t.decor.size() - 3].x, 0.25);
+  const size_t before = t.decor.size();
+  gs->remove_decor(t.id, 40);
+  EXPECT_EQ(t.decor.size(), before - 1);
+
+  // what was repaired saves and loads back the same
+  ASSERT_TRUE(gs->save());
+  GameState again(seams());
+  again.load_game();
+  EXPECT_EQ(to_json(again.data).dump(), to_json(gs->data).dump());
 }
 
 TEST_F(Persistence, LoadRepairsTheDishAndRebuildsTheGlassMaps) {

@@ -17,6 +17,8 @@
 #include "state/game_state.h"
 #include "state/seams.h"
 
+using namespace glim;
+
 class FixedClock : public eng::Clock {
  public:
   double unix = 1'800'000'000.0;  // 2027-01-15 08:00:00 UTC
