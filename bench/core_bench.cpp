@@ -120,6 +120,7 @@ void BM_MixTenVoices(benchmark::State& state) {
   // One device block (1024 frames) with the pool of 8 one-shots, music and ambience,
   // all resampled (22.05 kHz sounds, pitched one-shots).
   eng::Mixer mixer(48000);
+  for (const char* bus : {"SFX", "Ambience", "Music"}) mixer.add_bus(bus, "Master");
   std::vector<float> samples(22050 * 2);
   for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>((i * 37) % 200) / 200.0f - 0.5f;
   eng::SoundRef s = eng::make_sound(samples, 2, 22050);

@@ -131,9 +131,7 @@ bool AudioPlayer::is_fading() const {
 Mixer::Mixer(int rate) : _rate(rate > 0 ? rate : 48000) {
   _buses.reserve(RESERVED_BUSES);
   _buses.push_back(Bus{"Master", 0.0f, false, -1});
-  add_bus("SFX");
-  add_bus("Ambience");
-  add_bus("Music");
+  _bus_gains.resize(_buses.size(), 1.0f);
 }
 
 Mixer::~Mixer() {

@@ -1,7 +1,8 @@
 // Mixer: voices summed through a chain of buses onto the SDL audio device, or pulled
 // by hand (mix()) without a device, as tests do.
 //
-//   Mixer mixer;                        // buses Master, SFX, Ambience, Music
+//   Mixer mixer;                        // one bus, "Master"; the game adds its own
+//   mixer.add_bus("SFX");               // sends to Master
 //   mixer.open_device();                // optional; false when no device can open
 //   mixer.play_oneshot(mixer.load("assets/audio/coin.wav"), "SFX", -6.0f, 1.2f);
 //   auto music = mixer.create_player("Music");

@@ -16,7 +16,7 @@
 namespace eng {
 
 struct AppConfig {
-  std::string title = "Glimmerholt";
+  std::string title;  // the window title; the game passes its name
   int width = 1280;
   int height = 720;
   bool resizable = true;

@@ -31,7 +31,7 @@ std::string& app_org() {
 }
 
 std::string& app_name() {
-  static std::string s = "Glimmerholt";
+  static std::string s;  // set by the game through set_app_identity
   return s;
 }
 
@@ -197,10 +197,14 @@ bool random_bytes(std::span<uint8_t> out) {
 
 void set_app_identity(const std::string& org, const std::string& app) {
   app_org() = org;
-  app_name() = app.empty() ? std::string("Glimmerholt") : app;
+  app_name() = app;
 }
 
 std::string user_data_dir() {
+  if (app_name().empty()) {
+    log_error("[OS] no per-user data folder: the application name is not set");
+    return "";
+  }
   char* p = SDL_GetPrefPath(app_org().empty() ? nullptr : app_org().c_str(), app_name().c_str());
   if (!p) {
     log_error(std::string("[OS] no per-user data folder: ") + SDL_GetError());

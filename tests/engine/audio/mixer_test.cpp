@@ -32,6 +32,11 @@ eng::SoundRef ramp(size_t frames, float scale, int rate = 48000) {
   return eng::make_sound(std::move(s), 1, rate);
 }
 
+// The engine's mixer starts with "Master" alone; these tests use a game's usual layout.
+void add_buses(Mixer& m) {
+  for (const char* b : {"SFX", "Ambience", "Music"}) m.add_bus(b, "Master");
+}
+
 std::vector<float> pull(Mixer& m, int frames) {
   std::vector<float> out(static_cast<size_t>(frames) * 2, 99.0f);  // mix() must overwrite
   m.mix(out.data(), frames);
@@ -51,6 +56,8 @@ TEST(Mixer, DecibelsToLinear) {
 
 TEST(Mixer, BusChainVolumesAndMutes) {
   Mixer m;
+  EXPECT_EQ(m.bus_count(), 1u);
+  add_buses(m);
   EXPECT_EQ(m.bus_count(), 4u);
   for (const char* b : {"Master", "SFX", "Ambience", "Music"}) EXPECT_GE(m.bus_index(b), 0) << b;
   m.set_bus_volume_db("Master", -2.0f);
@@ -98,6 +105,7 @@ TEST(Mixer, BusChainVolumesAndMutes) {
 
 TEST(Mixer, VoiceSamplesPitchAndRateConversion) {
   Mixer m(48000);
+  add_buses(m);
   auto p = m.create_player("Master");
   p->set_sound(ramp(100, 0.001f));
   p->play();
@@ -127,6 +135,7 @@ TEST(Mixer, VoiceSamplesPitchAndRateConversion) {
 
 TEST(Mixer, OneShotsEndAndLoopsWrap) {
   Mixer m;
+  add_buses(m);
   m.play_oneshot(dc(0.5f, 10), "SFX");
   m.play_oneshot(nullptr, "SFX");  // nothing to play: no voice
   EXPECT_EQ(m.voice_count(), 1u);
@@ -159,6 +168,7 @@ TEST(Mixer, OneShotsEndAndLoopsWrap) {
 
 TEST(Mixer, FadesRunLinearlyInDecibels) {
   Mixer m;
+  add_buses(m);
   auto music = m.create_player("Music");
   music->set_sound(dc(0.5f));
   music->set_loop(true);
@@ -232,6 +242,7 @@ TEST_F(MixerFiles, LoadsWavIntoTheCacheOnce) {
   const std::string path = dir + "/coin.wav";
   ASSERT_TRUE(eng::write_file_atomic(path, wav16({0, 16384, -16384, 32767}, 22050)));
   Mixer m;
+  add_buses(m);
   eng::SoundRef s = m.load(path);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->rate, 22050);
@@ -249,6 +260,7 @@ TEST_F(MixerFiles, MissingOrBrokenFilesLogOnceAndPlayNothing) {
   eng::set_log_quiet(false);
   ASSERT_TRUE(eng::write_file_atomic(dir + "/bad.wav", "RIFF\x10\0\0\0WAVEjunkjunk"));
   Mixer m;
+  add_buses(m);
   testing::internal::CaptureStdout();
   eng::SoundRef a = m.load(dir + "/none.wav");
   eng::SoundRef b = m.load(dir + "/none.wav");
@@ -269,6 +281,7 @@ TEST_F(MixerFiles, MissingOrBrokenFilesLogOnceAndPlayNothing) {
 
 TEST(MixerDevice, RunsOnTheDummyDriverAlongsideMainThreadCalls) {
   Mixer m;
+  add_buses(m);
   if (!m.open_device()) GTEST_SKIP() << "no audio driver";
   EXPECT_TRUE(m.has_device());
   EXPECT_GT(m.rate(), 0);
@@ -296,6 +309,7 @@ TEST(Mixer, PlayersOutliveTheirMixer) {
   std::shared_ptr<eng::AudioPlayer> p;
   {
     Mixer m;
+    add_buses(m);
     p = m.create_player("SFX");
     p->set_sound(dc(0.5f, 10));
     p->play();

@@ -44,6 +44,10 @@ TEST(Folders, DataFoldersFollowXdgAndHome) {
   std::string xdg = home + "/xdg_data";
   setenv("XDG_DATA_HOME", xdg.c_str(), 1);
   EXPECT_EQ(os_data_dir(), xdg);
+  // The engine names no application of its own: without one there is no folder.
+  set_app_identity("", "");
+  EXPECT_EQ(user_data_dir(), "");
+  set_app_identity("", "Glimmerholt");
   std::string user = user_data_dir();
   EXPECT_EQ(user, xdg + "/Glimmerholt");
   EXPECT_TRUE(std::filesystem::is_directory(user));
