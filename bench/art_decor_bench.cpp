@@ -10,6 +10,8 @@
 #include "engine/scene/node3d.h"
 #include "state/decor_db.h"
 
+using namespace glim;
+
 namespace {
 
 constexpr float TOP = 0.062f;

@@ -25,6 +25,8 @@
 #include "services/model_bounds.h"
 #include "state/game_state.h"
 
+using namespace glim;
+
 namespace {
 
 constexpr const char* GAME_NAME = "Glimmerholt";

@@ -101,7 +101,11 @@ class CheckIncludesTest(unittest.TestCase):
         self.assertIn("is in engine/canvas, which engine_ui does not declare", out)
 
     def test_a_new_layer_keeps_to_its_declared_dependencies(self):
-        # A game layer that grows later: its CMake DEPS say what it may include.
+        # A game layer that grows later: its CMake DEPS say what it may include. The layers
+        # above the services start empty here, whatever the repository holds today.
+        for layer in ("art", "interface", "desk", "garden"):
+            shutil.rmtree(os.path.join(self.src, layer), ignore_errors=True)
+        self.plant("main.cpp", "int main() { return 0; }\n")
         state_header = next(n for n in sorted(os.listdir(os.path.join(self.src, "state")))
                             if n.endswith(".h"))
         self.plant("art/CMakeLists.txt", "glim_library(art DEPS engine_core state)\n")
