@@ -177,8 +177,17 @@ Json to_json(const Setup& s);
 Json to_json(const LifeEvent& e);  // the three-element array [kind, bug, info]
 Json to_json(const SaveData& d);
 
+// What a record read from the file starts from where the file leaves a value out.
+struct ReadDefaults {
+  double room_temp = 22.0;  // a terrarium's temperature
+};
+
 // Fill a record from a JSON object: keys present and of a usable type replace the
 // record's values, keys of a wrong type are ignored, unknown keys go to `extra`.
+// For the whole save data a list or map of records replaces the record's when it has the
+// list's shape (elements that are not objects are dropped); the repairs that need the
+// catalogues are GameState's.
+void apply_json(SaveData& d, const Json& j, const ReadDefaults& defaults = {});
 void apply_json(DecorEntry& e, const Json& j);
 void apply_json(DeskLayout& d, const Json& j);
 void apply_json(Terrarium& t, const Json& j);
