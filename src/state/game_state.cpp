@@ -55,11 +55,6 @@ const Json& member(const Json& obj, std::string_view key) {
   return it == obj.end() ? none : *it;
 }
 
-bool has_number(const Json& obj, std::string_view key) {
-  if (!obj.is_object()) return false;
-  auto it = obj.find(key);
-  return it != obj.end() && it->is_number() && std::isfinite(it->get<double>());
-}
 
 // Ids and uids are exact below INT_LIMIT and the counters never pass it, so what loads
 // saves and loads again the same. An id at the limit or beyond (clamped there when read)

@@ -27,6 +27,8 @@ struct DecorEntry {
   double z = 0.0;
   double rot = 0.0;
   Json extra;  // unknown keys (object or null)
+
+  friend bool operator==(const DecorEntry&, const DecorEntry&) = default;
 };
 using DeskProp = DecorEntry;
 
@@ -36,6 +38,8 @@ struct DeskLayout {
   std::vector<DeskProp> props;
   int64_t next_uid = 5;
   Json extra;
+
+  friend bool operator==(const DeskLayout&, const DeskLayout&) = default;
 };
 
 // Seconds each bad condition of a terrarium has lasted without a break.
@@ -44,6 +48,8 @@ struct BadTimers {
   double wet = 0.0;
   double dry = 0.0;
   Json extra;
+
+  friend bool operator==(const BadTimers&, const BadTimers&) = default;
 };
 
 struct Terrarium {
@@ -62,6 +68,8 @@ struct Terrarium {
   bool backdrop = false;         // a backdrop was bought; written only when true
   std::string smudge;            // Base64 smudge map as last loaded or saved ("" = none)
   Json extra;
+
+  friend bool operator==(const Terrarium&, const Terrarium&) = default;
 };
 
 struct Bug {
@@ -81,6 +89,8 @@ struct Bug {
   Json extra;
 
   bool empty() const { return id == 0 && type.empty(); }
+
+  friend bool operator==(const Bug&, const Bug&) = default;
 };
 
 // Discoveries of one species.
@@ -93,6 +103,8 @@ struct FoundEntry {
   Json extra;
 
   bool has_stage(const std::string& stage) const;
+
+  friend bool operator==(const FoundEntry&, const FoundEntry&) = default;
 };
 
 // One live-food culture.
@@ -100,6 +112,8 @@ struct Culture {
   double pop = 0.0;   // population
   double fed = 100.0; // food left 0-100
   Json extra;
+
+  friend bool operator==(const Culture&, const Culture&) = default;
 };
 
 // Set-up purchases; a key missing from the file counts as bought.
@@ -107,6 +121,8 @@ struct Setup {
   bool desk = false;
   bool tank = false;
   Json extra;
+
+  friend bool operator==(const Setup&, const Setup&) = default;
 };
 
 // A life event: "stage", "laid" or "eaten" with the creature and details.
@@ -163,6 +179,8 @@ struct SaveData {
   Json review;                             // null = absent
 
   Json extra;  // top-level keys this build does not know
+
+  friend bool operator==(const SaveData&, const SaveData&) = default;
 };
 
 // JSON forms. The readers never throw; what they cannot read takes the field's default
