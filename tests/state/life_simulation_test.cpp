@@ -139,7 +139,7 @@ TEST_F(LifeTest, RaisingABredMorphRecordsItOnce) {
     ASSERT_EQ(raised.size(), 2u);
     EXPECT_EQ(raised[0]["type"], "ladybug");
     EXPECT_EQ(raised[0]["offline"], false);
-    EXPECT_EQ(moments.ids, (std::vector<std::string>{"raised", "raised"}));
+    EXPECT_EQ(moments.moments, (std::vector<std::string>{"raised", "raised"}));
 }
 
 TEST_F(LifeTest, NoEggWhileTheTerrariumIsFullOrOverfull) {
@@ -180,12 +180,12 @@ TEST_F(LifeTest, TheFirstEggComesFourTimesFaster) {
     EXPECT_TRUE(egg.bred);
     EXPECT_EQ(egg.parent, parent);
     EXPECT_EQ(egg.hunger, 100.0);
-    EXPECT_EQ(egg.caught_at, clock.now);
+    EXPECT_EQ(egg.caught_at, clock.t);
     EXPECT_NE(bug(egg.id), nullptr);
     EXPECT_EQ(events.back().info["parent"], parent);
     EXPECT_EQ(events.back().info["reward"], 15);
     EXPECT_EQ(gs->data.coins, 15);
-    EXPECT_EQ(moments.ids, std::vector<std::string>{"first_egg"});
+    EXPECT_EQ(moments.moments, std::vector<std::string>{"first_egg"});
     auto laid = usage.named("egg_laid");
     ASSERT_EQ(laid.size(), 1u);
     EXPECT_EQ(laid[0]["first"], true);
@@ -203,15 +203,15 @@ TEST_F(LifeTest, TheFirstEggComesFourTimesFaster) {
     laid = usage.named("egg_laid");
     EXPECT_EQ(laid[1]["first"], false);
     EXPECT_EQ(last("laid").info["reward"], 0);
-    EXPECT_EQ(moments.ids.size(), 1u);
+    EXPECT_EQ(moments.moments.size(), 1u);
 }
 
 TEST_F(LifeTest, EggsCarryTheMorphByChance) {
     const int64_t parent = add("ladybug", "adult", 1, 100, 100, 100);
-    rng.script = {0.0599};
+    rng.floats = {0.0599};
     gs->simulate(1.0);
     bug(parent)->growth = 100;
-    rng.script = {0.06};
+    rng.floats = {0.06};
     gs->simulate(1.0);
     ASSERT_EQ(count("laid"), 2);
     EXPECT_EQ(events[0].bug.morph, "yellow");
@@ -299,11 +299,11 @@ TEST_F(LifeTest, HuntsAreRareAtTheirStatedRate) {
     const int64_t viv = add_tank("vivarium");
     add("snake", "adult", viv, 0, 50);
     const int64_t lizard = add("lizard", "adult", viv, 90, 50);
-    rng.script = {0.0017};
+    rng.floats = {0.0017};
     gs->simulate(1.0);
     EXPECT_NE(bug(lizard), nullptr);
     bug(1)->hunger = 0;
-    rng.script = {0.0016};
+    rng.floats = {0.0016};
     gs->simulate(1.0);
     EXPECT_EQ(bug(lizard), nullptr);
 }
@@ -432,13 +432,13 @@ TEST_F(LifeTest, IllnessAndCureSaveAtOnceOnlyInALiveSpan) {
         tank().humid = 60;
         tank().bad = BadTimers{};
         tank().bad.dirty = ill ? 0 : 700;
-        saves.saves = 0;
+        saves.writes = 0;
 
         gs->simulate(c.dt);
 
         EXPECT_EQ(bug(id)->ail, ill ? "" : "mites");
         EXPECT_TRUE(events.empty());
-        EXPECT_EQ(saves.saves, c.saves);
+        EXPECT_EQ(saves.writes, c.saves);
     }
 }
 
@@ -465,7 +465,7 @@ TEST_F(LifeTest, ACatchUpSavesOnceAtTheEnd) {
     EXPECT_GE(count("laid"), 1);
     EXPECT_GE(events.size(), 2u);
     EXPECT_EQ(gs->pending_life.size(), events.size());
-    EXPECT_EQ(saves.saves, 1);
+    EXPECT_EQ(saves.writes, 1);
 }
 
 TEST_F(LifeTest, CatchUpIsCappedAtEightHours) {
@@ -482,8 +482,8 @@ TEST_F(LifeTest, CatchUpIsCappedAtEightHours) {
 TEST_F(LifeTest, LoadingCatchesUpOnTheTimeAway) {
     for (int i = 0; i < 3; ++i) add("ladybug", "adult", 1, 100, 100, 90);
     ASSERT_TRUE(gs->save());
-    clock.now += 3600.0;
-    saves.saves = 0;
+    clock.t += 3600.0;
+    saves.writes = 0;
 
     GameState later(seams);
     std::vector<std::string> kinds;
@@ -497,6 +497,6 @@ TEST_F(LifeTest, LoadingCatchesUpOnTheTimeAway) {
     EXPECT_EQ(later.pending_life[0].kind, "laid");
     EXPECT_GT(later.data.bugs.size(), 3u);
     // One save, after the whole hour was simulated.
-    EXPECT_EQ(saves.saves, 1);
-    EXPECT_EQ(later.data.last_time, clock.now);
+    EXPECT_EQ(saves.writes, 1);
+    EXPECT_EQ(later.data.last_time, clock.t);
 }

@@ -139,7 +139,7 @@ void expect_same_keys(const Json& file, const Json& saved, const std::string& pa
 class SaveCodec : public StateTest {};
 
 TEST_F(SaveCodec, EveryFieldOfEveryRecordSurvivesLoadSaveLoad) {
-  const Json file = full_save(clock.unix);
+  const Json file = full_save(clock.t);
   write_save(file);
   GameState first(seams());
   first.load_game();
@@ -159,7 +159,7 @@ TEST_F(SaveCodec, EachRecordReadsItsKeysIntoItsFields) {
   // A key that the reader does not know lands in `extra`: every key of the full save is
   // a field except the planted unknown ones.
   GameState gs(seams());
-  write_save(full_save(clock.unix));
+  write_save(full_save(clock.t));
   gs.load_game();
   const SaveData& d = gs.data;
   EXPECT_EQ(d.extra, Json::object({{"from_a_newer_build", Json::array({1, 2, 3})}}));
