@@ -13,50 +13,29 @@ namespace {
 
 constexpr double ABSENT = -1.0;
 
-constexpr SpeciesRow make_row(string_view type, string_view rarity, double r, int64_t reward, double speed,
-                              double flee, double zone, double marker, std::array<string_view, 3> time,
-                              int time_count, bool fly, double photo = 0.21, double shadow = 0.07,
-                              double desk = 0.0) {
-  SpeciesRow s;
-  s.type = type;
-  s.rarity = rarity;
-  s.r = r;
-  s.reward = reward;
-  s.speed = speed;
-  s.flee = flee;
-  s.zone = zone;
-  s.marker = marker;
-  s.time_list = time;
-  s.time_count = time_count;
-  s.fly = fly;
-  s.photo = photo;
-  s.shadow = shadow;
-  s.desk = desk;
-  return s;
-}
-
 constexpr SpeciesRow INFO_ROWS[] = {
-    make_row("ladybug", "common", 0.026, 15, 0.07, 0.9, 0.26, 1.0, {"day", "dusk"}, 2, false),
-    make_row("ant", "common", 0.024, 10, 0.16, 1.0, 0.2, 1.3, {"day", "dusk", "night"}, 3, false),
-    make_row("bee", "common", 0.026, 15, 0.5, 1.2, 0.22, 1.3, {"day"}, 1, true, 0.24, 0.08),
-    make_row("grasshopper", "common", 0.03, 15, 0.22, 1.1, 0.22, 1.25, {"day", "dusk"}, 2, false, 0.27, 0.09),
-    make_row("snail", "common", 0.03, 10, 0.02, 0.5, 0.32, 0.7, {"dusk", "night", "day"}, 3, false, 0.25, 0.08),
-    make_row("butterfly", "rare", 0.045, 30, 0.7, 1.6, 0.16, 1.5, {"day"}, 1, true, 0.5, 0.12),
-    make_row("lizard", "rare", 0.06, 40, 0.35, 1.4, 0.17, 1.45, {"day", "dusk"}, 2, false, 0.5, 0.16),
-    make_row("dragonfly", "rare", 0.05, 35, 0.9, 1.7, 0.15, 1.6, {"day"}, 1, true, 0.42, 0.12),
-    make_row("firefly", "rare", 0.024, 35, 0.25, 1.0, 0.2, 1.2, {"dusk", "night"}, 2, true, 0.22, 0.06),
-    make_row("snake", "legendary", 0.08, 60, 0.22, 1.6, 0.13, 1.6, {"day", "dusk"}, 2, false, 1.15, 0.4, 0.34),
-    make_row("stag_beetle", "legendary", 0.045, 70, 0.09, 1.2, 0.14, 1.55, {"dusk", "night"}, 2, false, 0.32, 0.12),
-    make_row("mantis", "legendary", 0.04, 70, 0.08, 1.0, 0.13, 1.6, {"day"}, 1, false, 0.27, 0.12),
-    make_row("woodlouse", "common", 0.022, 12, 0.05, 0.8, 0.3, 0.9, {"day", "dusk", "night"}, 3, false, 0.2, 0.07),
-    make_row("diving_beetle", "rare", 0.035, 40, 0.12, 1.0, 0.18, 1.4, {"day", "dusk", "night"}, 3, false, 0.27,
-             0.1),
+    {.type = "ladybug", .rarity = "common", .r = 0.026, .reward = 15, .speed = 0.07, .flee = 0.9, .zone = 0.26, .marker = 1.0, .time_list = {"day", "dusk"}, .time_count = 2},
+    {.type = "ant", .rarity = "common", .r = 0.024, .reward = 10, .speed = 0.16, .flee = 1.0, .zone = 0.2, .marker = 1.3, .time_list = {"day", "dusk", "night"}, .time_count = 3},
+    {.type = "bee", .rarity = "common", .r = 0.026, .reward = 15, .speed = 0.5, .flee = 1.2, .zone = 0.22, .marker = 1.3, .time_list = {"day"}, .time_count = 1, .fly = true, .photo = 0.24, .shadow = 0.08},
+    {.type = "grasshopper", .rarity = "common", .r = 0.03, .reward = 15, .speed = 0.22, .flee = 1.1, .zone = 0.22, .marker = 1.25, .time_list = {"day", "dusk"}, .time_count = 2, .photo = 0.27, .shadow = 0.09},
+    {.type = "snail", .rarity = "common", .r = 0.03, .reward = 10, .speed = 0.02, .flee = 0.5, .zone = 0.32, .marker = 0.7, .time_list = {"dusk", "night", "day"}, .time_count = 3, .photo = 0.25, .shadow = 0.08},
+    {.type = "butterfly", .rarity = "rare", .r = 0.045, .reward = 30, .speed = 0.7, .flee = 1.6, .zone = 0.16, .marker = 1.5, .time_list = {"day"}, .time_count = 1, .fly = true, .photo = 0.5, .shadow = 0.12},
+    {.type = "lizard", .rarity = "rare", .r = 0.06, .reward = 40, .speed = 0.35, .flee = 1.4, .zone = 0.17, .marker = 1.45, .time_list = {"day", "dusk"}, .time_count = 2, .photo = 0.5, .shadow = 0.16},
+    {.type = "dragonfly", .rarity = "rare", .r = 0.05, .reward = 35, .speed = 0.9, .flee = 1.7, .zone = 0.15, .marker = 1.6, .time_list = {"day"}, .time_count = 1, .fly = true, .photo = 0.42, .shadow = 0.12},
+    {.type = "firefly", .rarity = "rare", .r = 0.024, .reward = 35, .speed = 0.25, .flee = 1.0, .zone = 0.2, .marker = 1.2, .time_list = {"dusk", "night"}, .time_count = 2, .fly = true, .photo = 0.22, .shadow = 0.06},
+    {.type = "snake", .rarity = "legendary", .r = 0.08, .reward = 60, .speed = 0.22, .flee = 1.6, .zone = 0.13, .marker = 1.6, .time_list = {"day", "dusk"}, .time_count = 2, .photo = 1.15, .shadow = 0.4, .desk = 0.34},
+    {.type = "stag_beetle", .rarity = "legendary", .r = 0.045, .reward = 70, .speed = 0.09, .flee = 1.2, .zone = 0.14, .marker = 1.55, .time_list = {"dusk", "night"}, .time_count = 2, .photo = 0.32, .shadow = 0.12},
+    {.type = "mantis", .rarity = "legendary", .r = 0.04, .reward = 70, .speed = 0.08, .flee = 1.0, .zone = 0.13, .marker = 1.6, .time_list = {"day"}, .time_count = 1, .photo = 0.27, .shadow = 0.12},
+    {.type = "woodlouse", .rarity = "common", .r = 0.022, .reward = 12, .speed = 0.05, .flee = 0.8, .zone = 0.3, .marker = 0.9, .time_list = {"day", "dusk", "night"}, .time_count = 3, .photo = 0.2, .shadow = 0.07},
+    {.type = "diving_beetle", .rarity = "rare", .r = 0.035, .reward = 40, .speed = 0.12, .flee = 1.0, .zone = 0.18, .marker = 1.4, .time_list = {"day", "dusk", "night"}, .time_count = 3, .photo = 0.27, .shadow = 0.1},
 };
 
 constexpr LiveFoodRow LIVE_ROWS[] = {
-    {"aphids", 0, 120, 0.004, 10, 40},     {"fruit_flies", 80, 150, 0.0035, 12, 30},
-    {"springtails", 60, 200, 0.003, 15, 40}, {"crickets", 0, 40, 0.0012, 3, 15},
-    {"mealworms", 120, 60, 0.001, 4, 16},
+    {.id = "aphids", .cost = 0, .max = 120, .grow = 0.004, .portion = 10, .start = 40},
+    {.id = "fruit_flies", .cost = 80, .max = 150, .grow = 0.0035, .portion = 12, .start = 30},
+    {.id = "springtails", .cost = 60, .max = 200, .grow = 0.003, .portion = 15, .start = 40},
+    {.id = "crickets", .cost = 0, .max = 40, .grow = 0.0012, .portion = 3, .start = 15},
+    {.id = "mealworms", .cost = 120, .max = 60, .grow = 0.001, .portion = 4, .start = 16},
 };
 
 struct PrefRow {

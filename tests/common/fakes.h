@@ -36,7 +36,7 @@ class FakeClock : public eng::Clock {
 class ScriptedRandom : public eng::Random {
  public:
   struct After {
-    std::optional<double> fallback;
+    std::optional<double> fallback{};
     uint64_t seed = 1;
     bool whole_from_fractions = false;
   };
