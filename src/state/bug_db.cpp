@@ -14,20 +14,20 @@ namespace {
 constexpr double ABSENT = -1.0;
 
 constexpr SpeciesRow INFO_ROWS[] = {
-    {.type = "ladybug", .rarity = "common", .r = 0.026, .reward = 15, .speed = 0.07, .flee = 0.9, .zone = 0.26, .marker = 1.0, .time_list = {"day", "dusk"}, .time_count = 2},
-    {.type = "ant", .rarity = "common", .r = 0.024, .reward = 10, .speed = 0.16, .flee = 1.0, .zone = 0.2, .marker = 1.3, .time_list = {"day", "dusk", "night"}, .time_count = 3},
-    {.type = "bee", .rarity = "common", .r = 0.026, .reward = 15, .speed = 0.5, .flee = 1.2, .zone = 0.22, .marker = 1.3, .time_list = {"day"}, .time_count = 1, .fly = true, .photo = 0.24, .shadow = 0.08},
-    {.type = "grasshopper", .rarity = "common", .r = 0.03, .reward = 15, .speed = 0.22, .flee = 1.1, .zone = 0.22, .marker = 1.25, .time_list = {"day", "dusk"}, .time_count = 2, .photo = 0.27, .shadow = 0.09},
-    {.type = "snail", .rarity = "common", .r = 0.03, .reward = 10, .speed = 0.02, .flee = 0.5, .zone = 0.32, .marker = 0.7, .time_list = {"dusk", "night", "day"}, .time_count = 3, .photo = 0.25, .shadow = 0.08},
-    {.type = "butterfly", .rarity = "rare", .r = 0.045, .reward = 30, .speed = 0.7, .flee = 1.6, .zone = 0.16, .marker = 1.5, .time_list = {"day"}, .time_count = 1, .fly = true, .photo = 0.5, .shadow = 0.12},
-    {.type = "lizard", .rarity = "rare", .r = 0.06, .reward = 40, .speed = 0.35, .flee = 1.4, .zone = 0.17, .marker = 1.45, .time_list = {"day", "dusk"}, .time_count = 2, .photo = 0.5, .shadow = 0.16},
-    {.type = "dragonfly", .rarity = "rare", .r = 0.05, .reward = 35, .speed = 0.9, .flee = 1.7, .zone = 0.15, .marker = 1.6, .time_list = {"day"}, .time_count = 1, .fly = true, .photo = 0.42, .shadow = 0.12},
-    {.type = "firefly", .rarity = "rare", .r = 0.024, .reward = 35, .speed = 0.25, .flee = 1.0, .zone = 0.2, .marker = 1.2, .time_list = {"dusk", "night"}, .time_count = 2, .fly = true, .photo = 0.22, .shadow = 0.06},
-    {.type = "snake", .rarity = "legendary", .r = 0.08, .reward = 60, .speed = 0.22, .flee = 1.6, .zone = 0.13, .marker = 1.6, .time_list = {"day", "dusk"}, .time_count = 2, .photo = 1.15, .shadow = 0.4, .desk = 0.34},
-    {.type = "stag_beetle", .rarity = "legendary", .r = 0.045, .reward = 70, .speed = 0.09, .flee = 1.2, .zone = 0.14, .marker = 1.55, .time_list = {"dusk", "night"}, .time_count = 2, .photo = 0.32, .shadow = 0.12},
-    {.type = "mantis", .rarity = "legendary", .r = 0.04, .reward = 70, .speed = 0.08, .flee = 1.0, .zone = 0.13, .marker = 1.6, .time_list = {"day"}, .time_count = 1, .photo = 0.27, .shadow = 0.12},
-    {.type = "woodlouse", .rarity = "common", .r = 0.022, .reward = 12, .speed = 0.05, .flee = 0.8, .zone = 0.3, .marker = 0.9, .time_list = {"day", "dusk", "night"}, .time_count = 3, .photo = 0.2, .shadow = 0.07},
-    {.type = "diving_beetle", .rarity = "rare", .r = 0.035, .reward = 40, .speed = 0.12, .flee = 1.0, .zone = 0.18, .marker = 1.4, .time_list = {"day", "dusk", "night"}, .time_count = 3, .photo = 0.27, .shadow = 0.1},
+    {.type = "ladybug", .rarity = Rarity::common, .r = 0.026, .reward = 15, .speed = 0.07, .flee = 0.9, .zone = 0.26, .marker = 1.0, .time_list = {"day", "dusk"}, .time_count = 2},
+    {.type = "ant", .rarity = Rarity::common, .r = 0.024, .reward = 10, .speed = 0.16, .flee = 1.0, .zone = 0.2, .marker = 1.3, .time_list = {"day", "dusk", "night"}, .time_count = 3},
+    {.type = "bee", .rarity = Rarity::common, .r = 0.026, .reward = 15, .speed = 0.5, .flee = 1.2, .zone = 0.22, .marker = 1.3, .time_list = {"day"}, .time_count = 1, .fly = true, .photo = 0.24, .shadow = 0.08},
+    {.type = "grasshopper", .rarity = Rarity::common, .r = 0.03, .reward = 15, .speed = 0.22, .flee = 1.1, .zone = 0.22, .marker = 1.25, .time_list = {"day", "dusk"}, .time_count = 2, .photo = 0.27, .shadow = 0.09},
+    {.type = "snail", .rarity = Rarity::common, .r = 0.03, .reward = 10, .speed = 0.02, .flee = 0.5, .zone = 0.32, .marker = 0.7, .time_list = {"dusk", "night", "day"}, .time_count = 3, .photo = 0.25, .shadow = 0.08},
+    {.type = "butterfly", .rarity = Rarity::rare, .r = 0.045, .reward = 30, .speed = 0.7, .flee = 1.6, .zone = 0.16, .marker = 1.5, .time_list = {"day"}, .time_count = 1, .fly = true, .photo = 0.5, .shadow = 0.12},
+    {.type = "lizard", .rarity = Rarity::rare, .r = 0.06, .reward = 40, .speed = 0.35, .flee = 1.4, .zone = 0.17, .marker = 1.45, .time_list = {"day", "dusk"}, .time_count = 2, .photo = 0.5, .shadow = 0.16},
+    {.type = "dragonfly", .rarity = Rarity::rare, .r = 0.05, .reward = 35, .speed = 0.9, .flee = 1.7, .zone = 0.15, .marker = 1.6, .time_list = {"day"}, .time_count = 1, .fly = true, .photo = 0.42, .shadow = 0.12},
+    {.type = "firefly", .rarity = Rarity::rare, .r = 0.024, .reward = 35, .speed = 0.25, .flee = 1.0, .zone = 0.2, .marker = 1.2, .time_list = {"dusk", "night"}, .time_count = 2, .fly = true, .photo = 0.22, .shadow = 0.06},
+    {.type = "snake", .rarity = Rarity::legendary, .r = 0.08, .reward = 60, .speed = 0.22, .flee = 1.6, .zone = 0.13, .marker = 1.6, .time_list = {"day", "dusk"}, .time_count = 2, .photo = 1.15, .shadow = 0.4, .desk = 0.34},
+    {.type = "stag_beetle", .rarity = Rarity::legendary, .r = 0.045, .reward = 70, .speed = 0.09, .flee = 1.2, .zone = 0.14, .marker = 1.55, .time_list = {"dusk", "night"}, .time_count = 2, .photo = 0.32, .shadow = 0.12},
+    {.type = "mantis", .rarity = Rarity::legendary, .r = 0.04, .reward = 70, .speed = 0.08, .flee = 1.0, .zone = 0.13, .marker = 1.6, .time_list = {"day"}, .time_count = 1, .photo = 0.27, .shadow = 0.12},
+    {.type = "woodlouse", .rarity = Rarity::common, .r = 0.022, .reward = 12, .speed = 0.05, .flee = 0.8, .zone = 0.3, .marker = 0.9, .time_list = {"day", "dusk", "night"}, .time_count = 3, .photo = 0.2, .shadow = 0.07},
+    {.type = "diving_beetle", .rarity = Rarity::rare, .r = 0.035, .reward = 40, .speed = 0.12, .flee = 1.0, .zone = 0.18, .marker = 1.4, .time_list = {"day", "dusk", "night"}, .time_count = 3, .photo = 0.27, .shadow = 0.1},
 };
 
 constexpr LiveFoodRow LIVE_ROWS[] = {
@@ -114,14 +114,14 @@ constexpr LifeRow LIFE_ROWS[] = {
 };
 
 struct StageTimeRow {
-  string_view rarity;
+  Rarity rarity;
   double egg, larva, nymph, pupa, adult;
   int64_t reward;
 };
 constexpr StageTimeRow STAGE_TIMES[] = {
-    {"common", 300, 600, 600, 360, 1200, 15},
-    {"rare", 420, 840, 840, 480, 1500, 25},
-    {"legendary", 600, 1200, 1200, 600, 1800, 40},
+    {Rarity::common, 300, 600, 600, 360, 1200, 15},
+    {Rarity::rare, 420, 840, 840, 480, 1500, 25},
+    {Rarity::legendary, 600, 1200, 1200, 600, 1800, 40},
 };
 
 struct SizeRow {
@@ -240,9 +240,9 @@ bool BugDB::known(string_view type) { return find_row(INFO_ROWS, type, &SpeciesR
 
 bool BugDB::flyer(string_view type) { return info(type).fly; }
 
-double BugDB::rarity_chance(string_view rarity) {
-  if (rarity == "rare") return 0.45;
-  if (rarity == "legendary") return 0.15;
+double BugDB::rarity_chance(Rarity rarity) {
+  if (rarity == Rarity::rare) return 0.45;
+  if (rarity == Rarity::legendary) return 0.15;
   return 1.0;
 }
 
@@ -334,7 +334,7 @@ std::string BugDB::pick(string_view zone, eng::Random& rng, const eng::Clock& cl
     bool about = row.time_count == 0;
     for (string_view t : row.time()) about = about || t == part;
     if (!about) continue;
-    if (!allow_legendary && row.rarity == "legendary") continue;
+    if (!allow_legendary && row.rarity == Rarity::legendary) continue;
     double w = e.weight * rarity_chance(row.rarity);
     if (weight) {
       double m = weight(e.type);
@@ -391,7 +391,7 @@ std::string BugDB::next_stage(string_view type, string_view stage) {
 }
 
 double BugDB::stage_time(string_view type, string_view stage) {
-  string_view rarity = info(type).rarity;
+  const Rarity rarity = info(type).rarity;
   for (const StageTimeRow& row : STAGE_TIMES) {
     if (row.rarity != rarity) continue;
     if (stage == "egg") return row.egg;
@@ -403,7 +403,7 @@ double BugDB::stage_time(string_view type, string_view stage) {
   return 600.0;
 }
 
-int64_t BugDB::stage_reward(string_view rarity) {
+int64_t BugDB::stage_reward(Rarity rarity) {
   for (const StageTimeRow& row : STAGE_TIMES) {
     if (row.rarity == rarity) return row.reward;
   }

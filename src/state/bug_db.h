@@ -12,6 +12,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/rng.h"
+#include "state/rule_kinds.h"
 
 namespace glim {
 
@@ -32,7 +33,7 @@ struct FoodPref {
 
 struct SpeciesRow {
   std::string_view type;
-  std::string_view rarity;  // "common", "rare" or "legendary"
+  Rarity rarity = Rarity::common;
   double r = 0.0;           // body radius in metres at scale 1
   int64_t reward = 0;       // catch coins
   double speed = 0.0;       // m/s
@@ -115,7 +116,7 @@ class BugDB {
   static const SpeciesRow& info(std::string_view type);  // unknown id: the ladybug row
   static bool known(std::string_view type);               // the id is one of TYPES
   static bool flyer(std::string_view type);
-  static double rarity_chance(std::string_view rarity);   // common 1.0, rare 0.45, legendary 0.15
+  static double rarity_chance(Rarity rarity);   // common 1.0, rare 0.45, legendary 0.15
 
   // ---- dayparts ----
   static std::string daypart(const eng::Clock& clock);    // "day", "dusk" or "night"
@@ -144,7 +145,7 @@ class BugDB {
   static bool has_stage(std::string_view type, std::string_view stage);
   static std::string next_stage(std::string_view type, std::string_view stage);
   static double stage_time(std::string_view type, std::string_view stage);
-  static int64_t stage_reward(std::string_view rarity);
+  static int64_t stage_reward(Rarity rarity);
   static std::string look(std::string_view type, std::string_view stage);
   static bool dormant(std::string_view stage);
   static double stage_radius(std::string_view type, std::string_view stage);

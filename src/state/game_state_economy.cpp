@@ -222,7 +222,7 @@ int64_t GameState::catch_reward(const std::string& type) {
 
 // ---- selling ----
 
-int64_t GameState::sell_base(std::string_view rarity) { return Wanted::sell_base(rarity); }
+int64_t GameState::sell_base(Rarity rarity) { return Wanted::sell_base(rarity); }
 
 double GameState::sell_stage(std::string_view stage) {
     if (stage == "egg") return 0.3;

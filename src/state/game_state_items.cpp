@@ -84,7 +84,7 @@ double GameState::spawn_mult(const std::string& type) {
 
 double GameState::spawn_mult(const std::string& type, double x, double z) {
     double m = spawn_mult(type);
-    const std::string_view rarity = BugDB::info(type).rarity;
+    const Rarity rarity = BugDB::info(type).rarity;
     for (const Json& l : active_lures()) {
         const double dx = x - l["x"].get<double>();
         const double dz = z - l["z"].get<double>();

@@ -40,11 +40,11 @@ std::vector<std::string> ItemsDB::lures() {
   return out;
 }
 
-bool ItemsDB::boosts(std::string_view lure, std::string_view type, std::string_view rarity) {
+bool ItemsDB::boosts(std::string_view lure, std::string_view type, Rarity rarity) {
   const ShopItemRow* row = item(lure);
   if (!row) return false;
   if (std::find(row->types.begin(), row->types.end(), type) != row->types.end()) return true;
-  return row->legendary && rarity == "legendary";
+  return row->legendary && rarity == Rarity::legendary;
 }
 
 }  // namespace glim

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "state/rule_kinds.h"
+
 namespace glim {
 
 struct ShopItemRow {
@@ -31,7 +33,7 @@ class ItemsDB {
 
   static const ShopItemRow* item(std::string_view id);  // null for an unknown id
   static std::vector<std::string> lures();
-  static bool boosts(std::string_view lure, std::string_view type, std::string_view rarity);
+  static bool boosts(std::string_view lure, std::string_view type, Rarity rarity);
 };
 
 }  // namespace glim

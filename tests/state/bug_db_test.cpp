@@ -105,7 +105,7 @@ TEST(BugDB, StagesAndLooks) {
   for (const Look& l : looks) EXPECT_EQ(BugDB::look(l.type, l.stage), l.look) << l.type << " " << l.stage;
   EXPECT_DOUBLE_EQ(BugDB::stage_time("stag_beetle", "pupa"), 600.0);
   EXPECT_DOUBLE_EQ(BugDB::stage_time("firefly", "egg"), 420.0);
-  EXPECT_EQ(BugDB::stage_reward("rare"), 25);
+  EXPECT_EQ(BugDB::stage_reward(Rarity::rare), 25);
   EXPECT_EQ(BugDB::dip_stage("dragonfly"), "nymph");
   EXPECT_EQ(BugDB::dip_stage("snail"), "adult");
   EXPECT_EQ(BugDB::method_only("woodlouse"), "stone");
