@@ -14,20 +14,20 @@ namespace {
 constexpr double ABSENT = -1.0;
 
 constexpr SpeciesRow INFO_ROWS[] = {
-    {.type = "ladybug", .rarity = Rarity::common, .r = 0.026, .reward = 15, .speed = 0.07, .flee = 0.9, .zone = 0.26, .marker = 1.0, .time_list = {"day", "dusk"}, .time_count = 2},
-    {.type = "ant", .rarity = Rarity::common, .r = 0.024, .reward = 10, .speed = 0.16, .flee = 1.0, .zone = 0.2, .marker = 1.3, .time_list = {"day", "dusk", "night"}, .time_count = 3},
-    {.type = "bee", .rarity = Rarity::common, .r = 0.026, .reward = 15, .speed = 0.5, .flee = 1.2, .zone = 0.22, .marker = 1.3, .time_list = {"day"}, .time_count = 1, .fly = true, .photo = 0.24, .shadow = 0.08},
-    {.type = "grasshopper", .rarity = Rarity::common, .r = 0.03, .reward = 15, .speed = 0.22, .flee = 1.1, .zone = 0.22, .marker = 1.25, .time_list = {"day", "dusk"}, .time_count = 2, .photo = 0.27, .shadow = 0.09},
-    {.type = "snail", .rarity = Rarity::common, .r = 0.03, .reward = 10, .speed = 0.02, .flee = 0.5, .zone = 0.32, .marker = 0.7, .time_list = {"dusk", "night", "day"}, .time_count = 3, .photo = 0.25, .shadow = 0.08},
-    {.type = "butterfly", .rarity = Rarity::rare, .r = 0.045, .reward = 30, .speed = 0.7, .flee = 1.6, .zone = 0.16, .marker = 1.5, .time_list = {"day"}, .time_count = 1, .fly = true, .photo = 0.5, .shadow = 0.12},
-    {.type = "lizard", .rarity = Rarity::rare, .r = 0.06, .reward = 40, .speed = 0.35, .flee = 1.4, .zone = 0.17, .marker = 1.45, .time_list = {"day", "dusk"}, .time_count = 2, .photo = 0.5, .shadow = 0.16},
-    {.type = "dragonfly", .rarity = Rarity::rare, .r = 0.05, .reward = 35, .speed = 0.9, .flee = 1.7, .zone = 0.15, .marker = 1.6, .time_list = {"day"}, .time_count = 1, .fly = true, .photo = 0.42, .shadow = 0.12},
-    {.type = "firefly", .rarity = Rarity::rare, .r = 0.024, .reward = 35, .speed = 0.25, .flee = 1.0, .zone = 0.2, .marker = 1.2, .time_list = {"dusk", "night"}, .time_count = 2, .fly = true, .photo = 0.22, .shadow = 0.06},
-    {.type = "snake", .rarity = Rarity::legendary, .r = 0.08, .reward = 60, .speed = 0.22, .flee = 1.6, .zone = 0.13, .marker = 1.6, .time_list = {"day", "dusk"}, .time_count = 2, .photo = 1.15, .shadow = 0.4, .desk = 0.34},
-    {.type = "stag_beetle", .rarity = Rarity::legendary, .r = 0.045, .reward = 70, .speed = 0.09, .flee = 1.2, .zone = 0.14, .marker = 1.55, .time_list = {"dusk", "night"}, .time_count = 2, .photo = 0.32, .shadow = 0.12},
-    {.type = "mantis", .rarity = Rarity::legendary, .r = 0.04, .reward = 70, .speed = 0.08, .flee = 1.0, .zone = 0.13, .marker = 1.6, .time_list = {"day"}, .time_count = 1, .photo = 0.27, .shadow = 0.12},
-    {.type = "woodlouse", .rarity = Rarity::common, .r = 0.022, .reward = 12, .speed = 0.05, .flee = 0.8, .zone = 0.3, .marker = 0.9, .time_list = {"day", "dusk", "night"}, .time_count = 3, .photo = 0.2, .shadow = 0.07},
-    {.type = "diving_beetle", .rarity = Rarity::rare, .r = 0.035, .reward = 40, .speed = 0.12, .flee = 1.0, .zone = 0.18, .marker = 1.4, .time_list = {"day", "dusk", "night"}, .time_count = 3, .photo = 0.27, .shadow = 0.1},
+    {.type = "ladybug", .rarity = Rarity::common, .r = 0.026, .reward = 15, .speed = 0.07, .flee = 0.9, .zone = 0.26, .marker = 1.0, .time_list = {Daypart::day, Daypart::dusk}, .time_count = 2},
+    {.type = "ant", .rarity = Rarity::common, .r = 0.024, .reward = 10, .speed = 0.16, .flee = 1.0, .zone = 0.2, .marker = 1.3, .time_list = {Daypart::day, Daypart::dusk, Daypart::night}, .time_count = 3},
+    {.type = "bee", .rarity = Rarity::common, .r = 0.026, .reward = 15, .speed = 0.5, .flee = 1.2, .zone = 0.22, .marker = 1.3, .time_list = {Daypart::day}, .time_count = 1, .fly = true, .photo = 0.24, .shadow = 0.08},
+    {.type = "grasshopper", .rarity = Rarity::common, .r = 0.03, .reward = 15, .speed = 0.22, .flee = 1.1, .zone = 0.22, .marker = 1.25, .time_list = {Daypart::day, Daypart::dusk}, .time_count = 2, .photo = 0.27, .shadow = 0.09},
+    {.type = "snail", .rarity = Rarity::common, .r = 0.03, .reward = 10, .speed = 0.02, .flee = 0.5, .zone = 0.32, .marker = 0.7, .time_list = {Daypart::dusk, Daypart::night, Daypart::day}, .time_count = 3, .photo = 0.25, .shadow = 0.08},
+    {.type = "butterfly", .rarity = Rarity::rare, .r = 0.045, .reward = 30, .speed = 0.7, .flee = 1.6, .zone = 0.16, .marker = 1.5, .time_list = {Daypart::day}, .time_count = 1, .fly = true, .photo = 0.5, .shadow = 0.12},
+    {.type = "lizard", .rarity = Rarity::rare, .r = 0.06, .reward = 40, .speed = 0.35, .flee = 1.4, .zone = 0.17, .marker = 1.45, .time_list = {Daypart::day, Daypart::dusk}, .time_count = 2, .photo = 0.5, .shadow = 0.16},
+    {.type = "dragonfly", .rarity = Rarity::rare, .r = 0.05, .reward = 35, .speed = 0.9, .flee = 1.7, .zone = 0.15, .marker = 1.6, .time_list = {Daypart::day}, .time_count = 1, .fly = true, .photo = 0.42, .shadow = 0.12},
+    {.type = "firefly", .rarity = Rarity::rare, .r = 0.024, .reward = 35, .speed = 0.25, .flee = 1.0, .zone = 0.2, .marker = 1.2, .time_list = {Daypart::dusk, Daypart::night}, .time_count = 2, .fly = true, .photo = 0.22, .shadow = 0.06},
+    {.type = "snake", .rarity = Rarity::legendary, .r = 0.08, .reward = 60, .speed = 0.22, .flee = 1.6, .zone = 0.13, .marker = 1.6, .time_list = {Daypart::day, Daypart::dusk}, .time_count = 2, .photo = 1.15, .shadow = 0.4, .desk = 0.34},
+    {.type = "stag_beetle", .rarity = Rarity::legendary, .r = 0.045, .reward = 70, .speed = 0.09, .flee = 1.2, .zone = 0.14, .marker = 1.55, .time_list = {Daypart::dusk, Daypart::night}, .time_count = 2, .photo = 0.32, .shadow = 0.12},
+    {.type = "mantis", .rarity = Rarity::legendary, .r = 0.04, .reward = 70, .speed = 0.08, .flee = 1.0, .zone = 0.13, .marker = 1.6, .time_list = {Daypart::day}, .time_count = 1, .photo = 0.27, .shadow = 0.12},
+    {.type = "woodlouse", .rarity = Rarity::common, .r = 0.022, .reward = 12, .speed = 0.05, .flee = 0.8, .zone = 0.3, .marker = 0.9, .time_list = {Daypart::day, Daypart::dusk, Daypart::night}, .time_count = 3, .photo = 0.2, .shadow = 0.07},
+    {.type = "diving_beetle", .rarity = Rarity::rare, .r = 0.035, .reward = 40, .speed = 0.12, .flee = 1.0, .zone = 0.18, .marker = 1.4, .time_list = {Daypart::day, Daypart::dusk, Daypart::night}, .time_count = 3, .photo = 0.27, .shadow = 0.1},
 };
 
 constexpr LiveFoodRow LIVE_ROWS[] = {
@@ -227,7 +227,7 @@ const std::span<const LifeRow> BugDB::LIFE{LIFE_ROWS};
 const WeightTable BugDB::STONE{STONE_ROWS};
 const WeightTable BugDB::TRAP{TRAP_ROWS};
 const WeightTable BugDB::DIP{DIP_ROWS};
-std::string BugDB::forced_daypart;
+std::optional<Daypart> BugDB::forced_daypart;
 
 // ---- species rows ----
 
@@ -248,14 +248,14 @@ double BugDB::rarity_chance(Rarity rarity) {
 
 // ---- dayparts ----
 
-std::string BugDB::daypart_at_hour(int h) {
-  if (h >= 6 && h < 18) return "day";
-  if ((h >= 18 && h < 21) || h == 5) return "dusk";
-  return "night";
+Daypart BugDB::daypart_at_hour(int h) {
+  if (h >= 6 && h < 18) return Daypart::day;
+  if ((h >= 18 && h < 21) || h == 5) return Daypart::dusk;
+  return Daypart::night;
 }
 
-std::string BugDB::daypart(const eng::Clock& clock) {
-  if (!forced_daypart.empty()) return forced_daypart;
+Daypart BugDB::daypart(const eng::Clock& clock) {
+  if (forced_daypart) return *forced_daypart;
   double u = clock.unix_time();
   if (!std::isfinite(u)) u = 0.0;
   int64_t local = int64_t(std::floor(u)) + clock.tz_offset_seconds(u);
@@ -265,8 +265,8 @@ std::string BugDB::daypart(const eng::Clock& clock) {
 bool BugDB::active_now(string_view type, const eng::Clock& clock) {
   const SpeciesRow& row = info(type);
   if (row.time_count == 0) return true;
-  std::string part = daypart(clock);
-  for (string_view t : row.time()) {
+  const Daypart part = daypart(clock);
+  for (Daypart t : row.time()) {
     if (t == part) return true;
   }
   return false;
@@ -325,14 +325,14 @@ std::span<const string_view> BugDB::habitat_zones() { return HABITAT_ZONES; }
 std::string BugDB::pick(string_view zone, eng::Random& rng, const eng::Clock& clock, bool allow_legendary,
                         const WeightFn& weight) {
   WeightTable table = habitat(zone);
-  std::string part = daypart(clock);
+  const Daypart part = daypart(clock);
   std::vector<WeightEntry> candidates;
   candidates.reserve(table.size());
   double total = 0.0;
   for (const WeightEntry& e : table) {
     const SpeciesRow& row = info(e.type);
     bool about = row.time_count == 0;
-    for (string_view t : row.time()) about = about || t == part;
+    for (Daypart t : row.time()) about = about || t == part;
     if (!about) continue;
     if (!allow_legendary && row.rarity == Rarity::legendary) continue;
     double w = e.weight * rarity_chance(row.rarity);

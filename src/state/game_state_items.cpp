@@ -54,7 +54,7 @@ std::string GameState::lure_problem(const std::string& id) const {
     if (!row || row->kind != "lure") return "unknown";
     if (item_count(id) < 1) return "none";
     if (!row->time.empty()) {
-        const std::string part = BugDB::daypart(clock());
+        const Daypart part = BugDB::daypart(clock());
         if (std::find(row->time.begin(), row->time.end(), part) == row->time.end()) return "time";
     }
     return "";

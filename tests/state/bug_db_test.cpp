@@ -13,8 +13,8 @@ namespace {
 constexpr double DAY0 = 1'800'000'000.0 - 8 * 3600.0;
 
 struct ForcedDaypart {
-  explicit ForcedDaypart(const std::string& part) { BugDB::forced_daypart = part; }
-  ~ForcedDaypart() { BugDB::forced_daypart.clear(); }
+  explicit ForcedDaypart(Daypart part) { BugDB::forced_daypart = part; }
+  ~ForcedDaypart() { BugDB::forced_daypart.reset(); }
 };
 
 TEST(BugDB, UnknownIdsFallBack) {
@@ -60,24 +60,24 @@ TEST(BugDB, DaypartFromTheLocalHour) {
   struct Case {
     double utc;      // seconds after DAY0 (00:00 UTC)
     int64_t offset;  // local offset
-    const char* part;
+    Daypart part;
   };
   const Case cases[] = {
-      {5.5 * 3600, 0, "dusk"},   {18 * 3600, 0, "dusk"},     {21 * 3600, 0, "night"},
-      {6 * 3600, 0, "day"},      {6 * 3600 - 1, 0, "dusk"},  {18 * 3600 - 1, 0, "day"},
-      {21 * 3600 - 1, 0, "dusk"}, {4 * 3600 + 3599, 0, "night"}, {0, 0, "night"},
-      {3 * 3600, 3 * 3600, "day"},  // 03:00 UTC is 06:00 at UTC+3
-      {2 * 3600, -3 * 3600, "night"},  // 02:00 UTC is 23:00 of the day before at UTC-3
+      {5.5 * 3600, 0, Daypart::dusk},   {18 * 3600, 0, Daypart::dusk},     {21 * 3600, 0, Daypart::night},
+      {6 * 3600, 0, Daypart::day},      {6 * 3600 - 1, 0, Daypart::dusk},  {18 * 3600 - 1, 0, Daypart::day},
+      {21 * 3600 - 1, 0, Daypart::dusk}, {4 * 3600 + 3599, 0, Daypart::night}, {0, 0, Daypart::night},
+      {3 * 3600, 3 * 3600, Daypart::day},  // 03:00 UTC is 06:00 at UTC+3
+      {2 * 3600, -3 * 3600, Daypart::night},  // 02:00 UTC is 23:00 of the day before at UTC-3
   };
   for (const Case& c : cases) {
     clock.t = DAY0 + c.utc;
     clock.tz = c.offset;
     EXPECT_EQ(BugDB::daypart(clock), c.part) << c.utc / 3600 << " h UTC, offset " << c.offset;
   }
-  ForcedDaypart forced("dusk");
+  ForcedDaypart forced(Daypart::dusk);
   clock.t = DAY0 + 12 * 3600;
   clock.tz = 0;
-  EXPECT_EQ(BugDB::daypart(clock), "dusk");
+  EXPECT_EQ(BugDB::daypart(clock), Daypart::dusk);
   EXPECT_TRUE(BugDB::active_now("firefly", clock));
   EXPECT_FALSE(BugDB::active_now("bee", clock));
 }

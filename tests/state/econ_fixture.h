@@ -80,7 +80,7 @@ public:
         clock.t = civil(2027, 6, 14, 12);
         Weather::forced = "clear";
         Weather::forced_season = "spring";
-        BugDB::forced_daypart.clear();
+        BugDB::forced_daypart.reset();
         gs = make_game();
     }
 
@@ -89,7 +89,7 @@ public:
         std::filesystem::remove_all(dir, ec);
         Weather::forced.clear();
         Weather::forced_season.clear();
-        BugDB::forced_daypart.clear();
+        BugDB::forced_daypart.reset();
     }
 
     std::unique_ptr<GameState> make_game() {
