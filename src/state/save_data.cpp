@@ -21,6 +21,12 @@ bool read_value(const Json& v, int64_t& out) { return integer(v, out); }
 bool read_value(const Json& v, bool& out) { return boolean(v, out); }
 bool read_value(const Json& v, std::string& out) { return string(v, out); }
 
+bool read_value(const Json& v, AilmentName& out) {
+  if (!v.is_string()) return false;
+  out = AilmentName::parse(v.get<std::string>());
+  return true;
+}
+
 bool read_value(const Json& v, std::vector<std::string>& out) {
   if (!v.is_array()) return false;
   out.clear();
@@ -85,6 +91,7 @@ Json write_value(double v) { return v; }
 Json write_value(int64_t v) { return v; }
 Json write_value(bool v) { return v; }
 Json write_value(const std::string& v) { return v; }
+Json write_value(const AilmentName& v) { return v.name(); }
 Json write_value(const Json& v) { return v; }
 Json write_value(const std::array<double, 2>& v) { return Json::array({v[0], v[1]}); }
 Json write_value(const DeskLayout& d) { return to_json(d); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/json.h"
+#include "state/rule_kinds.h"
 
 namespace glim {
 
@@ -84,7 +85,7 @@ struct Bug {
   bool bred = false;             // laid in a terrarium; written only when true
   std::optional<int64_t> parent{}; // id of the adult that laid it
   std::string morph{};             // "" = none
-  std::string ail{};               // "", "mites", "mould" or "shed"
+  AilmentName ail{};               // saved as "", "mites", "mould", "shed" (or a newer name)
   double ail_cure = 0.0;         // seconds the cure condition has held
   Json extra{};
 

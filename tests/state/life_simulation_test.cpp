@@ -223,7 +223,7 @@ TEST_F(LifeTest, HappinessFollowsItsTarget) {
     const int64_t low = add("ladybug", "adult", 1, 80, 10, 0);
     const int64_t high = add("ladybug", "adult", 1, 80, 100, 0);
     const int64_t ill = add("ladybug", "adult", 1, 80, 100, 0);
-    bug(ill)->ail = "mould";
+    bug(ill)->ail = Ailment::mould;
     gs->simulate(10.0);
     const double satiety = 80 - 10 * GameState::HUNGER_DECAY;
     EXPECT_NEAR(bug(low)->hunger, satiety, 1e-9);
@@ -339,14 +339,14 @@ TEST_F(LifeTest, AFilthyTankBringsMitesAfterTenMinutes) {
     tank().drops = true;
 
     frames(600);
-    EXPECT_EQ(bug(id)->ail, "");
+    EXPECT_EQ(bug(id)->ail, Ailment::none);
     EXPECT_NEAR(tank().bad.dirty, 600.0, 1e-6);
     EXPECT_FALSE(tank().drops);  // no mites yet, so the drops were cleared
     tank().drops = true;
     const int64_t egg = add("ladybug", "egg", 1);
     frames(1);
-    EXPECT_EQ(bug(id)->ail, "mites");
-    EXPECT_EQ(bug(egg)->ail, "");  // eggs never fall ill
+    EXPECT_EQ(bug(id)->ail, Ailment::mites);
+    EXPECT_EQ(bug(egg)->ail, Ailment::none);  // eggs never fall ill
     EXPECT_FALSE(tank().drops);    // falling ill in this pass does not keep the drops
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0], std::make_pair(std::string("mites"), false));
@@ -363,30 +363,30 @@ TEST_F(LifeTest, DampAirBringsMouldAndDryAirMakesReptilesShed) {
         tank(viv).humid = 20;  // held below 35
         gs->simulate(1.0);
         if (s == 599) {
-            EXPECT_EQ(bug(bug_id)->ail, "");
-            EXPECT_EQ(bug(lizard)->ail, "");
+            EXPECT_EQ(bug(bug_id)->ail, Ailment::none);
+            EXPECT_EQ(bug(lizard)->ail, Ailment::none);
         }
     }
-    EXPECT_EQ(bug(bug_id)->ail, "mould");
-    EXPECT_EQ(bug(lizard)->ail, "shed");
-    EXPECT_EQ(bug(young)->ail, "");  // only adults shed
+    EXPECT_EQ(bug(bug_id)->ail, Ailment::mould);
+    EXPECT_EQ(bug(lizard)->ail, Ailment::shed);
+    EXPECT_EQ(bug(young)->ail, Ailment::none);  // only adults shed
 }
 
 TEST_F(LifeTest, CuresHoldForTwoMinutesWithoutABreak) {
     struct Case {
         const char* type;
-        const char* ail;
+        Ailment ail;
         double humid;      // a humidity that cures
         double lapse;      // a humidity that breaks the cure for a moment
         bool drops;
     };
     const Case cases[] = {
-        {"ladybug", "mould", 60, 72, false},
-        {"ladybug", "mites", 60, 60, true},  // the lapse: drops taken away
-        {"lizard", "shed", 60, 80, false},
+        {"ladybug", Ailment::mould, 60, 72, false},
+        {"ladybug", Ailment::mites, 60, 60, true},  // the lapse: drops taken away
+        {"lizard", Ailment::shed, 60, 80, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.ail);
+        SCOPED_TRACE(AilmentName(c.ail).name());
         gs->data.bugs.clear();
         tank().clean = 100;
         ASSERT_TRUE(gs->set_glass(1, 100));
@@ -406,7 +406,7 @@ TEST_F(LifeTest, CuresHoldForTwoMinutesWithoutABreak) {
         frames(119);
         EXPECT_EQ(bug(id)->ail, c.ail);
         frames(1);
-        EXPECT_EQ(bug(id)->ail, "");
+        EXPECT_EQ(bug(id)->ail, Ailment::none);
         EXPECT_EQ(bug(id)->ail_cure, 0.0);
         EXPECT_EQ(gs->ailment_hint(*bug(id)), "");
     }
@@ -415,16 +415,16 @@ TEST_F(LifeTest, CuresHoldForTwoMinutesWithoutABreak) {
 TEST_F(LifeTest, IllnessAndCureSaveAtOnceOnlyInALiveSpan) {
     rng.fallback = 0.0;  // an onset strikes at its first chance
     struct Case {
-        const char* ail_before;  // "" falls ill with mites, "mould" is cured
+        Ailment ail_before;  // none falls ill with mites, mould is cured
         double dt;
         int saves;
     };
-    const Case cases[] = {{"", 1.0, 1}, {"", 180.0, 0}, {"mould", 1.0, 1}, {"mould", 180.0, 0}};
+    const Case cases[] = {{Ailment::none, 1.0, 1}, {Ailment::none, 180.0, 0}, {Ailment::mould, 1.0, 1}, {Ailment::mould, 180.0, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.ail_before) + " over " + std::to_string(c.dt));
+        SCOPED_TRACE(AilmentName(c.ail_before).name() + " over " + std::to_string(c.dt));
         gs->data.bugs.clear();
         const int64_t id = add("ladybug", "adult", 1, 100, 100);
-        const bool ill = std::string(c.ail_before) == "mould";
+        const bool ill = c.ail_before == Ailment::mould;
         bug(id)->ail = c.ail_before;
         bug(id)->ail_cure = ill ? 119.5 : 0.0;
         tank().clean = ill ? 100 : 0;
@@ -436,7 +436,7 @@ TEST_F(LifeTest, IllnessAndCureSaveAtOnceOnlyInALiveSpan) {
 
         gs->simulate(c.dt);
 
-        EXPECT_EQ(bug(id)->ail, ill ? "" : "mites");
+        EXPECT_EQ(bug(id)->ail, ill ? Ailment::none : Ailment::mites);
         EXPECT_TRUE(events.empty());
         EXPECT_EQ(saves.writes, c.saves);
     }
@@ -446,13 +446,13 @@ TEST_F(LifeTest, AilmentHints) {
     Bug b;
     b.terrarium = 1;
     EXPECT_EQ(gs->ailment_hint(b), "");
-    b.ail = "mites";
+    b.ail = Ailment::mites;
     EXPECT_EQ(gs->ailment_hint(b), "ail_mites_drops");
     tank().drops = true;
     EXPECT_EQ(gs->ailment_hint(b), "ail_mites_fix");
-    b.ail = "mould";
+    b.ail = Ailment::mould;
     EXPECT_EQ(gs->ailment_hint(b), "ail_mould_fix");
-    b.ail = "shed";
+    b.ail = Ailment::shed;
     EXPECT_EQ(gs->ailment_hint(b), "ail_shed_fix");
 }
 

@@ -304,7 +304,7 @@ TEST_F(Persistence, NormalisationFixesReferencesAndStages) {
   EXPECT_EQ(find_bug(*gs, 3)->terrarium, 1);
   EXPECT_EQ(find_bug(*gs, 4)->stage, "adult");
   EXPECT_EQ(find_bug(*gs, 1)->morph, "");
-  EXPECT_EQ(find_bug(*gs, 1)->ail, "");
+  EXPECT_EQ(find_bug(*gs, 1)->ail, Ailment::none);
 }
 
 TEST_F(Persistence, EmptyOrMissingTerrariumListGetsTerriumOne) {

@@ -187,4 +187,26 @@ TEST_F(SaveCodec, EachRecordReadsItsKeysIntoItsFields) {
   EXPECT_EQ(d.welcome_seen, std::optional<bool>(true));
 }
 
+TEST_F(SaveCodec, AnAilmentFromANewerBuildIsKeptAsItCame) {
+  struct Case {
+    const char* name;
+    Ailment id;
+  };
+  const Case cases[] = {{"", Ailment::none}, {"mites", Ailment::mites}, {"mould", Ailment::mould},
+                        {"shed", Ailment::shed}, {"frostbite", Ailment::other}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json file = full_save(clock.t);
+    file["bugs"][0]["ail"] = c.name;
+    write_save(file);
+    GameState gs(seams());
+    gs.load_game();
+    ASSERT_EQ(gs.data.bugs.size(), 2u);
+    EXPECT_EQ(gs.data.bugs[0].ail, c.id);
+    EXPECT_EQ(gs.data.bugs[0].ail.name(), c.name);
+    ASSERT_TRUE(gs.save());
+    EXPECT_EQ(read_save()["bugs"][0]["ail"], c.name);
+  }
+}
+
 }  // namespace
