@@ -13,50 +13,29 @@ namespace {
 
 constexpr double ABSENT = -1.0;
 
-constexpr SpeciesRow make_row(string_view type, string_view rarity, double r, int64_t reward, double speed,
-                              double flee, double zone, double marker, std::array<string_view, 3> time,
-                              int time_count, bool fly, double photo = 0.21, double shadow = 0.07,
-                              double desk = 0.0) {
-  SpeciesRow s;
-  s.type = type;
-  s.rarity = rarity;
-  s.r = r;
-  s.reward = reward;
-  s.speed = speed;
-  s.flee = flee;
-  s.zone = zone;
-  s.marker = marker;
-  s.time_list = time;
-  s.time_count = time_count;
-  s.fly = fly;
-  s.photo = photo;
-  s.shadow = shadow;
-  s.desk = desk;
-  return s;
-}
-
 constexpr SpeciesRow INFO_ROWS[] = {
-    make_row("ladybug", "common", 0.026, 15, 0.07, 0.9, 0.26, 1.0, {"day", "dusk"}, 2, false),
-    make_row("ant", "common", 0.024, 10, 0.16, 1.0, 0.2, 1.3, {"day", "dusk", "night"}, 3, false),
-    make_row("bee", "common", 0.026, 15, 0.5, 1.2, 0.22, 1.3, {"day"}, 1, true, 0.24, 0.08),
-    make_row("grasshopper", "common", 0.03, 15, 0.22, 1.1, 0.22, 1.25, {"day", "dusk"}, 2, false, 0.27, 0.09),
-    make_row("snail", "common", 0.03, 10, 0.02, 0.5, 0.32, 0.7, {"dusk", "night", "day"}, 3, false, 0.25, 0.08),
-    make_row("butterfly", "rare", 0.045, 30, 0.7, 1.6, 0.16, 1.5, {"day"}, 1, true, 0.5, 0.12),
-    make_row("lizard", "rare", 0.06, 40, 0.35, 1.4, 0.17, 1.45, {"day", "dusk"}, 2, false, 0.5, 0.16),
-    make_row("dragonfly", "rare", 0.05, 35, 0.9, 1.7, 0.15, 1.6, {"day"}, 1, true, 0.42, 0.12),
-    make_row("firefly", "rare", 0.024, 35, 0.25, 1.0, 0.2, 1.2, {"dusk", "night"}, 2, true, 0.22, 0.06),
-    make_row("snake", "legendary", 0.08, 60, 0.22, 1.6, 0.13, 1.6, {"day", "dusk"}, 2, false, 1.15, 0.4, 0.34),
-    make_row("stag_beetle", "legendary", 0.045, 70, 0.09, 1.2, 0.14, 1.55, {"dusk", "night"}, 2, false, 0.32, 0.12),
-    make_row("mantis", "legendary", 0.04, 70, 0.08, 1.0, 0.13, 1.6, {"day"}, 1, false, 0.27, 0.12),
-    make_row("woodlouse", "common", 0.022, 12, 0.05, 0.8, 0.3, 0.9, {"day", "dusk", "night"}, 3, false, 0.2, 0.07),
-    make_row("diving_beetle", "rare", 0.035, 40, 0.12, 1.0, 0.18, 1.4, {"day", "dusk", "night"}, 3, false, 0.27,
-             0.1),
+    {.type = "ladybug", .rarity = Rarity::common, .r = 0.026, .reward = 15, .speed = 0.07, .flee = 0.9, .zone = 0.26, .marker = 1.0, .time_list = {Daypart::day, Daypart::dusk}, .time_count = 2},
+    {.type = "ant", .rarity = Rarity::common, .r = 0.024, .reward = 10, .speed = 0.16, .flee = 1.0, .zone = 0.2, .marker = 1.3, .time_list = {Daypart::day, Daypart::dusk, Daypart::night}, .time_count = 3},
+    {.type = "bee", .rarity = Rarity::common, .r = 0.026, .reward = 15, .speed = 0.5, .flee = 1.2, .zone = 0.22, .marker = 1.3, .time_list = {Daypart::day}, .time_count = 1, .fly = true, .photo = 0.24, .shadow = 0.08},
+    {.type = "grasshopper", .rarity = Rarity::common, .r = 0.03, .reward = 15, .speed = 0.22, .flee = 1.1, .zone = 0.22, .marker = 1.25, .time_list = {Daypart::day, Daypart::dusk}, .time_count = 2, .photo = 0.27, .shadow = 0.09},
+    {.type = "snail", .rarity = Rarity::common, .r = 0.03, .reward = 10, .speed = 0.02, .flee = 0.5, .zone = 0.32, .marker = 0.7, .time_list = {Daypart::dusk, Daypart::night, Daypart::day}, .time_count = 3, .photo = 0.25, .shadow = 0.08},
+    {.type = "butterfly", .rarity = Rarity::rare, .r = 0.045, .reward = 30, .speed = 0.7, .flee = 1.6, .zone = 0.16, .marker = 1.5, .time_list = {Daypart::day}, .time_count = 1, .fly = true, .photo = 0.5, .shadow = 0.12},
+    {.type = "lizard", .rarity = Rarity::rare, .r = 0.06, .reward = 40, .speed = 0.35, .flee = 1.4, .zone = 0.17, .marker = 1.45, .time_list = {Daypart::day, Daypart::dusk}, .time_count = 2, .photo = 0.5, .shadow = 0.16},
+    {.type = "dragonfly", .rarity = Rarity::rare, .r = 0.05, .reward = 35, .speed = 0.9, .flee = 1.7, .zone = 0.15, .marker = 1.6, .time_list = {Daypart::day}, .time_count = 1, .fly = true, .photo = 0.42, .shadow = 0.12},
+    {.type = "firefly", .rarity = Rarity::rare, .r = 0.024, .reward = 35, .speed = 0.25, .flee = 1.0, .zone = 0.2, .marker = 1.2, .time_list = {Daypart::dusk, Daypart::night}, .time_count = 2, .fly = true, .photo = 0.22, .shadow = 0.06},
+    {.type = "snake", .rarity = Rarity::legendary, .r = 0.08, .reward = 60, .speed = 0.22, .flee = 1.6, .zone = 0.13, .marker = 1.6, .time_list = {Daypart::day, Daypart::dusk}, .time_count = 2, .photo = 1.15, .shadow = 0.4, .desk = 0.34},
+    {.type = "stag_beetle", .rarity = Rarity::legendary, .r = 0.045, .reward = 70, .speed = 0.09, .flee = 1.2, .zone = 0.14, .marker = 1.55, .time_list = {Daypart::dusk, Daypart::night}, .time_count = 2, .photo = 0.32, .shadow = 0.12},
+    {.type = "mantis", .rarity = Rarity::legendary, .r = 0.04, .reward = 70, .speed = 0.08, .flee = 1.0, .zone = 0.13, .marker = 1.6, .time_list = {Daypart::day}, .time_count = 1, .photo = 0.27, .shadow = 0.12},
+    {.type = "woodlouse", .rarity = Rarity::common, .r = 0.022, .reward = 12, .speed = 0.05, .flee = 0.8, .zone = 0.3, .marker = 0.9, .time_list = {Daypart::day, Daypart::dusk, Daypart::night}, .time_count = 3, .photo = 0.2, .shadow = 0.07},
+    {.type = "diving_beetle", .rarity = Rarity::rare, .r = 0.035, .reward = 40, .speed = 0.12, .flee = 1.0, .zone = 0.18, .marker = 1.4, .time_list = {Daypart::day, Daypart::dusk, Daypart::night}, .time_count = 3, .photo = 0.27, .shadow = 0.1},
 };
 
 constexpr LiveFoodRow LIVE_ROWS[] = {
-    {"aphids", 0, 120, 0.004, 10, 40},     {"fruit_flies", 80, 150, 0.0035, 12, 30},
-    {"springtails", 60, 200, 0.003, 15, 40}, {"crickets", 0, 40, 0.0012, 3, 15},
-    {"mealworms", 120, 60, 0.001, 4, 16},
+    {.id = "aphids", .cost = 0, .max = 120, .grow = 0.004, .portion = 10, .start = 40},
+    {.id = "fruit_flies", .cost = 80, .max = 150, .grow = 0.0035, .portion = 12, .start = 30},
+    {.id = "springtails", .cost = 60, .max = 200, .grow = 0.003, .portion = 15, .start = 40},
+    {.id = "crickets", .cost = 0, .max = 40, .grow = 0.0012, .portion = 3, .start = 15},
+    {.id = "mealworms", .cost = 120, .max = 60, .grow = 0.001, .portion = 4, .start = 16},
 };
 
 struct PrefRow {
@@ -135,14 +114,14 @@ constexpr LifeRow LIFE_ROWS[] = {
 };
 
 struct StageTimeRow {
-  string_view rarity;
+  Rarity rarity;
   double egg, larva, nymph, pupa, adult;
   int64_t reward;
 };
 constexpr StageTimeRow STAGE_TIMES[] = {
-    {"common", 300, 600, 600, 360, 1200, 15},
-    {"rare", 420, 840, 840, 480, 1500, 25},
-    {"legendary", 600, 1200, 1200, 600, 1800, 40},
+    {Rarity::common, 300, 600, 600, 360, 1200, 15},
+    {Rarity::rare, 420, 840, 840, 480, 1500, 25},
+    {Rarity::legendary, 600, 1200, 1200, 600, 1800, 40},
 };
 
 struct SizeRow {
@@ -248,7 +227,7 @@ const std::span<const LifeRow> BugDB::LIFE{LIFE_ROWS};
 const WeightTable BugDB::STONE{STONE_ROWS};
 const WeightTable BugDB::TRAP{TRAP_ROWS};
 const WeightTable BugDB::DIP{DIP_ROWS};
-std::string BugDB::forced_daypart;
+std::optional<Daypart> BugDB::forced_daypart;
 
 // ---- species rows ----
 
@@ -261,22 +240,22 @@ bool BugDB::known(string_view type) { return find_row(INFO_ROWS, type, &SpeciesR
 
 bool BugDB::flyer(string_view type) { return info(type).fly; }
 
-double BugDB::rarity_chance(string_view rarity) {
-  if (rarity == "rare") return 0.45;
-  if (rarity == "legendary") return 0.15;
+double BugDB::rarity_chance(Rarity rarity) {
+  if (rarity == Rarity::rare) return 0.45;
+  if (rarity == Rarity::legendary) return 0.15;
   return 1.0;
 }
 
 // ---- dayparts ----
 
-std::string BugDB::daypart_at_hour(int h) {
-  if (h >= 6 && h < 18) return "day";
-  if ((h >= 18 && h < 21) || h == 5) return "dusk";
-  return "night";
+Daypart BugDB::daypart_at_hour(int h) {
+  if (h >= 6 && h < 18) return Daypart::day;
+  if ((h >= 18 && h < 21) || h == 5) return Daypart::dusk;
+  return Daypart::night;
 }
 
-std::string BugDB::daypart(const eng::Clock& clock) {
-  if (!forced_daypart.empty()) return forced_daypart;
+Daypart BugDB::daypart(const eng::Clock& clock) {
+  if (forced_daypart) return *forced_daypart;
   double u = clock.unix_time();
   if (!std::isfinite(u)) u = 0.0;
   int64_t local = int64_t(std::floor(u)) + clock.tz_offset_seconds(u);
@@ -286,8 +265,8 @@ std::string BugDB::daypart(const eng::Clock& clock) {
 bool BugDB::active_now(string_view type, const eng::Clock& clock) {
   const SpeciesRow& row = info(type);
   if (row.time_count == 0) return true;
-  std::string part = daypart(clock);
-  for (string_view t : row.time()) {
+  const Daypart part = daypart(clock);
+  for (Daypart t : row.time()) {
     if (t == part) return true;
   }
   return false;
@@ -346,16 +325,16 @@ std::span<const string_view> BugDB::habitat_zones() { return HABITAT_ZONES; }
 std::string BugDB::pick(string_view zone, eng::Random& rng, const eng::Clock& clock, bool allow_legendary,
                         const WeightFn& weight) {
   WeightTable table = habitat(zone);
-  std::string part = daypart(clock);
+  const Daypart part = daypart(clock);
   std::vector<WeightEntry> candidates;
   candidates.reserve(table.size());
   double total = 0.0;
   for (const WeightEntry& e : table) {
     const SpeciesRow& row = info(e.type);
     bool about = row.time_count == 0;
-    for (string_view t : row.time()) about = about || t == part;
+    for (Daypart t : row.time()) about = about || t == part;
     if (!about) continue;
-    if (!allow_legendary && row.rarity == "legendary") continue;
+    if (!allow_legendary && row.rarity == Rarity::legendary) continue;
     double w = e.weight * rarity_chance(row.rarity);
     if (weight) {
       double m = weight(e.type);
@@ -412,7 +391,7 @@ std::string BugDB::next_stage(string_view type, string_view stage) {
 }
 
 double BugDB::stage_time(string_view type, string_view stage) {
-  string_view rarity = info(type).rarity;
+  const Rarity rarity = info(type).rarity;
   for (const StageTimeRow& row : STAGE_TIMES) {
     if (row.rarity != rarity) continue;
     if (stage == "egg") return row.egg;
@@ -424,7 +403,7 @@ double BugDB::stage_time(string_view type, string_view stage) {
   return 600.0;
 }
 
-int64_t BugDB::stage_reward(string_view rarity) {
+int64_t BugDB::stage_reward(Rarity rarity) {
   for (const StageTimeRow& row : STAGE_TIMES) {
     if (row.rarity == rarity) return row.reward;
   }

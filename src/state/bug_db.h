@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "engine/core/clock.h"
 #include "engine/core/rng.h"
+#include "state/rule_kinds.h"
 
 namespace glim {
 
@@ -32,21 +34,21 @@ struct FoodPref {
 
 struct SpeciesRow {
   std::string_view type;
-  std::string_view rarity;  // "common", "rare" or "legendary"
+  Rarity rarity = Rarity::common;
   double r = 0.0;           // body radius in metres at scale 1
   int64_t reward = 0;       // catch coins
   double speed = 0.0;       // m/s
   double flee = 0.0;        // m
   double zone = 0.0;        // catch-bar zone width (share of the bar)
   double marker = 0.0;      // catch-bar marker speed (bar lengths per second)
-  std::array<std::string_view, 3> time_list{};  // dayparts it is about, display order
+  std::array<Daypart, 3> time_list{};  // dayparts it is about, display order
   int time_count = 0;
   bool fly = false;
   double photo = 0.21;      // studio camera distance
   double shadow = 0.07;     // adult ground shadow size
   double desk = 0.0;        // desk size factor; 0 = none
 
-  std::span<const std::string_view> time() const { return {time_list.data(), size_t(time_count)}; }
+  std::span<const Daypart> time() const { return {time_list.data(), size_t(time_count)}; }
 };
 
 struct LiveFoodRow {
@@ -108,18 +110,18 @@ class BugDB {
   static constexpr double AIL_CHANCE = 1.0 / 900.0;
   static constexpr double AIL_CURE_HOLD = 120.0;
 
-  // Daypart override shared by every caller: "" = the real clock.
-  static std::string forced_daypart;
+  // Daypart override shared by every caller: none = the real clock.
+  static std::optional<Daypart> forced_daypart;
 
   // ---- species rows ----
   static const SpeciesRow& info(std::string_view type);  // unknown id: the ladybug row
   static bool known(std::string_view type);               // the id is one of TYPES
   static bool flyer(std::string_view type);
-  static double rarity_chance(std::string_view rarity);   // common 1.0, rare 0.45, legendary 0.15
+  static double rarity_chance(Rarity rarity);   // common 1.0, rare 0.45, legendary 0.15
 
   // ---- dayparts ----
-  static std::string daypart(const eng::Clock& clock);    // "day", "dusk" or "night"
-  static std::string daypart_at_hour(int local_hour);
+  static Daypart daypart(const eng::Clock& clock);
+  static Daypart daypart_at_hour(int local_hour);
   static bool active_now(std::string_view type, const eng::Clock& clock);
 
   // ---- foods ----
@@ -144,7 +146,7 @@ class BugDB {
   static bool has_stage(std::string_view type, std::string_view stage);
   static std::string next_stage(std::string_view type, std::string_view stage);
   static double stage_time(std::string_view type, std::string_view stage);
-  static int64_t stage_reward(std::string_view rarity);
+  static int64_t stage_reward(Rarity rarity);
   static std::string look(std::string_view type, std::string_view stage);
   static bool dormant(std::string_view stage);
   static double stage_radius(std::string_view type, std::string_view stage);

@@ -12,31 +12,31 @@ using std::string_view;
 namespace {
 
 constexpr KindRow KIND_ROWS[] = {
-    {"insect", DecorDB::TERRARIUM_COST, 60.0, 0, std::nullopt, std::nullopt},
-    {"vivarium", 1500, 40.0, 1, 3, std::nullopt},
-    {"paludarium", 2500, 78.0, 0, std::nullopt, 72.0},
+    {.kind = "insect", .cost = DecorDB::TERRARIUM_COST, .humid = 60.0, .heat = 0},
+    {.kind = "vivarium", .cost = 1500, .humid = 40.0, .heat = 1, .cap = 3},
+    {.kind = "paludarium", .cost = 2500, .humid = 78.0, .heat = 0, .base = 72.0},
 };
 
 constexpr DecorItemRow ITEM_ROWS[] = {
-    {"fern", "fern_02", 0, 0.26, 40, 0.07, false, false, false},
-    {"fern_small", "fern_02", 2, 0.28, 25, 0.05, false, false, false},
-    {"moss_rock", "rock_moss_set_02", 1, 0.06, 60, 0.05, true, false, false},
-    {"pebble", "rock_moss_set_02", 3, 0.04, 30, 0.04, true, false, false},
-    {"branch", "dry_branches_medium_01", 1, 0.13, 35, 0.06, true, false, false},
-    {"stump", "tree_stump_01", 0, 0.075, 80, 0.06, true, false, false},
-    {"gazania", "flower_gazania", 0, 0.45, 50, 0.05, false, false, false},
-    {"celandine", "celandine_01", 0, 0.42, 30, 0.05, false, false, false},
-    {"shrub", "shrub_03", 0, 0.4, 45, 0.04, false, false, false},
-    {"sorrel", "shrub_sorrel_01", 2, 1.6, 15, 0.03, false, false, false},
-    {"water_dish", "", 0, 1.0, 0, 0.036, false, true, false},
-    {"glow_mushrooms", "", 0, 1.0, 400, 0.05, false, false, true},
-    {"crystal", "", 0, 1.0, 600, 0.05, true, false, true},
+    {.id = "fern", .model = "fern_02", .v = 0, .scale = 0.26, .cost = 40, .r = 0.07},
+    {.id = "fern_small", .model = "fern_02", .v = 2, .scale = 0.28, .cost = 25, .r = 0.05},
+    {.id = "moss_rock", .model = "rock_moss_set_02", .v = 1, .scale = 0.06, .cost = 60, .r = 0.05, .solid = true},
+    {.id = "pebble", .model = "rock_moss_set_02", .v = 3, .scale = 0.04, .cost = 30, .r = 0.04, .solid = true},
+    {.id = "branch", .model = "dry_branches_medium_01", .v = 1, .scale = 0.13, .cost = 35, .r = 0.06, .solid = true},
+    {.id = "stump", .model = "tree_stump_01", .v = 0, .scale = 0.075, .cost = 80, .r = 0.06, .solid = true},
+    {.id = "gazania", .model = "flower_gazania", .v = 0, .scale = 0.45, .cost = 50, .r = 0.05},
+    {.id = "celandine", .model = "celandine_01", .v = 0, .scale = 0.42, .cost = 30, .r = 0.05},
+    {.id = "shrub", .model = "shrub_03", .v = 0, .scale = 0.4, .cost = 45, .r = 0.04},
+    {.id = "sorrel", .model = "shrub_sorrel_01", .v = 2, .scale = 1.6, .cost = 15, .r = 0.03},
+    {.id = "water_dish", .model = "", .v = 0, .scale = 1.0, .cost = 0, .r = 0.036, .dish = true},
+    {.id = "glow_mushrooms", .model = "", .v = 0, .scale = 1.0, .cost = 400, .r = 0.05, .proc = true},
+    {.id = "crystal", .model = "", .v = 0, .scale = 1.0, .cost = 600, .r = 0.05, .solid = true, .proc = true},
 };
 
 constexpr SubstrateRow SUBSTRATE_ROWS[] = {
-    {"forest", "assets/textures/forest_ground_04", "forest_ground_04", 0, 2.2},
-    {"sand", "assets/textures/gravelly_sand", "gravelly_sand", 60, 2.5},
-    {"moss", "assets/textures/Grass004", "Grass004", 80, 3.0},
+    {.id = "forest", .dir = "assets/textures/forest_ground_04", .base = "forest_ground_04", .cost = 0, .scale = 2.2},
+    {.id = "sand", .dir = "assets/textures/gravelly_sand", .base = "gravelly_sand", .cost = 60, .scale = 2.5},
+    {.id = "moss", .dir = "assets/textures/Grass004", .base = "Grass004", .cost = 80, .scale = 3.0},
 };
 
 struct DefaultDecor {

@@ -22,8 +22,8 @@ struct KindRow {
   int64_t cost = 0;             // price of a terrarium of this kind
   double humid = 60.0;          // starting humidity %
   int64_t heat = 0;             // starting heat level
-  std::optional<int64_t> cap;   // capacity; none = CAPACITY
-  std::optional<double> base;   // settling humidity; none = dish-driven
+  std::optional<int64_t> cap{};   // capacity; none = CAPACITY
+  std::optional<double> base{};   // settling humidity; none = dish-driven
 };
 
 struct DecorItemRow {

@@ -5,14 +5,14 @@ namespace glim {
 namespace {
 
 constexpr DeskItemRow ITEM_ROWS[] = {
-    {"lamp", "desk_lamp_arm_01", 0, 1.0, false},
-    {"binder", "binder_notebook", 1, 1.0, false},
-    {"magnifier", "magnifying_glass_01", 0, 1.0, true},
-    {"plant", "potted_plant_04", -1, 1.4, false},
-    {"clay_pot", "planter_pot_clay", -1, 0.45, false},
-    {"watering_can", "watering_can_metal_01", -1, 0.5, false},
-    {"gnome", "garden_gnome", -1, 0.3, false},
-    {"apple", "food_apple_01", 0, 1.0, false},
+    {.id = "lamp", .model = "desk_lamp_arm_01", .v = 0, .scale = 1.0},
+    {.id = "binder", .model = "binder_notebook", .v = 1, .scale = 1.0},
+    {.id = "magnifier", .model = "magnifying_glass_01", .v = 0, .scale = 1.0, .flat = true},
+    {.id = "plant", .model = "potted_plant_04", .v = -1, .scale = 1.4},
+    {.id = "clay_pot", .model = "planter_pot_clay", .v = -1, .scale = 0.45},
+    {.id = "watering_can", .model = "watering_can_metal_01", .v = -1, .scale = 0.5},
+    {.id = "gnome", .model = "garden_gnome", .v = -1, .scale = 0.3},
+    {.id = "apple", .model = "food_apple_01", .v = 0, .scale = 1.0},
 };
 
 }  // namespace
@@ -29,19 +29,12 @@ const DeskItemRow* DeskDB::item(std::string_view id) {
 DeskLayout DeskDB::default_layout() {
   DeskLayout d;
   d.terrarium = {0.0, 0.0};
-  auto prop = [](int64_t uid, const char* item, double x, double z, double rot) {
-    DeskProp p;
-    p.uid = uid;
-    p.item = item;
-    p.x = x;
-    p.z = z;
-    p.rot = rot;
-    return p;
+  d.props = {
+      {.uid = 1, .item = "plant", .x = -0.42, .z = -0.3, .rot = 0.4},
+      {.uid = 2, .item = "lamp", .x = 0.56, .z = -0.15, .rot = 0.0},
+      {.uid = 3, .item = "binder", .x = -0.36, .z = 0.3, .rot = 0.3},
+      {.uid = 4, .item = "magnifier", .x = 0.32, .z = 0.33, .rot = 0.9},
   };
-  d.props.push_back(prop(1, "plant", -0.42, -0.3, 0.4));
-  d.props.push_back(prop(2, "lamp", 0.56, -0.15, 0.0));
-  d.props.push_back(prop(3, "binder", -0.36, 0.3, 0.3));
-  d.props.push_back(prop(4, "magnifier", 0.32, 0.33, 0.9));
   d.next_uid = 5;
   return d;
 }

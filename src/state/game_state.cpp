@@ -31,18 +31,6 @@ namespace {
 
 GameState* g_instance = nullptr;
 
-// Top-level keys the typed save data knows; every other key travels in `extra`.
-const std::set<std::string, std::less<>>& known_keys() {
-  static const std::set<std::string, std::less<>> keys = {
-      "version", "lang",       "coins",        "active",           "next_id",   "next_tid",   "next_uid",
-      "total_caught", "last_time", "terrariums", "owned_substrates", "decor_stock", "bugs",     "desk",
-      "world_seed", "discovered", "tutorial_done", "sound",          "music",     "fps",        "found",
-      "daily",      "login",      "notify",        "cultures",       "story",     "stats",      "events",
-      "setup",      "items",      "lures",         "traps",          "board",     "photos",     "moments",
-      "gfx",        "notify_asked", "welcome_seen", "poll",          "review"};
-  return keys;
-}
-
 Json default_events() {
   Json e = Json::object();
   e["next"] = 0.0;
@@ -60,36 +48,6 @@ Json default_story() {
   return s;
 }
 
-std::vector<std::string> read_strings(const Json& v, std::vector<std::string> fallback) {
-  if (!v.is_array()) return fallback;
-  std::vector<std::string> out;
-  for (const Json& s : v) {
-    if (s.is_string()) out.push_back(s.get<std::string>());
-  }
-  return out;
-}
-
-std::map<std::string, int64_t> read_counts(const Json& v) {
-  std::map<std::string, int64_t> out;
-  if (!v.is_object()) return out;
-  for (auto it = v.begin(); it != v.end(); ++it) {
-    int64_t n = 0;
-    integer(it.value(), n);
-    out[it.key()] = n;
-  }
-  return out;
-}
-
-// An array keeping only its object elements; anything else becomes an empty array.
-Json objects_only(const Json& v) {
-  Json out = Json::array();
-  if (!v.is_array()) return out;
-  for (const Json& e : v) {
-    if (e.is_object()) out.push_back(e);
-  }
-  return out;
-}
-
 const Json& member(const Json& obj, std::string_view key) {
   static const Json none;
   if (!obj.is_object()) return none;
@@ -97,11 +55,6 @@ const Json& member(const Json& obj, std::string_view key) {
   return it == obj.end() ? none : *it;
 }
 
-bool has_number(const Json& obj, std::string_view key) {
-  if (!obj.is_object()) return false;
-  auto it = obj.find(key);
-  return it != obj.end() && it->is_number() && std::isfinite(it->get<double>());
-}
 
 // Ids and uids are exact below INT_LIMIT and the counters never pass it, so what loads
 // saves and loads again the same. An id at the limit or beyond (clamped there when read)
@@ -454,64 +407,31 @@ void GameState::_infer_tutorial_done(Json& file) {
 }
 
 void GameState::_normalize(const Json& m, const SaveData& def) {
-  data = SaveData();
+  // A value of the wrong type keeps the new game's; lists and maps the file gives in
+  // another shape start empty, and set-up flags count as bought.
+  data = def;
   SaveData& d = data;
-  auto get = [&m](const char* key) -> const Json& {
-    static const Json none;
-    auto it = m.find(key);
-    return it == m.end() ? none : *it;
-  };
+  d.terrariums.clear();
+  d.bugs.clear();
+  d.found.clear();
+  d.decor_stock.clear();
+  d.items.clear();
+  d.lures = Json::array();
+  d.traps = Json::array();
+  d.setup.desk = true;
+  d.setup.tank = true;
+  ReadDefaults read_defaults;
+  read_defaults.room_temp = room_temp();
+  apply_json(d, m, read_defaults);
 
-  // settings and plain values
-  d.version = def.version;
-  integer(get("version"), d.version);
-  d.lang = def.lang;
-  string(get("lang"), d.lang);
-  d.last_time = def.last_time;
-  number(get("last_time"), d.last_time);
-  d.tutorial_done = def.tutorial_done;
-  boolean(get("tutorial_done"), d.tutorial_done);
-  boolean(get("sound"), d.sound);
-  boolean(get("music"), d.music);
-  integer(get("fps"), d.fps);
-  boolean(get("notify"), d.notify);
-  d.owned_substrates = read_strings(get("owned_substrates"), def.owned_substrates);
-  d.discovered = read_strings(get("discovered"), def.discovered);
-  d.decor_stock = read_counts(get("decor_stock"));
-
-  // 1. counters and coins are integers
-  d.active = def.active;
-  d.next_id = def.next_id;
-  d.next_tid = def.next_tid;
-  d.next_uid = def.next_uid;
-  d.total_caught = def.total_caught;
-  d.coins = def.coins;
-  integer(get("active"), d.active);
-  integer(get("next_id"), d.next_id);
-  integer(get("next_tid"), d.next_tid);
-  integer(get("next_uid"), d.next_uid);
-  integer(get("total_caught"), d.total_caught);
-  integer(get("coins"), d.coins);
-
-  // 2. every in-memory smudge map goes; they are loaded again below
+  // every in-memory smudge map goes; they are loaded again below
   _smudge_maps.clear();
   ++smudge_version;
 
-  // 3. terrariums (non-objects dropped; ids made unique; never an empty list)
-  const Json& terrariums = get("terrariums");
-  if (terrariums.is_array()) {
-    d.terrariums.reserve(terrariums.size());
-    for (const Json& tj : terrariums) {
-      if (!tj.is_object()) continue;
-      Terrarium t;
-      t.temp = room_temp();
-      t.heat = 0;
-      apply_json(t, tj);
-      if (!has_number(tj, "glass")) t.glass = has_number(tj, "clean") ? t.clean : 100.0;
-      if (!DecorDB::is_kind(t.kind)) t.kind = "insect";
-      t.heat = std::clamp<int64_t>(t.heat, 0, 2);
-      d.terrariums.push_back(std::move(t));
-    }
+  // terrariums: a kind of the catalogue, heater 0-2, ids unique, never an empty list
+  for (Terrarium& t : d.terrariums) {
+    if (!DecorDB::is_kind(t.kind)) t.kind = "insect";
+    t.heat = std::clamp<int64_t>(t.heat, 0, 2);
   }
   if (d.terrariums.empty()) {
     eng::log_error("save: no terrarium in the save, starting terrarium 1");
@@ -533,72 +453,18 @@ void GameState::_normalize(const Json& m, const SaveData& def) {
     _load_smudge(t);
   }
 
-  // 4. creatures (non-objects and records without a species dropped)
-  const Json& bugs = get("bugs");
-  if (bugs.is_array()) {
-    d.bugs.reserve(bugs.size());
-    for (const Json& bj : bugs) {
-      if (!bj.is_object()) continue;
-      Bug b;
-      b.caught_at = d.last_time;
-      apply_json(b, bj);
-      if (b.type.empty()) {
-        eng::log_error("save: dropped a creature without a species");
-        continue;
-      }
+  // creatures: records without a species dropped, a stage of their species
+  {
+    auto typeless = [](const Bug& b) { return b.type.empty(); };
+    const auto dropped = std::count_if(d.bugs.begin(), d.bugs.end(), typeless);
+    for (int64_t i = 0; i < dropped; ++i) eng::log_error("save: dropped a creature without a species");
+    d.bugs.erase(std::remove_if(d.bugs.begin(), d.bugs.end(), typeless), d.bugs.end());
+    for (Bug& b : d.bugs) {
       if (!BugDB::has_stage(b.type, b.stage)) b.stage = "adult";
-      d.bugs.push_back(std::move(b));
     }
   }
 
-  // 5. found entries (non-objects dropped; a missing stage list is ["adult"])
-  const Json& found = get("found");
-  if (found.is_object()) {
-    for (auto it = found.begin(); it != found.end(); ++it) {
-      if (!it.value().is_object()) continue;
-      FoundEntry f;
-      apply_json(f, it.value());
-      auto st = it.value().find("stages");
-      if (st == it.value().end() || !st->is_array()) f.stages = {"adult"};
-      d.found[it.key()] = std::move(f);
-    }
-  }
-
-  // 6. world seed
-  d.world_seed = def.world_seed;
-  integer(get("world_seed"), d.world_seed);
-
-  // 7. setup
-  const Json& setup = get("setup");
-  if (setup.is_object()) {
-    apply_json(d.setup, setup);
-  } else {
-    d.setup.desk = true;
-    d.setup.tank = true;
-  }
-
-  // 8. loose sub-documents take their defaults when they are not of their shape
-  auto object_or = [&](const char* key, const Json& fallback) {
-    const Json& v = get(key);
-    return v.is_object() ? v : fallback;
-  };
-  d.story = object_or("story", def.story);
-  d.stats = object_or("stats", def.stats);
-  d.events = object_or("events", def.events);
-  d.board = object_or("board", def.board);
-  d.photos = object_or("photos", def.photos);
-  d.moments = object_or("moments", def.moments);
-  d.daily = object_or("daily", def.daily);
-  d.login = object_or("login", def.login);
-  d.lures = objects_only(get("lures"));
-  d.traps = objects_only(get("traps"));
-
-  // 9. bag counts are integers
-  d.items = read_counts(get("items"));
-
-  // 10, 11: creature and terrarium fields are typed (morph, ail, ail_cure, bad, drops)
-
-  // 12. story chapter and letter seen
+  // story chapter and letter seen are integers
   {
     int64_t ch = 0;
     int64_t seen = -1;
@@ -608,30 +474,12 @@ void GameState::_normalize(const Json& m, const SaveData& def) {
     d.story["seen"] = seen;
   }
 
-  // 13. cultures: the starters when missing; only live foods of the catalogue
-  const Json& cultures = get("cultures");
-  if (cultures.is_object()) {
-    for (auto it = cultures.begin(); it != cultures.end(); ++it) {
-      if (!it.value().is_object() || !BugDB::is_live(it.key())) continue;
-      Culture c;
-      apply_json(c, it.value());
-      d.cultures[it.key()] = std::move(c);
-    }
-  } else {
-    d.cultures = _starter_cultures();
+  // cultures: only live foods of the catalogue
+  for (auto it = d.cultures.begin(); it != d.cultures.end();) {
+    it = BugDB::is_live(it->first) ? std::next(it) : d.cultures.erase(it);
   }
 
-  // 14. desk layout
-  const Json& desk = get("desk");
-  if (desk.is_object()) {
-    d.desk = DeskLayout{};
-    d.desk.next_uid = 100;
-    apply_json(d.desk, desk);
-  } else {
-    d.desk = def.desk;
-  }
-
-  // 15. the desk shows a terrarium that exists
+  // the desk shows a terrarium that exists
   bool active_found = false;
   for (const Terrarium& t : d.terrariums) active_found = active_found || t.id == d.active;
   if (!active_found) d.active = d.terrariums.front().id;
@@ -645,20 +493,6 @@ void GameState::_normalize(const Json& m, const SaveData& def) {
     }
   }
   _raise_id_counters();
-
-  // keys other services own
-  const Json& gfx = get("gfx");
-  if (gfx.is_string()) d.gfx = gfx.get<std::string>();
-  bool flag = false;
-  if (boolean(get("notify_asked"), flag)) d.notify_asked = flag;
-  if (boolean(get("welcome_seen"), flag)) d.welcome_seen = flag;
-  if (m.contains("poll")) d.poll = get("poll");
-  if (m.contains("review")) d.review = get("review");
-
-  // everything else travels along untouched
-  for (auto it = m.begin(); it != m.end(); ++it) {
-    if (!known_keys().count(it.key())) keep_extra(d.extra, it.key(), it.value());
-  }
 }
 
 void GameState::_raise_id_counters() {

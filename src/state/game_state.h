@@ -25,6 +25,7 @@
 #include "engine/core/json.h"
 #include "engine/core/rng.h"
 #include "engine/core/signal.h"
+#include "state/rule_kinds.h"
 #include "state/save_data.h"
 #include "state/seams.h"
 
@@ -321,7 +322,7 @@ class GameState : public eng::Trackable {
   static constexpr int64_t CATCH_SOFT_CAP = 25;  // catches per local day at full reward
   static constexpr double SELL_BRED = 2.0;
   static constexpr double SELL_WILD = 0.8;
-  static int64_t sell_base(std::string_view rarity);  // common 30, rare 80, legendary 220
+  static int64_t sell_base(Rarity rarity);  // common 30, rare 80, legendary 220
   static double sell_stage(std::string_view stage);   // egg 0.3 ... adult 1.0; others 1.0
 
   [[nodiscard]] bool spend(int64_t amount);

@@ -13,9 +13,11 @@
 namespace glim {
 
 double GameState::room_temp() const {
-    const std::string part = BugDB::daypart(clock());
-    if (part == "day") return 22.0;
-    if (part == "dusk") return 21.0;
+    switch (BugDB::daypart(clock())) {
+        case Daypart::day: return 22.0;
+        case Daypart::dusk: return 21.0;
+        case Daypart::night: break;
+    }
     return 19.0;
 }
 

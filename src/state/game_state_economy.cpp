@@ -78,12 +78,7 @@ std::optional<DecorEntry> GameState::place_decor(int64_t tid, const std::string&
     int64_t uid = std::max<int64_t>(data.next_uid, 1);
     while (decor_uid_used(*t, uid)) ++uid;
     data.next_uid = uid + 1;
-    DecorEntry e;
-    e.uid = uid;
-    e.item = item;
-    e.x = x;
-    e.z = z;
-    e.rot = rot;
+    const DecorEntry e{.uid = uid, .item = item, .x = x, .z = z, .rot = rot};
     t->decor.push_back(e);
     _autosave();
     return e;
@@ -146,12 +141,7 @@ DeskProp GameState::desk_add(const std::string& item, double x, double z, double
     int64_t uid = std::max<int64_t>(data.desk.next_uid, 1);
     while (prop_uid_used(data.desk, uid)) ++uid;
     data.desk.next_uid = uid + 1;
-    DeskProp p;
-    p.uid = uid;
-    p.item = item;
-    p.x = x;
-    p.z = z;
-    p.rot = rot;
+    const DeskProp p{.uid = uid, .item = item, .x = x, .z = z, .rot = rot};
     data.desk.props.push_back(p);
     _autosave();
     return p;
@@ -194,15 +184,14 @@ Bug GameState::add_bug(std::string_view type_in, int64_t tid, std::string_view s
     }
 
     const double t_now = now();
-    Bug b;
-    b.id = std::max<int64_t>(data.next_id, 1);
-    b.type = type;
-    b.terrarium = tid;
-    b.hunger = 70.0;
-    b.happy = 60.0;
-    b.growth = 0.0;
-    b.caught_at = t_now;
-    b.stage = stage;
+    const Bug b{.id = std::max<int64_t>(data.next_id, 1),
+                .type = type,
+                .terrarium = tid,
+                .hunger = 70.0,
+                .happy = 60.0,
+                .growth = 0.0,
+                .caught_at = t_now,
+                .stage = stage};
     data.next_id = b.id + 1;
     data.total_caught = std::max<int64_t>(data.total_caught, 0) + 1;
     data.bugs.push_back(b);
@@ -233,7 +222,7 @@ int64_t GameState::catch_reward(const std::string& type) {
 
 // ---- selling ----
 
-int64_t GameState::sell_base(std::string_view rarity) { return Wanted::sell_base(rarity); }
+int64_t GameState::sell_base(Rarity rarity) { return Wanted::sell_base(rarity); }
 
 double GameState::sell_stage(std::string_view stage) {
     if (stage == "egg") return 0.3;

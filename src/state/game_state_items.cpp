@@ -54,7 +54,7 @@ std::string GameState::lure_problem(const std::string& id) const {
     if (!row || row->kind != "lure") return "unknown";
     if (item_count(id) < 1) return "none";
     if (!row->time.empty()) {
-        const std::string part = BugDB::daypart(clock());
+        const Daypart part = BugDB::daypart(clock());
         if (std::find(row->time.begin(), row->time.end(), part) == row->time.end()) return "time";
     }
     return "";
@@ -84,7 +84,7 @@ double GameState::spawn_mult(const std::string& type) {
 
 double GameState::spawn_mult(const std::string& type, double x, double z) {
     double m = spawn_mult(type);
-    const std::string_view rarity = BugDB::info(type).rarity;
+    const Rarity rarity = BugDB::info(type).rarity;
     for (const Json& l : active_lures()) {
         const double dx = x - l["x"].get<double>();
         const double dz = z - l["z"].get<double>();

@@ -83,7 +83,7 @@ void GameState::_simulate_bugs(double step, bool offline) {
         if (BugDB::dormant(b->stage)) {
             b->growth = std::min(100.0, b->growth + rate * step * (0.35 + 0.65 * cf));
         } else {
-            const bool ill = !b->ail.empty();
+            const bool ill = !b->ail.none();
             b->hunger = std::max(0.0, b->hunger - HUNGER_DECAY * step);
             double target = std::clamp(
                 0.45 * b->hunger + 0.25 * cleanliness(b->terrarium) + 30.0 * cf, 0.0, 100.0);
@@ -172,7 +172,7 @@ void GameState::_lay_egg(int64_t parent_id, bool offline) {
     egg.parent = parent_id;
     const std::string morph = BugDB::morph_of(egg.type);
     egg.morph = (!morph.empty() && rng().randf() < BugDB::MORPH_CHANCE) ? morph : "";
-    egg.ail = "";
+    egg.ail = Ailment::none;
     egg.ail_cure = 0.0;
     data.bugs.push_back(egg);  // `parent` may dangle from here on
 
@@ -253,42 +253,44 @@ void GameState::_ailments(int64_t tid, double step, bool offline) {
     for (int64_t id : ids) {
         Bug* b = _find_bug(id);
         if (!b) continue;
-        if (b->ail.empty()) {
+        if (b->ail.none()) {
             if (BugDB::dormant(b->stage)) continue;
-            std::string cause;
+            Ailment cause = Ailment::none;
             if (bad.dirty > BugDB::AIL_ONSET) {
-                cause = "mites";
+                cause = Ailment::mites;
             } else if (bad.wet > BugDB::AIL_ONSET) {
-                cause = "mould";
+                cause = Ailment::mould;
             } else if (bad.dry > BugDB::AIL_ONSET && b->stage == "adult" &&
                        BugDB::can_shed(b->type)) {
-                cause = "shed";
+                cause = Ailment::shed;
             }
-            if (cause.empty() || !(rng().randf() < BugDB::AIL_CHANCE * step)) continue;
+            if (cause == Ailment::none || !(rng().randf() < BugDB::AIL_CHANCE * step)) continue;
             b->ail = cause;
             b->ail_cure = 0.0;
             const Bug copy = *b;
             stat("fell_ill");
-            ailment_changed.emit(copy, cause, false);
+            ailment_changed.emit(copy, copy.ail.name(), false);
             if (!offline) _save_after_simulate = true;  // a catch-up leaves it to the next save
         } else {
-            const std::string ail = b->ail;
-            if (ail == "mites") mites_seen = true;
+            const AilmentName ail = b->ail;
             bool holds = true;  // an ailment the game does not know heals on its own
-            if (ail == "mites") {
-                holds = drops && clean >= 90.0;
-            } else if (ail == "mould") {
-                holds = humid < 70.0 && clean >= 80.0;
-            } else if (ail == "shed") {
-                holds = humid >= 50.0 && humid <= 75.0;
+            switch (ail.id()) {
+                case Ailment::mites:
+                    mites_seen = true;
+                    holds = drops && clean >= 90.0;
+                    break;
+                case Ailment::mould: holds = humid < 70.0 && clean >= 80.0; break;
+                case Ailment::shed: holds = humid >= 50.0 && humid <= 75.0; break;
+                case Ailment::none:
+                case Ailment::other: break;
             }
             b->ail_cure = holds ? b->ail_cure + step : 0.0;
             if (b->ail_cure < BugDB::AIL_CURE_HOLD) continue;
-            b->ail = "";
+            b->ail = Ailment::none;
             b->ail_cure = 0.0;
             const Bug copy = *b;
             stat("cured");
-            ailment_changed.emit(copy, ail, true);
+            ailment_changed.emit(copy, ail.name(), true);
             if (!offline) _save_after_simulate = true;
         }
     }
@@ -299,12 +301,12 @@ void GameState::_ailments(int64_t tid, double step, bool offline) {
 }
 
 std::string GameState::ailment_hint(const Bug& b) const {
-    if (b.ail.empty()) return "";
-    if (b.ail == "mites") {
+    if (b.ail.none()) return "";
+    if (b.ail == Ailment::mites) {
         const Terrarium* t = _find_terrarium(b.terrarium);
         if (!t || !t->drops) return "ail_mites_drops";
     }
-    return "ail_" + b.ail + "_fix";
+    return "ail_" + b.ail.name() + "_fix";
 }
 
 // ---- life events, sightings, threats ----

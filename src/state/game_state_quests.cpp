@@ -216,7 +216,7 @@ std::array<int64_t, 2> GameState::goal_progress(const ChapterGoal& goal) const {
         have = data.found.count(goal.k) ? 1 : 0;
     } else if (t == "legendary") {
         for (const auto& [type, f] : data.found)
-            if (BugDB::known(type) && BugDB::info(type).rarity == "legendary") ++have;
+            if (BugDB::known(type) && BugDB::info(type).rarity == Rarity::legendary) ++have;
     } else if (t == "found") {
         have = static_cast<int64_t>(data.found.size());
     } else if (t == "cultures") {

@@ -8,16 +8,16 @@ namespace {
 
 constexpr std::string_view FRUIT_TYPES[] = {"butterfly", "bee", "firefly", "stag_beetle"};
 constexpr std::string_view LIGHT_TYPES[] = {"firefly", "mantis", "stag_beetle"};
-constexpr std::string_view LIGHT_TIME[] = {"dusk", "night"};
+constexpr Daypart LIGHT_TIME[] = {Daypart::dusk, Daypart::night};
 
 constexpr ShopItemRow ITEM_ROWS[] = {
-    {"lure_fruit", 120, "lure", 10.0, 2.5, FRUIT_TYPES, {}, false},
-    {"lure_light", 200, "lure", 10.0, 3.0, LIGHT_TYPES, LIGHT_TIME, false},
-    {"lure_log", 300, "lure", 15.0, 3.0, {}, {}, true},
-    {"incubator", 80, "tool", 0.0, 1.0, {}, {}, false},
-    {"mite_drops", 60, "tool", 0.0, 1.0, {}, {}, false},
-    {"trap_cup", 60, "trap", 0.0, 1.0, {}, {}, false},
-    {"dip_net", 250, "gear", 0.0, 1.0, {}, {}, false},
+    {.id = "lure_fruit", .cost = 120, .kind = "lure", .minutes = 10.0, .mult = 2.5, .types = FRUIT_TYPES},
+    {.id = "lure_light", .cost = 200, .kind = "lure", .minutes = 10.0, .mult = 3.0, .types = LIGHT_TYPES, .time = LIGHT_TIME},
+    {.id = "lure_log", .cost = 300, .kind = "lure", .minutes = 15.0, .mult = 3.0, .legendary = true},
+    {.id = "incubator", .cost = 80, .kind = "tool"},
+    {.id = "mite_drops", .cost = 60, .kind = "tool"},
+    {.id = "trap_cup", .cost = 60, .kind = "trap"},
+    {.id = "dip_net", .cost = 250, .kind = "gear"},
 };
 
 }  // namespace
@@ -40,11 +40,11 @@ std::vector<std::string> ItemsDB::lures() {
   return out;
 }
 
-bool ItemsDB::boosts(std::string_view lure, std::string_view type, std::string_view rarity) {
+bool ItemsDB::boosts(std::string_view lure, std::string_view type, Rarity rarity) {
   const ShopItemRow* row = item(lure);
   if (!row) return false;
   if (std::find(row->types.begin(), row->types.end(), type) != row->types.end()) return true;
-  return row->legendary && rarity == "legendary";
+  return row->legendary && rarity == Rarity::legendary;
 }
 
 }  // namespace glim

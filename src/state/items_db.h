@@ -8,16 +8,18 @@
 #include <string_view>
 #include <vector>
 
+#include "state/rule_kinds.h"
+
 namespace glim {
 
 struct ShopItemRow {
   std::string_view id;
   int64_t cost = 0;
-  std::string_view kind;                   // "lure", "tool", "trap" or "gear"
+  std::string_view kind{};                 // "lure", "tool", "trap" or "gear"
   double minutes = 0.0;                    // lures: how long one works
   double mult = 1.0;                       // lures: spawn weight factor
-  std::span<const std::string_view> types; // lures: species boosted
-  std::span<const std::string_view> time;  // lures: dayparts it may be laid in; empty = any
+  std::span<const std::string_view> types{};  // lures: species boosted
+  std::span<const Daypart> time{};            // lures: dayparts it may be laid in; empty = any
   bool legendary = false;                  // lures: boosts every legendary species too
 };
 
@@ -31,7 +33,7 @@ class ItemsDB {
 
   static const ShopItemRow* item(std::string_view id);  // null for an unknown id
   static std::vector<std::string> lures();
-  static bool boosts(std::string_view lure, std::string_view type, std::string_view rarity);
+  static bool boosts(std::string_view lure, std::string_view type, Rarity rarity);
 };
 
 }  // namespace glim

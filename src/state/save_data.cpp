@@ -1,6 +1,9 @@
 #include "state/save_data.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <type_traits>
 
 #include "state/json_read.h"
 
@@ -10,288 +13,294 @@ using namespace save_read;
 
 namespace {
 
-void read_string_list(const Json& v, std::vector<std::string>& out) {
-  if (!v.is_array()) return;
+// ---- one codec per value type ----
+// read_value takes the value only when it has a usable type; write_value gives its JSON.
+
+bool read_value(const Json& v, double& out) { return number(v, out); }
+bool read_value(const Json& v, int64_t& out) { return integer(v, out); }
+bool read_value(const Json& v, bool& out) { return boolean(v, out); }
+bool read_value(const Json& v, std::string& out) { return string(v, out); }
+
+bool read_value(const Json& v, AilmentName& out) {
+  if (!v.is_string()) return false;
+  out = AilmentName::parse(v.get<std::string>());
+  return true;
+}
+
+bool read_value(const Json& v, std::vector<std::string>& out) {
+  if (!v.is_array()) return false;
   out.clear();
   for (const Json& s : v) {
     if (s.is_string()) out.push_back(s.get<std::string>());
   }
+  return true;
 }
 
-Json string_list(const std::vector<std::string>& list) {
+bool read_value(const Json& v, std::optional<int64_t>& out) {
+  int64_t n = 0;
+  if (!integer(v, n)) return false;
+  out = n;
+  return true;
+}
+
+bool read_value(const Json& v, std::optional<std::string>& out) {
+  if (!v.is_string()) return false;
+  out = v.get<std::string>();
+  return true;
+}
+
+bool read_value(const Json& v, std::optional<bool>& out) {
+  if (!v.is_boolean()) return false;
+  out = v.get<bool>();
+  return true;
+}
+
+// records with a table below
+bool read_value(const Json& v, BadTimers& out);
+Json write_value(const BadTimers& b);
+
+// a loose sub-document of any shape
+bool read_value(const Json& v, Json& out) {
+  out = v;
+  return true;
+}
+
+bool read_value(const Json& v, std::array<double, 2>& out) {
+  if (!v.is_array() || v.size() < 2) return false;
+  number(v[0], out[0]);
+  number(v[1], out[1]);
+  return true;
+}
+
+// a list of records: elements that are not objects are dropped
+template <class R>
+bool read_value(const Json& v, std::vector<R>& out) {
+  if (!v.is_array()) return false;
+  out.clear();
+  out.reserve(v.size());
+  for (const Json& e : v) {
+    if (!e.is_object()) continue;
+    R r;
+    apply_json(r, e);
+    out.push_back(std::move(r));
+  }
+  return true;
+}
+
+Json write_value(double v) { return v; }
+Json write_value(int64_t v) { return v; }
+Json write_value(bool v) { return v; }
+Json write_value(const std::string& v) { return v; }
+Json write_value(const AilmentName& v) { return v.name(); }
+Json write_value(const Json& v) { return v; }
+Json write_value(const std::array<double, 2>& v) { return Json::array({v[0], v[1]}); }
+Json write_value(const DeskLayout& d) { return to_json(d); }
+Json write_value(const Setup& s) { return to_json(s); }
+
+Json write_value(const std::vector<std::string>& list) {
   Json a = Json::array();
   for (const std::string& s : list) a.push_back(s);
   return a;
 }
 
+template <class T>
+Json write_value(const std::optional<T>& v) {
+  return write_value(*v);
+}
+
+template <class R>
+Json write_value(const std::vector<R>& list) {
+  Json a = Json::array();
+  for (const R& r : list) a.push_back(to_json(r));
+  return a;
+}
+
+Json write_value(const std::map<std::string, int64_t>& counts) {
+  Json o = Json::object();
+  for (const auto& [key, n] : counts) o[key] = n;
+  return o;
+}
+
+template <class R>
+Json write_value(const std::map<std::string, R>& records) {
+  Json o = Json::object();
+  for (const auto& [key, r] : records) o[key] = to_json(r);
+  return o;
+}
+
+// Whether a value that is written only when set is set.
+bool is_set(bool v) { return v; }
+bool is_set(int64_t v) { return v != 0; }
+bool is_set(const std::string& v) { return !v.empty(); }
+bool is_set(const std::vector<std::string>& v) { return !v.empty(); }
+bool is_set(const Json& v) { return !v.is_null(); }
+template <class T>
+bool is_set(const std::optional<T>& v) {
+  return v.has_value();
+}
+
+// ---- field tables ----
+// One row per key of a record, in the order the file holds them. The reader and the
+// writer both walk the same table, so a field cannot be read and then lost on save.
+
+template <class R>
+struct Field {
+  const char* key;
+  void (*read)(R& r, const Json& v, const ReadDefaults& defaults);
+  void (*write)(const R& r, Json& out, const char* key);
+};
+
+template <auto M>
+struct Member;
+template <class R, class T, T R::*M>
+struct Member<M> {
+  using Record = R;
+};
+
+// Read when of a usable type, always written.
+template <auto M, class R = typename Member<M>::Record>
+constexpr Field<R> plain(const char* key) {
+  return {key, [](R& r, const Json& v, const ReadDefaults&) { read_value(v, r.*M); },
+          [](const R& r, Json& out, const char* k) { out[k] = write_value(r.*M); }};
+}
+
+// Read when of a usable type, written only when set (absent means unset).
+template <auto M, class R = typename Member<M>::Record>
+constexpr Field<R> sparse(const char* key) {
+  return {key, [](R& r, const Json& v, const ReadDefaults&) { read_value(v, r.*M); },
+          [](const R& r, Json& out, const char* k) {
+            if (is_set(r.*M)) out[k] = write_value(r.*M);
+          }};
+}
+
+// Read with a function of its own, always written.
+template <auto M, class R = typename Member<M>::Record>
+constexpr Field<R> custom(const char* key,
+                          std::type_identity_t<void (*)(R&, const Json&, const ReadDefaults&)> read) {
+  return {key, read, [](const R& r, Json& out, const char* k) { out[k] = write_value(r.*M); }};
+}
+
+template <class R, size_t N>
+const Field<R>* find_field(const std::array<Field<R>, N>& table, const std::string& key) {
+  for (const Field<R>& f : table) {
+    if (key == f.key) return &f;
+  }
+  return nullptr;
+}
+
+// Keys of the file in their own order; unknown keys go to `extra`.
+template <class R, size_t N>
+void read_fields(R& r, const Json& j, const std::array<Field<R>, N>& table, const ReadDefaults& defaults = {}) {
+  if (!j.is_object()) return;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (const Field<R>* f = find_field(table, it.key())) {
+      f->read(r, it.value(), defaults);
+    } else {
+      keep_extra(r.extra, it.key(), it.value());
+    }
+  }
+}
+
+template <class R, size_t N>
+Json write_fields(const R& r, const std::array<Field<R>, N>& table) {
+  Json j = Json::object();
+  for (const Field<R>& f : table) f.write(r, j, f.key);
+  add_extra(j, r.extra);
+  return j;
+}
+
+template <class R, class... F>
+constexpr std::array<Field<R>, sizeof...(F)> table_of(F... fields) {
+  return {fields...};
+}
+
+// ---- the records ----
+
+const auto DECOR_FIELDS = table_of<DecorEntry>(plain<&DecorEntry::uid>("uid"), plain<&DecorEntry::item>("item"),
+                                               plain<&DecorEntry::x>("x"), plain<&DecorEntry::z>("z"),
+                                               plain<&DecorEntry::rot>("rot"));
+
+const auto DESK_FIELDS = table_of<DeskLayout>(plain<&DeskLayout::terrarium>("terrarium"),
+                                              plain<&DeskLayout::props>("props"),
+                                              plain<&DeskLayout::next_uid>("next_uid"));
+
+const auto BAD_FIELDS = table_of<BadTimers>(plain<&BadTimers::dirty>("dirty"), plain<&BadTimers::wet>("wet"),
+                                            plain<&BadTimers::dry>("dry"));
+
+// The timers come whole: a "bad" object replaces all three.
+bool read_value(const Json& v, BadTimers& out) {
+  if (!v.is_object()) return false;
+  out = BadTimers{};
+  read_fields(out, v, BAD_FIELDS);
+  return true;
+}
+
+Json write_value(const BadTimers& b) { return write_fields(b, BAD_FIELDS); }
+
+const auto TERRARIUM_FIELDS = table_of<Terrarium>(
+    plain<&Terrarium::id>("id"), plain<&Terrarium::substrate>("substrate"), plain<&Terrarium::clean>("clean"),
+    plain<&Terrarium::glass>("glass"), plain<&Terrarium::decor>("decor"), plain<&Terrarium::humid>("humid"),
+    plain<&Terrarium::temp>("temp"), plain<&Terrarium::water>("water"), plain<&Terrarium::heat>("heat"),
+    plain<&Terrarium::kind>("kind"), plain<&Terrarium::bad>("bad"), plain<&Terrarium::drops>("drops"),
+    sparse<&Terrarium::smudge>("smudge"), sparse<&Terrarium::backdrop>("backdrop"));
+
+const auto BUG_FIELDS = table_of<Bug>(
+    plain<&Bug::id>("id"), plain<&Bug::type>("type"), plain<&Bug::terrarium>("terrarium"),
+    plain<&Bug::hunger>("hunger"), plain<&Bug::happy>("happy"), plain<&Bug::growth>("growth"),
+    plain<&Bug::caught_at>("caught_at"), plain<&Bug::stage>("stage"), sparse<&Bug::bred>("bred"),
+    sparse<&Bug::parent>("parent"), plain<&Bug::morph>("morph"), plain<&Bug::ail>("ail"),
+    plain<&Bug::ail_cure>("ail_cure"));
+
+const auto FOUND_FIELDS = table_of<FoundEntry>(plain<&FoundEntry::n>("n"), plain<&FoundEntry::first>("first"),
+                                               plain<&FoundEntry::stages>("stages"),
+                                               sparse<&FoundEntry::bred>("bred"),
+                                               sparse<&FoundEntry::morphs>("morphs"));
+
+const auto CULTURE_FIELDS = table_of<Culture>(plain<&Culture::pop>("pop"), plain<&Culture::fed>("fed"));
+
+// A flag that is not a boolean counts as bought, like a missing one.
+void read_bought(bool& flag, const Json& v) {
+  if (!boolean(v, flag)) flag = true;
+}
+
+const auto SETUP_FIELDS = table_of<Setup>(
+    custom<&Setup::desk>("desk", [](Setup& s, const Json& v, const ReadDefaults&) { read_bought(s.desk, v); }),
+    custom<&Setup::tank>("tank", [](Setup& s, const Json& v, const ReadDefaults&) { read_bought(s.tank, v); }));
+
 }  // namespace
+
+// ---- records ----
 
 bool FoundEntry::has_stage(const std::string& stage) const {
   return std::find(stages.begin(), stages.end(), stage) != stages.end();
 }
 
-// ---- decor entry / desk prop ----
+void apply_json(DecorEntry& e, const Json& j) { read_fields(e, j, DECOR_FIELDS); }
+Json to_json(const DecorEntry& e) { return write_fields(e, DECOR_FIELDS); }
 
-void apply_json(DecorEntry& e, const Json& j) {
-  if (!j.is_object()) return;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& k = it.key();
-    const Json& v = it.value();
-    if (k == "uid") integer(v, e.uid);
-    else if (k == "item") string(v, e.item);
-    else if (k == "x") number(v, e.x);
-    else if (k == "z") number(v, e.z);
-    else if (k == "rot") number(v, e.rot);
-    else keep_extra(e.extra, k, v);
-  }
-}
+void apply_json(DeskLayout& d, const Json& j) { read_fields(d, j, DESK_FIELDS); }
+Json to_json(const DeskLayout& d) { return write_fields(d, DESK_FIELDS); }
 
-Json to_json(const DecorEntry& e) {
-  Json j = Json::object();
-  j["uid"] = e.uid;
-  j["item"] = e.item;
-  j["x"] = e.x;
-  j["z"] = e.z;
-  j["rot"] = e.rot;
-  add_extra(j, e.extra);
-  return j;
-}
+void apply_json(Terrarium& t, const Json& j) { read_fields(t, j, TERRARIUM_FIELDS); }
+Json to_json(const Terrarium& t) { return write_fields(t, TERRARIUM_FIELDS); }
 
-// ---- desk layout ----
+void apply_json(Bug& b, const Json& j) { read_fields(b, j, BUG_FIELDS); }
+Json to_json(const Bug& b) { return write_fields(b, BUG_FIELDS); }
 
-void apply_json(DeskLayout& d, const Json& j) {
-  if (!j.is_object()) return;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& k = it.key();
-    const Json& v = it.value();
-    if (k == "terrarium") {
-      if (v.is_array() && v.size() >= 2) {
-        number(v[0], d.terrarium[0]);
-        number(v[1], d.terrarium[1]);
-      }
-    } else if (k == "props") {
-      if (!v.is_array()) continue;
-      d.props.clear();
-      for (const Json& p : v) {
-        if (!p.is_object()) continue;
-        DeskProp prop;
-        apply_json(prop, p);
-        d.props.push_back(std::move(prop));
-      }
-    } else if (k == "next_uid") {
-      integer(v, d.next_uid);
-    } else {
-      keep_extra(d.extra, k, v);
-    }
-  }
-}
+void apply_json(FoundEntry& f, const Json& j) { read_fields(f, j, FOUND_FIELDS); }
+Json to_json(const FoundEntry& f) { return write_fields(f, FOUND_FIELDS); }
 
-Json to_json(const DeskLayout& d) {
-  Json j = Json::object();
-  j["terrarium"] = Json::array({d.terrarium[0], d.terrarium[1]});
-  Json props = Json::array();
-  for (const DeskProp& p : d.props) props.push_back(to_json(p));
-  j["props"] = std::move(props);
-  j["next_uid"] = d.next_uid;
-  add_extra(j, d.extra);
-  return j;
-}
-
-// ---- terrarium ----
-
-static void apply_bad(BadTimers& b, const Json& j) {
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& k = it.key();
-    if (k == "dirty") number(it.value(), b.dirty);
-    else if (k == "wet") number(it.value(), b.wet);
-    else if (k == "dry") number(it.value(), b.dry);
-    else keep_extra(b.extra, k, it.value());
-  }
-}
-
-void apply_json(Terrarium& t, const Json& j) {
-  if (!j.is_object()) return;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& k = it.key();
-    const Json& v = it.value();
-    if (k == "id") integer(v, t.id);
-    else if (k == "kind") string(v, t.kind);
-    else if (k == "substrate") string(v, t.substrate);
-    else if (k == "clean") number(v, t.clean);
-    else if (k == "glass") number(v, t.glass);
-    else if (k == "humid") number(v, t.humid);
-    else if (k == "temp") number(v, t.temp);
-    else if (k == "water") number(v, t.water);
-    else if (k == "heat") integer(v, t.heat);
-    else if (k == "drops") boolean(v, t.drops);
-    else if (k == "backdrop") boolean(v, t.backdrop);
-    else if (k == "smudge") string(v, t.smudge);
-    else if (k == "bad") {
-      if (v.is_object()) {
-        t.bad = BadTimers{};
-        apply_bad(t.bad, v);
-      }
-    } else if (k == "decor") {
-      if (!v.is_array()) continue;
-      t.decor.clear();
-      t.decor.reserve(v.size());
-      for (const Json& e : v) {
-        if (!e.is_object()) continue;
-        DecorEntry entry;
-        apply_json(entry, e);
-        t.decor.push_back(std::move(entry));
-      }
-    } else {
-      keep_extra(t.extra, k, v);
-    }
-  }
-}
-
-Json to_json(const Terrarium& t) {
-  Json j = Json::object();
-  j["id"] = t.id;
-  j["substrate"] = t.substrate;
-  j["clean"] = t.clean;
-  j["glass"] = t.glass;
-  Json decor = Json::array();
-  for (const DecorEntry& e : t.decor) decor.push_back(to_json(e));
-  j["decor"] = std::move(decor);
-  j["humid"] = t.humid;
-  j["temp"] = t.temp;
-  j["water"] = t.water;
-  j["heat"] = t.heat;
-  j["kind"] = t.kind;
-  Json bad = Json::object();
-  bad["dirty"] = t.bad.dirty;
-  bad["wet"] = t.bad.wet;
-  bad["dry"] = t.bad.dry;
-  add_extra(bad, t.bad.extra);
-  j["bad"] = std::move(bad);
-  j["drops"] = t.drops;
-  if (!t.smudge.empty()) j["smudge"] = t.smudge;
-  if (t.backdrop) j["backdrop"] = true;
-  add_extra(j, t.extra);
-  return j;
-}
-
-// ---- bug ----
-
-void apply_json(Bug& b, const Json& j) {
-  if (!j.is_object()) return;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& k = it.key();
-    const Json& v = it.value();
-    if (k == "id") integer(v, b.id);
-    else if (k == "type") string(v, b.type);
-    else if (k == "terrarium") integer(v, b.terrarium);
-    else if (k == "hunger") number(v, b.hunger);
-    else if (k == "happy") number(v, b.happy);
-    else if (k == "growth") number(v, b.growth);
-    else if (k == "caught_at") number(v, b.caught_at);
-    else if (k == "stage") string(v, b.stage);
-    else if (k == "bred") boolean(v, b.bred);
-    else if (k == "parent") {
-      int64_t p = 0;
-      if (integer(v, p)) b.parent = p;
-    } else if (k == "morph") string(v, b.morph);
-    else if (k == "ail") string(v, b.ail);
-    else if (k == "ail_cure") number(v, b.ail_cure);
-    else keep_extra(b.extra, k, v);
-  }
-}
-
-Json to_json(const Bug& b) {
-  Json j = Json::object();
-  j["id"] = b.id;
-  j["type"] = b.type;
-  j["terrarium"] = b.terrarium;
-  j["hunger"] = b.hunger;
-  j["happy"] = b.happy;
-  j["growth"] = b.growth;
-  j["caught_at"] = b.caught_at;
-  j["stage"] = b.stage;
-  if (b.bred) j["bred"] = true;
-  if (b.parent) j["parent"] = *b.parent;
-  j["morph"] = b.morph;
-  j["ail"] = b.ail;
-  j["ail_cure"] = b.ail_cure;
-  add_extra(j, b.extra);
-  return j;
-}
-
-// ---- found entry ----
-
-void apply_json(FoundEntry& f, const Json& j) {
-  if (!j.is_object()) return;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& k = it.key();
-    const Json& v = it.value();
-    if (k == "n") integer(v, f.n);
-    else if (k == "first") number(v, f.first);
-    else if (k == "stages") read_string_list(v, f.stages);
-    else if (k == "bred") integer(v, f.bred);
-    else if (k == "morphs") read_string_list(v, f.morphs);
-    else keep_extra(f.extra, k, v);
-  }
-}
-
-Json to_json(const FoundEntry& f) {
-  Json j = Json::object();
-  j["n"] = f.n;
-  j["first"] = f.first;
-  j["stages"] = string_list(f.stages);
-  if (f.bred != 0) j["bred"] = f.bred;
-  if (!f.morphs.empty()) j["morphs"] = string_list(f.morphs);
-  add_extra(j, f.extra);
-  return j;
-}
-
-// ---- culture ----
-
-void apply_json(Culture& c, const Json& j) {
-  if (!j.is_object()) return;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& k = it.key();
-    if (k == "pop") number(it.value(), c.pop);
-    else if (k == "fed") number(it.value(), c.fed);
-    else keep_extra(c.extra, k, it.value());
-  }
-}
-
-Json to_json(const Culture& c) {
-  Json j = Json::object();
-  j["pop"] = c.pop;
-  j["fed"] = c.fed;
-  add_extra(j, c.extra);
-  return j;
-}
-
-// ---- setup ----
+void apply_json(Culture& c, const Json& j) { read_fields(c, j, CULTURE_FIELDS); }
+Json to_json(const Culture& c) { return write_fields(c, CULTURE_FIELDS); }
 
 void apply_json(Setup& s, const Json& j) {
   if (!j.is_object()) return;
   // a flag the file lacks counts as bought
   s.desk = true;
   s.tank = true;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& k = it.key();
-    if (k == "desk") {
-      if (!boolean(it.value(), s.desk)) s.desk = true;
-    } else if (k == "tank") {
-      if (!boolean(it.value(), s.tank)) s.tank = true;
-    } else {
-      keep_extra(s.extra, k, it.value());
-    }
-  }
+  read_fields(s, j, SETUP_FIELDS);
 }
-
-Json to_json(const Setup& s) {
-  Json j = Json::object();
-  j["desk"] = s.desk;
-  j["tank"] = s.tank;
-  add_extra(j, s.extra);
-  return j;
-}
+Json to_json(const Setup& s) { return write_fields(s, SETUP_FIELDS); }
 
 // ---- life event ----
 
@@ -301,62 +310,159 @@ Json to_json(const LifeEvent& e) {
 
 // ---- whole save data ----
 
-Json to_json(const SaveData& d) {
-  Json j = Json::object();
-  j["version"] = d.version;
-  j["lang"] = d.lang;
-  j["coins"] = d.coins;
-  j["active"] = d.active;
-  j["next_id"] = d.next_id;
-  j["next_tid"] = d.next_tid;
-  j["next_uid"] = d.next_uid;
-  j["total_caught"] = d.total_caught;
-  j["last_time"] = d.last_time;
-  Json terrariums = Json::array();
-  for (const Terrarium& t : d.terrariums) terrariums.push_back(to_json(t));
-  j["terrariums"] = std::move(terrariums);
-  j["owned_substrates"] = string_list(d.owned_substrates);
-  Json stock = Json::object();
-  for (const auto& [item, n] : d.decor_stock) stock[item] = n;
-  j["decor_stock"] = std::move(stock);
-  Json bugs = Json::array();
-  for (const Bug& b : d.bugs) bugs.push_back(to_json(b));
-  j["bugs"] = std::move(bugs);
-  j["desk"] = to_json(d.desk);
-  j["world_seed"] = d.world_seed;
-  j["discovered"] = string_list(d.discovered);
-  j["tutorial_done"] = d.tutorial_done;
-  j["sound"] = d.sound;
-  j["music"] = d.music;
-  j["fps"] = d.fps;
-  Json found = Json::object();
-  for (const auto& [type, f] : d.found) found[type] = to_json(f);
-  j["found"] = std::move(found);
-  j["daily"] = d.daily;
-  j["login"] = d.login;
-  j["notify"] = d.notify;
-  Json cultures = Json::object();
-  for (const auto& [id, c] : d.cultures) cultures[id] = to_json(c);
-  j["cultures"] = std::move(cultures);
-  j["story"] = d.story;
-  j["stats"] = d.stats;
-  j["events"] = d.events;
-  j["setup"] = to_json(d.setup);
-  Json items = Json::object();
-  for (const auto& [item, n] : d.items) items[item] = n;
-  j["items"] = std::move(items);
-  j["lures"] = d.lures;
-  j["traps"] = d.traps;
-  j["board"] = d.board;
-  j["photos"] = d.photos;
-  j["moments"] = d.moments;
-  if (d.gfx) j["gfx"] = *d.gfx;
-  if (d.notify_asked) j["notify_asked"] = *d.notify_asked;
-  if (d.welcome_seen) j["welcome_seen"] = *d.welcome_seen;
-  if (!d.poll.is_null()) j["poll"] = d.poll;
-  if (!d.review.is_null()) j["review"] = d.review;
-  add_extra(j, d.extra);
-  return j;
+namespace {
+
+using SaveField = Field<SaveData>;
+
+// Counts by key; a count that is not a number is 0.
+bool read_counts(const Json& v, std::map<std::string, int64_t>& out) {
+  if (!v.is_object()) return false;
+  out.clear();
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    int64_t n = 0;
+    integer(it.value(), n);
+    out[it.key()] = n;
+  }
+  return true;
 }
+
+// An object only; anything else keeps what is there.
+bool read_object(const Json& v, Json& out) {
+  if (!v.is_object()) return false;
+  out = v;
+  return true;
+}
+
+// An array keeping only its object elements; anything else gives an empty array.
+void read_objects(const Json& v, Json& out) {
+  out = Json::array();
+  if (!v.is_array()) return;
+  for (const Json& e : v) {
+    if (e.is_object()) out.push_back(e);
+  }
+}
+
+bool has_number(const Json& obj, const char* key) {
+  auto it = obj.find(key);
+  return it != obj.end() && it->is_number() && std::isfinite(it->get<double>());
+}
+
+template <auto M>
+constexpr SaveField counts(const char* key) {
+  return custom<M>(key, [](SaveData& d, const Json& v, const ReadDefaults&) { read_counts(v, d.*M); });
+}
+
+template <auto M>
+constexpr SaveField object(const char* key) {
+  return custom<M>(key, [](SaveData& d, const Json& v, const ReadDefaults&) { read_object(v, d.*M); });
+}
+
+template <auto M>
+constexpr SaveField objects(const char* key) {
+  return custom<M>(key, [](SaveData& d, const Json& v, const ReadDefaults&) { read_objects(v, d.*M); });
+}
+
+// Terrariums start at room temperature, and a terrarium from before the glass had its
+// own clarity takes the floor's.
+void read_terrariums(SaveData& d, const Json& v, const ReadDefaults& defaults) {
+  if (!v.is_array()) return;
+  d.terrariums.clear();
+  d.terrariums.reserve(v.size());
+  for (const Json& tj : v) {
+    if (!tj.is_object()) continue;
+    Terrarium t;
+    t.temp = defaults.room_temp;
+    t.heat = 0;
+    apply_json(t, tj);
+    if (!has_number(tj, "glass")) t.glass = has_number(tj, "clean") ? t.clean : 100.0;
+    d.terrariums.push_back(std::move(t));
+  }
+}
+
+// A creature without a catch time was caught when the game was last saved.
+void read_bugs(SaveData& d, const Json& v, const ReadDefaults&) {
+  if (!v.is_array()) return;
+  d.bugs.clear();
+  d.bugs.reserve(v.size());
+  for (const Json& bj : v) {
+    if (!bj.is_object()) continue;
+    Bug b;
+    b.caught_at = d.last_time;
+    apply_json(b, bj);
+    d.bugs.push_back(std::move(b));
+  }
+}
+
+// Entries that are not objects are dropped; a missing stage list is from before stages
+// and means the adult.
+void read_found(SaveData& d, const Json& v, const ReadDefaults&) {
+  if (!v.is_object()) return;
+  d.found.clear();
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    if (!it.value().is_object()) continue;
+    FoundEntry f;
+    apply_json(f, it.value());
+    auto st = it.value().find("stages");
+    if (st == it.value().end() || !st->is_array()) f.stages = {"adult"};
+    d.found[it.key()] = std::move(f);
+  }
+}
+
+void read_cultures(SaveData& d, const Json& v, const ReadDefaults&) {
+  if (!v.is_object()) return;
+  d.cultures.clear();
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    if (!it.value().is_object()) continue;
+    Culture c;
+    apply_json(c, it.value());
+    d.cultures[it.key()] = std::move(c);
+  }
+}
+
+// A desk from the file starts from an empty layout (prop uids from 100).
+void read_desk(SaveData& d, const Json& v, const ReadDefaults&) {
+  if (!v.is_object()) return;
+  d.desk = DeskLayout{};
+  d.desk.next_uid = 100;
+  apply_json(d.desk, v);
+}
+
+void read_setup(SaveData& d, const Json& v, const ReadDefaults&) { apply_json(d.setup, v); }
+
+// Read in this order: the creatures' catch time falls back on last_time, read before them.
+const auto SAVE_FIELDS = table_of<SaveData>(
+    plain<&SaveData::version>("version"), plain<&SaveData::lang>("lang"), plain<&SaveData::coins>("coins"),
+    plain<&SaveData::active>("active"), plain<&SaveData::next_id>("next_id"),
+    plain<&SaveData::next_tid>("next_tid"), plain<&SaveData::next_uid>("next_uid"),
+    plain<&SaveData::total_caught>("total_caught"), plain<&SaveData::last_time>("last_time"),
+    custom<&SaveData::terrariums>("terrariums", read_terrariums),
+    plain<&SaveData::owned_substrates>("owned_substrates"), counts<&SaveData::decor_stock>("decor_stock"),
+    custom<&SaveData::bugs>("bugs", read_bugs), custom<&SaveData::desk>("desk", read_desk),
+    plain<&SaveData::world_seed>("world_seed"), plain<&SaveData::discovered>("discovered"),
+    plain<&SaveData::tutorial_done>("tutorial_done"), plain<&SaveData::sound>("sound"),
+    plain<&SaveData::music>("music"), plain<&SaveData::fps>("fps"), custom<&SaveData::found>("found", read_found),
+    object<&SaveData::daily>("daily"), object<&SaveData::login>("login"), plain<&SaveData::notify>("notify"),
+    custom<&SaveData::cultures>("cultures", read_cultures), object<&SaveData::story>("story"),
+    object<&SaveData::stats>("stats"), object<&SaveData::events>("events"),
+    custom<&SaveData::setup>("setup", read_setup), counts<&SaveData::items>("items"),
+    objects<&SaveData::lures>("lures"), objects<&SaveData::traps>("traps"), object<&SaveData::board>("board"),
+    object<&SaveData::photos>("photos"), object<&SaveData::moments>("moments"), sparse<&SaveData::gfx>("gfx"),
+    sparse<&SaveData::notify_asked>("notify_asked"), sparse<&SaveData::welcome_seen>("welcome_seen"),
+    sparse<&SaveData::poll>("poll"), sparse<&SaveData::review>("review"));
+
+}  // namespace
+
+void apply_json(SaveData& d, const Json& j, const ReadDefaults& defaults) {
+  if (!j.is_object()) return;
+  for (const SaveField& f : SAVE_FIELDS) {
+    auto it = j.find(f.key);
+    if (it != j.end()) f.read(d, *it, defaults);
+  }
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (!find_field(SAVE_FIELDS, it.key())) keep_extra(d.extra, it.key(), it.value());
+  }
+}
+
+Json to_json(const SaveData& d) { return write_fields(d, SAVE_FIELDS); }
 
 }  // namespace glim

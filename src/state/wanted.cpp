@@ -40,25 +40,25 @@ bool WantedRequest::from_json(const eng::Json& v, WantedRequest& out) {
     return true;
 }
 
-int64_t Wanted::sell_base(std::string_view rarity) {
-    if (rarity == "rare") return 80;
-    if (rarity == "legendary") return 220;
+int64_t Wanted::sell_base(Rarity rarity) {
+    if (rarity == Rarity::rare) return 80;
+    if (rarity == Rarity::legendary) return 220;
     return 30;
 }
 
-const std::vector<std::string>& Wanted::group(std::string_view rarity) {
+const std::vector<std::string>& Wanted::group(Rarity rarity) {
     // Species of one rarity, in the order of the species catalogue.
-    auto collect = [](std::string_view r) {
+    auto collect = [](Rarity r) {
         std::vector<std::string> out;
         for (std::string_view type : BugDB::TYPES)
             if (BugDB::info(type).rarity == r) out.emplace_back(type);
         return out;
     };
-    static const std::vector<std::string> common = collect("common");
-    static const std::vector<std::string> rare = collect("rare");
-    static const std::vector<std::string> legendary = collect("legendary");
-    if (rarity == "rare") return rare;
-    if (rarity == "legendary") return legendary;
+    static const std::vector<std::string> common = collect(Rarity::common);
+    static const std::vector<std::string> rare = collect(Rarity::rare);
+    static const std::vector<std::string> legendary = collect(Rarity::legendary);
+    if (rarity == Rarity::rare) return rare;
+    if (rarity == Rarity::legendary) return legendary;
     return common;
 }
 
@@ -76,15 +76,15 @@ double Wanted::renews_in(double unix_time) {
 std::vector<WantedRequest> Wanted::generate(std::string_view week_key) {
     eng::Rng rng(eng::fnv1a64("wanted|" + std::string(week_key)));
     std::vector<WantedRequest> out;
-    for (const char* rarity : {"common", "rare", "legendary"}) {
+    for (const Rarity rarity : RARITIES) {
         const auto& species = group(rarity);
         const uint32_t pick = rng.next_u32();
         WantedRequest r;
         r.type = species[pick % species.size()];
         r.stage = "adult";
-        const bool common = std::string_view(rarity) == "common";
+        const bool common = rarity == Rarity::common;
         r.happy = common ? 70 : 50;
-        r.bred = std::string_view(rarity) == "rare";
+        r.bred = rarity == Rarity::rare;
         r.done = false;
         const double raw = static_cast<double>(sell_base(rarity)) * WANTED_MULT * (r.bred ? 1.25 : 1.0);
         r.reward = static_cast<int64_t>(std::round(raw / 5.0)) * 5;

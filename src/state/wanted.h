@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/json.h"
+#include "state/rule_kinds.h"
 
 namespace glim {
 
@@ -31,10 +32,10 @@ public:
     static constexpr int REQUESTS = 3;
 
     // Base price of a wild adult by rarity, the same as the sale price's.
-    static int64_t sell_base(std::string_view rarity);
+    static int64_t sell_base(Rarity rarity);
 
     // Species of each rarity in catalogue order.
-    static const std::vector<std::string>& group(std::string_view rarity);
+    static const std::vector<std::string>& group(Rarity rarity);
 
     // Week number and key ("w" + number) of a Unix time; weeks start on
     // Monday 00:00 UTC.

@@ -62,9 +62,9 @@ std::vector<std::string> runtime_keys() {
   add("", species());
   add("desc_", species());
   for (const auto& s : species()) {
-    k.emplace_back(BugDB::info(s).rarity);
+    k.emplace_back(name_of(BugDB::info(s).rarity));
     for (const auto& g : BugDB::stages(s)) k.push_back(BugDB::stage_key(s, g, &text));
-    for (const auto& d : BugDB::info(s).time()) k.push_back("time_" + std::string(d));
+    for (const auto& d : BugDB::info(s).time()) k.push_back("time_" + std::string(name_of(d)));
     if (!BugDB::morph_of(s).empty()) k.push_back("morph_" + BugDB::morph_of(s));
     if (!BugDB::method_only(s).empty()) k.push_back("how_" + std::string(BugDB::method_only(s)));
   }

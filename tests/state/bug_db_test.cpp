@@ -13,8 +13,8 @@ namespace {
 constexpr double DAY0 = 1'800'000'000.0 - 8 * 3600.0;
 
 struct ForcedDaypart {
-  explicit ForcedDaypart(const std::string& part) { BugDB::forced_daypart = part; }
-  ~ForcedDaypart() { BugDB::forced_daypart.clear(); }
+  explicit ForcedDaypart(Daypart part) { BugDB::forced_daypart = part; }
+  ~ForcedDaypart() { BugDB::forced_daypart.reset(); }
 };
 
 TEST(BugDB, UnknownIdsFallBack) {
@@ -56,28 +56,28 @@ TEST(BugDB, EveryTableCoversTheFourteenSpecies) {
 }
 
 TEST(BugDB, DaypartFromTheLocalHour) {
-  FixedClock clock;
+  FakeClock clock{STATE_TEST_NOW};
   struct Case {
     double utc;      // seconds after DAY0 (00:00 UTC)
     int64_t offset;  // local offset
-    const char* part;
+    Daypart part;
   };
   const Case cases[] = {
-      {5.5 * 3600, 0, "dusk"},   {18 * 3600, 0, "dusk"},     {21 * 3600, 0, "night"},
-      {6 * 3600, 0, "day"},      {6 * 3600 - 1, 0, "dusk"},  {18 * 3600 - 1, 0, "day"},
-      {21 * 3600 - 1, 0, "dusk"}, {4 * 3600 + 3599, 0, "night"}, {0, 0, "night"},
-      {3 * 3600, 3 * 3600, "day"},  // 03:00 UTC is 06:00 at UTC+3
-      {2 * 3600, -3 * 3600, "night"},  // 02:00 UTC is 23:00 of the day before at UTC-3
+      {5.5 * 3600, 0, Daypart::dusk},   {18 * 3600, 0, Daypart::dusk},     {21 * 3600, 0, Daypart::night},
+      {6 * 3600, 0, Daypart::day},      {6 * 3600 - 1, 0, Daypart::dusk},  {18 * 3600 - 1, 0, Daypart::day},
+      {21 * 3600 - 1, 0, Daypart::dusk}, {4 * 3600 + 3599, 0, Daypart::night}, {0, 0, Daypart::night},
+      {3 * 3600, 3 * 3600, Daypart::day},  // 03:00 UTC is 06:00 at UTC+3
+      {2 * 3600, -3 * 3600, Daypart::night},  // 02:00 UTC is 23:00 of the day before at UTC-3
   };
   for (const Case& c : cases) {
-    clock.unix = DAY0 + c.utc;
-    clock.offset = c.offset;
+    clock.t = DAY0 + c.utc;
+    clock.tz = c.offset;
     EXPECT_EQ(BugDB::daypart(clock), c.part) << c.utc / 3600 << " h UTC, offset " << c.offset;
   }
-  ForcedDaypart forced("dusk");
-  clock.unix = DAY0 + 12 * 3600;
-  clock.offset = 0;
-  EXPECT_EQ(BugDB::daypart(clock), "dusk");
+  ForcedDaypart forced(Daypart::dusk);
+  clock.t = DAY0 + 12 * 3600;
+  clock.tz = 0;
+  EXPECT_EQ(BugDB::daypart(clock), Daypart::dusk);
   EXPECT_TRUE(BugDB::active_now("firefly", clock));
   EXPECT_FALSE(BugDB::active_now("bee", clock));
 }
@@ -105,7 +105,7 @@ TEST(BugDB, StagesAndLooks) {
   for (const Look& l : looks) EXPECT_EQ(BugDB::look(l.type, l.stage), l.look) << l.type << " " << l.stage;
   EXPECT_DOUBLE_EQ(BugDB::stage_time("stag_beetle", "pupa"), 600.0);
   EXPECT_DOUBLE_EQ(BugDB::stage_time("firefly", "egg"), 420.0);
-  EXPECT_EQ(BugDB::stage_reward("rare"), 25);
+  EXPECT_EQ(BugDB::stage_reward(Rarity::rare), 25);
   EXPECT_EQ(BugDB::dip_stage("dragonfly"), "nymph");
   EXPECT_EQ(BugDB::dip_stage("snail"), "adult");
   EXPECT_EQ(BugDB::method_only("woodlouse"), "stone");
@@ -143,40 +143,40 @@ TEST(BugDB, PickFromWalksTheRarityWeightedTable) {
                         {11.0001 / total, "stag_beetle"},
                         {0.999999, "stag_beetle"}};
   for (const Case& c : cases) {
-    ScriptedRandom rng;
-    rng.script = {c.r};
+    ScriptedRandom rng{HALF_AFTER_SCRIPT};
+    rng.floats = {c.r};
     EXPECT_EQ(BugDB::pick_from(BugDB::STONE, rng), c.type) << c.r;
   }
-  ScriptedRandom rng;
-  rng.script = {0.5};
+  ScriptedRandom rng{HALF_AFTER_SCRIPT};
+  rng.floats = {0.5};
   EXPECT_EQ(BugDB::pick_from(WeightTable{}, rng), "");
   const WeightEntry zero[] = {{"ant", 0.0}, {"bee", 0.0}};
-  rng.script = {0.3};
+  rng.floats = {0.3};
   EXPECT_EQ(BugDB::pick_from(zero, rng), "ant");  // x = 0 stops at the first entry
 }
 
 TEST(BugDB, PickFiltersByDaypartRarityAndWeight) {
-  FixedClock clock;
-  clock.unix = DAY0 + 23 * 3600;  // night
+  FakeClock clock{STATE_TEST_NOW};
+  clock.t = DAY0 + 23 * 3600;  // night
   // meadow at night: ant 2 x 1.0 and firefly 3 x 0.45 = 1.35; total 3.35
   for (auto [r, type] : {std::pair{0.0, "ant"}, {1.99 / 3.35, "ant"}, {2.01 / 3.35, "firefly"}, {0.9999, "firefly"}}) {
-    ScriptedRandom rng;
-    rng.script = {r};
+    ScriptedRandom rng{HALF_AFTER_SCRIPT};
+    rng.floats = {r};
     EXPECT_EQ(BugDB::pick("meadow", rng, clock), type) << r;
   }
   // rocky at night: ant 2, stag beetle 1 x 0.15; without legendaries only the ant
-  ScriptedRandom rng;
-  rng.script = {0.99};
+  ScriptedRandom rng{HALF_AFTER_SCRIPT};
+  rng.floats = {0.99};
   EXPECT_EQ(BugDB::pick("rocky", rng, clock), "stag_beetle");
-  rng.script = {0.99};
+  rng.floats = {0.99};
   EXPECT_EQ(BugDB::pick("rocky", rng, clock, false), "ant");
   // the weight function multiplies in: the stag beetle at x100 outweighs the ant
-  rng.script = {0.2};
+  rng.floats = {0.2};
   auto boost = [](std::string_view t) { return t == "stag_beetle" ? 100.0 : 1.0; };
   EXPECT_EQ(BugDB::pick("rocky", rng, clock, true, boost), "stag_beetle");
   // an unknown zone draws from the yard; by day the yard's first species at r = 0
-  clock.unix = DAY0 + 12 * 3600;
-  rng.script = {0.0};
+  clock.t = DAY0 + 12 * 3600;
+  rng.floats = {0.0};
   EXPECT_EQ(BugDB::pick("moon", rng, clock), "ladybug");
 }
 

@@ -118,13 +118,13 @@ TEST(DeskDB, DefaultLayout) {
 
 TEST(ItemsDB, LuresAndBoosts) {
   EXPECT_EQ(ItemsDB::lures(), (std::vector<std::string>{"lure_fruit", "lure_light", "lure_log"}));
-  EXPECT_TRUE(ItemsDB::boosts("lure_log", "mantis", "legendary"));
-  EXPECT_FALSE(ItemsDB::boosts("lure_log", "bee", "common"));
-  EXPECT_TRUE(ItemsDB::boosts("lure_fruit", "stag_beetle", "legendary"));
-  EXPECT_FALSE(ItemsDB::boosts("lure_fruit", "snake", "legendary"));
-  EXPECT_FALSE(ItemsDB::boosts("lure_light", "bee", "common"));
-  EXPECT_FALSE(ItemsDB::boosts("trap_cup", "ant", "common"));
-  EXPECT_FALSE(ItemsDB::boosts("nothing", "ant", "common"));
+  EXPECT_TRUE(ItemsDB::boosts("lure_log", "mantis", Rarity::legendary));
+  EXPECT_FALSE(ItemsDB::boosts("lure_log", "bee", Rarity::common));
+  EXPECT_TRUE(ItemsDB::boosts("lure_fruit", "stag_beetle", Rarity::legendary));
+  EXPECT_FALSE(ItemsDB::boosts("lure_fruit", "snake", Rarity::legendary));
+  EXPECT_FALSE(ItemsDB::boosts("lure_light", "bee", Rarity::common));
+  EXPECT_FALSE(ItemsDB::boosts("trap_cup", "ant", Rarity::common));
+  EXPECT_FALSE(ItemsDB::boosts("nothing", "ant", Rarity::common));
   EXPECT_EQ(ItemsDB::item("lure_light")->time.size(), 2u);
   EXPECT_TRUE(ItemsDB::item("lure_fruit")->time.empty());
   EXPECT_DOUBLE_EQ(ItemsDB::item("lure_log")->minutes, 15.0);

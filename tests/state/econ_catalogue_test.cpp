@@ -144,7 +144,7 @@ TEST(EconWanted, GenerateIsStablePerWeek) {
     ASSERT_EQ(a.size(), 3u);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(a[i].to_json(), b[i].to_json());
 
-    const char* rarities[] = {"common", "rare", "legendary"};
+    const Rarity rarities[] = {Rarity::common, Rarity::rare, Rarity::legendary};
     const int64_t rewards[] = {75, 250, 550};
     const int64_t happy[] = {70, 50, 50};
     for (size_t i = 0; i < 3; ++i) {
@@ -157,9 +157,9 @@ TEST(EconWanted, GenerateIsStablePerWeek) {
         EXPECT_FALSE(a[i].done);
     }
 
-    EXPECT_EQ(Wanted::group("legendary"), (std::vector<std::string>{"snake", "stag_beetle", "mantis"}));
-    EXPECT_EQ(Wanted::group("rare").size(), 5u);
-    EXPECT_EQ(Wanted::group("common").back(), "woodlouse");
+    EXPECT_EQ(Wanted::group(Rarity::legendary), (std::vector<std::string>{"snake", "stag_beetle", "mantis"}));
+    EXPECT_EQ(Wanted::group(Rarity::rare).size(), 5u);
+    EXPECT_EQ(Wanted::group(Rarity::common).back(), "woodlouse");
 
     // Over a year of weeks every species of every group turns up.
     std::set<std::string> seen;

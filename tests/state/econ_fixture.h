@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/fakes.h"
 #include "engine/core/clock.h"
 #include "engine/core/rng.h"
 #include "state/bug_db.h"
@@ -24,59 +24,11 @@ using namespace glim;
 
 namespace econ_test {
 
-class FakeClock : public eng::Clock {
-public:
-    double t = 0.0;
-    int64_t tz = 0;
-    double unix_time() const override { return t; }
-    int64_t monotonic_ms() const override { return static_cast<int64_t>(t * 1000.0); }
-    int64_t tz_offset_seconds(double) const override { return tz; }
-};
-
-// Hands out scripted values first, then a fixed generator.
-class ScriptedRandom : public eng::Random {
-public:
-    std::deque<double> floats;    // next results of randf (and randf_range's fraction)
-    std::deque<int64_t> ints;     // next results of randi_range
-    eng::Rng fallback{1234};
-
-    uint32_t next_u32() override { return fallback.next_u32(); }
-    double randf() override {
-        if (floats.empty()) return eng::Random::randf();
-        const double f = floats.front();
-        floats.pop_front();
-        return f;
-    }
-    int64_t randi_range(int64_t a, int64_t b) override {
-        if (ints.empty()) return eng::Random::randi_range(a, b);
-        const int64_t v = ints.front();
-        ints.pop_front();
-        return v;
-    }
-    double randf_range(double a, double b) override { return a + (b - a) * randf(); }
-};
-
-class RecordingUsage : public UsageSink {
-public:
-    std::vector<std::pair<std::string, Json>> events;
-    void track(const std::string& event, const Json& props) override { events.emplace_back(event, props); }
-    int count(const std::string& name) const {
-        int n = 0;
-        for (const auto& e : events) n += e.first == name;
-        return n;
-    }
-    const Json* last(const std::string& name) const {
-        for (auto it = events.rbegin(); it != events.rend(); ++it)
-            if (it->first == name) return &it->second;
-        return nullptr;
-    }
-};
-
-class RecordingReview : public ReviewSink {
-public:
-    std::vector<std::string> moments;
-    void moment(const std::string& id) override { moments.push_back(id); }
-};
+using fakes::FakeClock;
+using fakes::RecordingReminders;
+using fakes::RecordingReview;
+using fakes::RecordingUsage;
+using fakes::ScriptedRandom;
 
 class FixtureText : public TextSource {
 public:
@@ -99,13 +51,6 @@ public:
     }
 };
 
-// The reminder planner rewrites its schedule after every save: a save counter.
-class SaveCounter : public ReminderPlanner {
-public:
-    int saves = 0;
-    void write_schedule() override { ++saves; }
-};
-
 // Counts how often a signal fired.
 struct Counter {
     int n = 0;
@@ -120,11 +65,11 @@ inline double civil(int y, int m, int d, int hour = 0, int minute = 0, int secon
 class EconTest : public ::testing::Test {
 public:
     FakeClock clock;
-    ScriptedRandom rnd;
+    ScriptedRandom rnd{{.seed = 1234}};  // the seeded generator after the script
     RecordingUsage usage;
     RecordingReview review;
     FixtureText text;
-    SaveCounter saved;
+    RecordingReminders saved;
     std::filesystem::path dir;
     std::unique_ptr<GameState> gs;
 
@@ -135,7 +80,7 @@ public:
         clock.t = civil(2027, 6, 14, 12);
         Weather::forced = "clear";
         Weather::forced_season = "spring";
-        BugDB::forced_daypart.clear();
+        BugDB::forced_daypart.reset();
         gs = make_game();
     }
 
@@ -144,7 +89,7 @@ public:
         std::filesystem::remove_all(dir, ec);
         Weather::forced.clear();
         Weather::forced_season.clear();
-        BugDB::forced_daypart.clear();
+        BugDB::forced_daypart.reset();
     }
 
     std::unique_ptr<GameState> make_game() {

@@ -48,9 +48,9 @@ TEST_F(EconSave, OnlyLastingChangesAreSaved) {
         {"remove a trap", [](GameState& g) { g.remove_trap(3); }, true},
     };
     for (const Case& c : cases) {
-        const int before = saved.saves;
+        const int before = saved.writes;
         c.op(*gs);
-        EXPECT_EQ(saved.saves > before, c.saves) << c.what;
+        EXPECT_EQ(saved.writes > before, c.saves) << c.what;
     }
 }
 

@@ -12,7 +12,7 @@ TEST_F(LifeTest, RoomTemperatureFollowsTheDaypart) {
     const double midnight = static_cast<double>(eng::unix_from_civil(2026, 6, 1));
     const std::pair<int, double> cases[] = {{12, 22.0}, {19, 21.0}, {5, 21.0}, {23, 19.0}, {3, 19.0}};
     for (auto [hour, temp] : cases) {
-        clock.now = midnight + hour * 3600.0 + 60.0;
+        clock.t = midnight + hour * 3600.0 + 60.0;
         EXPECT_EQ(gs->room_temp(), temp) << hour;
     }
 }
@@ -124,7 +124,7 @@ TEST_F(LifeTest, CareOperations) {
     EXPECT_FALSE(gs->drink(id));
     EXPECT_EQ(bug(id)->happy, 53.0);
 
-    const int before = saves.saves;
+    const int before = saves.writes;
     EXPECT_TRUE(gs->refill_water(1));
     EXPECT_EQ(tank().water, 100.0);
     EXPECT_EQ(gs->data.stats.value("refills", 0), 1);
@@ -132,7 +132,7 @@ TEST_F(LifeTest, CareOperations) {
         EXPECT_TRUE(gs->set_heat(1, level));
         EXPECT_EQ(tank().heat, heat);
     }
-    EXPECT_EQ(saves.saves, before + 5);
+    EXPECT_EQ(saves.writes, before + 5);
 }
 
 TEST_F(LifeTest, CareOfAMissingTerrariumOrCreatureIsRefused) {
@@ -156,7 +156,7 @@ TEST_F(LifeTest, CareOfAMissingTerrariumOrCreatureIsRefused) {
 
     EXPECT_EQ(to_json(gs->data), before);
     EXPECT_EQ(gs->smudge_version, version);
-    EXPECT_EQ(saves.saves, 0);
+    EXPECT_EQ(saves.writes, 0);
 }
 
 TEST_F(LifeTest, FeedingByPreference) {
@@ -187,7 +187,7 @@ TEST_F(LifeTest, FeedingByPreference) {
     }
     EXPECT_EQ(gs->data.stats.value("fed", 0), 3);
     EXPECT_EQ(gs->data.stats.value("live_fed", 0), 2);
-    EXPECT_EQ(saves.saves, 3);
+    EXPECT_EQ(saves.writes, 3);
 
     const int64_t full = add("snail", "adult", 1, 95, 95);
     gs->feed_bug(full, "leaf");
@@ -217,7 +217,7 @@ TEST_F(LifeTest, RemovingDroppings) {
     EXPECT_EQ(tank().clean, 100.0);
     EXPECT_EQ(bug(id)->happy, 55.0);
     EXPECT_EQ(gs->data.stats.value("spotless", 0), 1);
-    EXPECT_EQ(saves.saves, 1);
+    EXPECT_EQ(saves.writes, 1);
 
     EXPECT_FALSE(gs->remove_dropping(1));  // nothing left
     EXPECT_EQ(bug(id)->happy, 55.0);

@@ -83,7 +83,7 @@ TEST_F(LifeTest, Portions) {
     EXPECT_EQ(gs->portions("mealworms"), 0);  // not owned
     EXPECT_FALSE(gs->take_portion("mealworms"));
     EXPECT_EQ(gs->portions("leaf"), 0);
-    EXPECT_EQ(saves.saves, 0);
+    EXPECT_EQ(saves.writes, 0);
 }
 
 TEST_F(LifeTest, BuyingAndFeedingCultures) {
@@ -98,7 +98,7 @@ TEST_F(LifeTest, BuyingAndFeedingCultures) {
     EXPECT_EQ(gs->culture("mealworms").fed, 100.0);
     EXPECT_FALSE(gs->buy_culture("fruit_flies"));  // 80 coins short
     EXPECT_FALSE(gs->owns_culture("fruit_flies"));
-    EXPECT_EQ(saves.saves, 1);
+    EXPECT_EQ(saves.writes, 1);
 
     gs->data.cultures["aphids"].fed = 12;
     EXPECT_FALSE(gs->feed_culture("aphids"));  // 5 coins short
@@ -108,5 +108,5 @@ TEST_F(LifeTest, BuyingAndFeedingCultures) {
     EXPECT_EQ(gs->culture("aphids").fed, 100.0);
     EXPECT_EQ(gs->data.coins, 0);
     EXPECT_FALSE(gs->feed_culture("springtails"));  // not owned
-    EXPECT_EQ(saves.saves, 2);
+    EXPECT_EQ(saves.writes, 2);
 }

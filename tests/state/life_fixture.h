@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/fakes.h"
 #include "engine/core/clock.h"
 #include "engine/core/rng.h"
 #include "state/game_state.h"
@@ -22,52 +22,11 @@ using namespace glim;
 
 namespace life_test {
 
-struct FixedClock : eng::Clock {
-    double now = static_cast<double>(eng::unix_from_civil(2026, 6, 1)) + 12 * 3600.0;
-    double unix_time() const override { return now; }
-    int64_t monotonic_ms() const override { return static_cast<int64_t>(now * 1000.0); }
-    int64_t tz_offset_seconds(double) const override { return 0; }
-};
-
-// randf hands out the scripted values first, then `fallback` for ever; whole numbers come
-// from an ordinary seeded generator.
-struct ScriptedRandom : eng::Random {
-    eng::Rng ints{7};
-    std::deque<double> script;
-    double fallback = 0.999999;
-    int draws = 0;
-    double randf() override {
-        ++draws;
-        if (script.empty()) return fallback;
-        const double v = script.front();
-        script.pop_front();
-        return v;
-    }
-    uint32_t next_u32() override { return ints.next_u32(); }
-};
-
-struct UsageLog : UsageSink {
-    std::vector<std::pair<std::string, Json>> events;
-    void track(const std::string& event, const Json& props) override { events.emplace_back(event, props); }
-    std::vector<Json> named(const std::string& name) const {
-        std::vector<Json> out;
-        for (const auto& [e, p] : events) {
-            if (e == name) out.push_back(p);
-        }
-        return out;
-    }
-};
-
-struct MomentLog : ReviewSink {
-    std::vector<std::string> ids;
-    void moment(const std::string& id) override { ids.push_back(id); }
-};
-
-// The reminder planner rewrites its schedule after every save: a save counter.
-struct SaveCounter : ReminderPlanner {
-    int saves = 0;
-    void write_schedule() override { ++saves; }
-};
+using fakes::FakeClock;
+using fakes::RecordingReminders;
+using fakes::RecordingReview;
+using fakes::RecordingUsage;
+using fakes::ScriptedRandom;
 
 class LifeTest : public ::testing::Test {
 protected:
@@ -143,11 +102,13 @@ protected:
     }
 
     std::filesystem::path dir;
-    FixedClock clock;
-    ScriptedRandom rng;
-    UsageLog usage;
-    MomentLog moments;
-    SaveCounter saves;
+    // local noon, so the room is at its day temperature
+    FakeClock clock{static_cast<double>(eng::unix_from_civil(2026, 6, 1)) + 12 * 3600.0};
+    // after the script every chance just fails; whole numbers from a seeded generator
+    ScriptedRandom rng{{.fallback = 0.999999, .seed = 7}};
+    RecordingUsage usage;
+    RecordingReview moments;
+    RecordingReminders saves;
     Seams seams;
     std::unique_ptr<GameState> gs;
     std::vector<LifeEvent> events;

@@ -124,7 +124,7 @@ TEST_F(LifeTest, SetGlassFillsTheMap) {
     EXPECT_EQ(mean_byte(gs->smudge(1)), 0);
     EXPECT_EQ(tank().glass, 100.0);
     EXPECT_EQ(gs->smudge_version, version + 2);
-    EXPECT_EQ(saves.saves, 0);
+    EXPECT_EQ(saves.writes, 0);
 }
 
 TEST_F(LifeTest, GlassSmudgesAtItsRate) {
@@ -158,13 +158,13 @@ TEST_F(LifeTest, AWipeThatClearsTheGlassSnapsAndPaysTheBonusOnce) {
     EXPECT_EQ(gs->smudge_version, version + 1);
     EXPECT_EQ(bug(id)->happy, 55.0);
     EXPECT_EQ(gs->data.stats.value("spotless", 0), 1);  // the floor is clean too
-    EXPECT_EQ(saves.saves, 1);
+    EXPECT_EQ(saves.writes, 1);
 
     // Wiping clear glass changes nothing and pays nothing.
     EXPECT_EQ(gs->wipe_glass_at(1, 0.5, 0.5, 0.25, 0.5), 0.0);
     EXPECT_EQ(bug(id)->happy, 55.0);
     EXPECT_EQ(gs->smudge_version, version + 1);
-    EXPECT_EQ(saves.saves, 1);
+    EXPECT_EQ(saves.writes, 1);
 }
 
 TEST_F(LifeTest, AWipeBelowTheSnapOnlyClearsItsDisc) {
@@ -176,7 +176,7 @@ TEST_F(LifeTest, AWipeBelowTheSnapOnlyClearsItsDisc) {
     EXPECT_LT(tank().glass, 97.0);
     EXPECT_EQ(gs->smudge(1)[0], 204);  // far corner untouched
     EXPECT_EQ(gs->wipe_glass_at(1, 0.2, 0.3, 0.0, 0.5), 0.0);
-    EXPECT_EQ(saves.saves, 0);  // the next autosave keeps it
+    EXPECT_EQ(saves.writes, 0);  // the next autosave keeps it
 }
 
 TEST_F(LifeTest, AStoredMapLoadsBackAndADamagedOneIsRebuiltFromTheClarity) {

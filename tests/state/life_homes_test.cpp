@@ -62,13 +62,13 @@ TEST_F(LifeTest, MovingCreatures) {
     EXPECT_FALSE(gs->move_bug(999, viv));
     EXPECT_FALSE(gs->move_bug(lizard, 42));
     EXPECT_EQ(changed, 0);
-    EXPECT_EQ(saves.saves, 0);
+    EXPECT_EQ(saves.writes, 0);
 
     EXPECT_TRUE(gs->move_bug(lizard, viv));
     EXPECT_EQ(bug(lizard)->terrarium, viv);
     EXPECT_TRUE(gs->move_bug(ant, 1));        // its own terrarium, not full
     EXPECT_EQ(changed, 2);
-    EXPECT_EQ(saves.saves, 2);
+    EXPECT_EQ(saves.writes, 2);
 
     add("lizard", "adult", viv);
     add("lizard", "egg", viv);
@@ -84,7 +84,7 @@ TEST_F(LifeTest, SetActiveNeedsAnExistingTerrarium) {
     EXPECT_TRUE(gs->set_active(second));
     EXPECT_EQ(gs->data.active, second);
     EXPECT_EQ(changed, 1);
-    EXPECT_EQ(saves.saves, 0);
+    EXPECT_EQ(saves.writes, 0);
 }
 
 TEST_F(LifeTest, BuyingTerrariums) {
@@ -108,7 +108,7 @@ TEST_F(LifeTest, BuyingTerrariums) {
     ASSERT_EQ(bought.size(), 1u);
     EXPECT_EQ(bought[0]["kind"], "vivarium");
     EXPECT_EQ(bought[0]["count"], 2);
-    EXPECT_EQ(saves.saves, 1);
+    EXPECT_EQ(saves.writes, 1);
 }
 
 TEST_F(LifeTest, TheSetUpIsTheDeskThenTheFirstTank) {
@@ -137,5 +137,5 @@ TEST_F(LifeTest, TheSetUpIsTheDeskThenTheFirstTank) {
     EXPECT_FALSE(gs->buy_first_tank());
     EXPECT_EQ(usage.named("desk_bought").size(), 1u);
     EXPECT_EQ(usage.named("first_terrarium").size(), 1u);
-    EXPECT_EQ(saves.saves, 2);
+    EXPECT_EQ(saves.writes, 2);
 }

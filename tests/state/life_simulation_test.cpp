@@ -139,7 +139,7 @@ TEST_F(LifeTest, RaisingABredMorphRecordsItOnce) {
     ASSERT_EQ(raised.size(), 2u);
     EXPECT_EQ(raised[0]["type"], "ladybug");
     EXPECT_EQ(raised[0]["offline"], false);
-    EXPECT_EQ(moments.ids, (std::vector<std::string>{"raised", "raised"}));
+    EXPECT_EQ(moments.moments, (std::vector<std::string>{"raised", "raised"}));
 }
 
 TEST_F(LifeTest, NoEggWhileTheTerrariumIsFullOrOverfull) {
@@ -180,12 +180,12 @@ TEST_F(LifeTest, TheFirstEggComesFourTimesFaster) {
     EXPECT_TRUE(egg.bred);
     EXPECT_EQ(egg.parent, parent);
     EXPECT_EQ(egg.hunger, 100.0);
-    EXPECT_EQ(egg.caught_at, clock.now);
+    EXPECT_EQ(egg.caught_at, clock.t);
     EXPECT_NE(bug(egg.id), nullptr);
     EXPECT_EQ(events.back().info["parent"], parent);
     EXPECT_EQ(events.back().info["reward"], 15);
     EXPECT_EQ(gs->data.coins, 15);
-    EXPECT_EQ(moments.ids, std::vector<std::string>{"first_egg"});
+    EXPECT_EQ(moments.moments, std::vector<std::string>{"first_egg"});
     auto laid = usage.named("egg_laid");
     ASSERT_EQ(laid.size(), 1u);
     EXPECT_EQ(laid[0]["first"], true);
@@ -203,15 +203,15 @@ TEST_F(LifeTest, TheFirstEggComesFourTimesFaster) {
     laid = usage.named("egg_laid");
     EXPECT_EQ(laid[1]["first"], false);
     EXPECT_EQ(last("laid").info["reward"], 0);
-    EXPECT_EQ(moments.ids.size(), 1u);
+    EXPECT_EQ(moments.moments.size(), 1u);
 }
 
 TEST_F(LifeTest, EggsCarryTheMorphByChance) {
     const int64_t parent = add("ladybug", "adult", 1, 100, 100, 100);
-    rng.script = {0.0599};
+    rng.floats = {0.0599};
     gs->simulate(1.0);
     bug(parent)->growth = 100;
-    rng.script = {0.06};
+    rng.floats = {0.06};
     gs->simulate(1.0);
     ASSERT_EQ(count("laid"), 2);
     EXPECT_EQ(events[0].bug.morph, "yellow");
@@ -223,7 +223,7 @@ TEST_F(LifeTest, HappinessFollowsItsTarget) {
     const int64_t low = add("ladybug", "adult", 1, 80, 10, 0);
     const int64_t high = add("ladybug", "adult", 1, 80, 100, 0);
     const int64_t ill = add("ladybug", "adult", 1, 80, 100, 0);
-    bug(ill)->ail = "mould";
+    bug(ill)->ail = Ailment::mould;
     gs->simulate(10.0);
     const double satiety = 80 - 10 * GameState::HUNGER_DECAY;
     EXPECT_NEAR(bug(low)->hunger, satiety, 1e-9);
@@ -299,11 +299,11 @@ TEST_F(LifeTest, HuntsAreRareAtTheirStatedRate) {
     const int64_t viv = add_tank("vivarium");
     add("snake", "adult", viv, 0, 50);
     const int64_t lizard = add("lizard", "adult", viv, 90, 50);
-    rng.script = {0.0017};
+    rng.floats = {0.0017};
     gs->simulate(1.0);
     EXPECT_NE(bug(lizard), nullptr);
     bug(1)->hunger = 0;
-    rng.script = {0.0016};
+    rng.floats = {0.0016};
     gs->simulate(1.0);
     EXPECT_EQ(bug(lizard), nullptr);
 }
@@ -339,14 +339,14 @@ TEST_F(LifeTest, AFilthyTankBringsMitesAfterTenMinutes) {
     tank().drops = true;
 
     frames(600);
-    EXPECT_EQ(bug(id)->ail, "");
+    EXPECT_EQ(bug(id)->ail, Ailment::none);
     EXPECT_NEAR(tank().bad.dirty, 600.0, 1e-6);
     EXPECT_FALSE(tank().drops);  // no mites yet, so the drops were cleared
     tank().drops = true;
     const int64_t egg = add("ladybug", "egg", 1);
     frames(1);
-    EXPECT_EQ(bug(id)->ail, "mites");
-    EXPECT_EQ(bug(egg)->ail, "");  // eggs never fall ill
+    EXPECT_EQ(bug(id)->ail, Ailment::mites);
+    EXPECT_EQ(bug(egg)->ail, Ailment::none);  // eggs never fall ill
     EXPECT_FALSE(tank().drops);    // falling ill in this pass does not keep the drops
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0], std::make_pair(std::string("mites"), false));
@@ -363,30 +363,30 @@ TEST_F(LifeTest, DampAirBringsMouldAndDryAirMakesReptilesShed) {
         tank(viv).humid = 20;  // held below 35
         gs->simulate(1.0);
         if (s == 599) {
-            EXPECT_EQ(bug(bug_id)->ail, "");
-            EXPECT_EQ(bug(lizard)->ail, "");
+            EXPECT_EQ(bug(bug_id)->ail, Ailment::none);
+            EXPECT_EQ(bug(lizard)->ail, Ailment::none);
         }
     }
-    EXPECT_EQ(bug(bug_id)->ail, "mould");
-    EXPECT_EQ(bug(lizard)->ail, "shed");
-    EXPECT_EQ(bug(young)->ail, "");  // only adults shed
+    EXPECT_EQ(bug(bug_id)->ail, Ailment::mould);
+    EXPECT_EQ(bug(lizard)->ail, Ailment::shed);
+    EXPECT_EQ(bug(young)->ail, Ailment::none);  // only adults shed
 }
 
 TEST_F(LifeTest, CuresHoldForTwoMinutesWithoutABreak) {
     struct Case {
         const char* type;
-        const char* ail;
+        Ailment ail;
         double humid;      // a humidity that cures
         double lapse;      // a humidity that breaks the cure for a moment
         bool drops;
     };
     const Case cases[] = {
-        {"ladybug", "mould", 60, 72, false},
-        {"ladybug", "mites", 60, 60, true},  // the lapse: drops taken away
-        {"lizard", "shed", 60, 80, false},
+        {"ladybug", Ailment::mould, 60, 72, false},
+        {"ladybug", Ailment::mites, 60, 60, true},  // the lapse: drops taken away
+        {"lizard", Ailment::shed, 60, 80, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.ail);
+        SCOPED_TRACE(AilmentName(c.ail).name());
         gs->data.bugs.clear();
         tank().clean = 100;
         ASSERT_TRUE(gs->set_glass(1, 100));
@@ -406,7 +406,7 @@ TEST_F(LifeTest, CuresHoldForTwoMinutesWithoutABreak) {
         frames(119);
         EXPECT_EQ(bug(id)->ail, c.ail);
         frames(1);
-        EXPECT_EQ(bug(id)->ail, "");
+        EXPECT_EQ(bug(id)->ail, Ailment::none);
         EXPECT_EQ(bug(id)->ail_cure, 0.0);
         EXPECT_EQ(gs->ailment_hint(*bug(id)), "");
     }
@@ -415,16 +415,16 @@ TEST_F(LifeTest, CuresHoldForTwoMinutesWithoutABreak) {
 TEST_F(LifeTest, IllnessAndCureSaveAtOnceOnlyInALiveSpan) {
     rng.fallback = 0.0;  // an onset strikes at its first chance
     struct Case {
-        const char* ail_before;  // "" falls ill with mites, "mould" is cured
+        Ailment ail_before;  // none falls ill with mites, mould is cured
         double dt;
         int saves;
     };
-    const Case cases[] = {{"", 1.0, 1}, {"", 180.0, 0}, {"mould", 1.0, 1}, {"mould", 180.0, 0}};
+    const Case cases[] = {{Ailment::none, 1.0, 1}, {Ailment::none, 180.0, 0}, {Ailment::mould, 1.0, 1}, {Ailment::mould, 180.0, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.ail_before) + " over " + std::to_string(c.dt));
+        SCOPED_TRACE(AilmentName(c.ail_before).name() + " over " + std::to_string(c.dt));
         gs->data.bugs.clear();
         const int64_t id = add("ladybug", "adult", 1, 100, 100);
-        const bool ill = std::string(c.ail_before) == "mould";
+        const bool ill = c.ail_before == Ailment::mould;
         bug(id)->ail = c.ail_before;
         bug(id)->ail_cure = ill ? 119.5 : 0.0;
         tank().clean = ill ? 100 : 0;
@@ -432,13 +432,13 @@ TEST_F(LifeTest, IllnessAndCureSaveAtOnceOnlyInALiveSpan) {
         tank().humid = 60;
         tank().bad = BadTimers{};
         tank().bad.dirty = ill ? 0 : 700;
-        saves.saves = 0;
+        saves.writes = 0;
 
         gs->simulate(c.dt);
 
-        EXPECT_EQ(bug(id)->ail, ill ? "" : "mites");
+        EXPECT_EQ(bug(id)->ail, ill ? Ailment::none : Ailment::mites);
         EXPECT_TRUE(events.empty());
-        EXPECT_EQ(saves.saves, c.saves);
+        EXPECT_EQ(saves.writes, c.saves);
     }
 }
 
@@ -446,13 +446,13 @@ TEST_F(LifeTest, AilmentHints) {
     Bug b;
     b.terrarium = 1;
     EXPECT_EQ(gs->ailment_hint(b), "");
-    b.ail = "mites";
+    b.ail = Ailment::mites;
     EXPECT_EQ(gs->ailment_hint(b), "ail_mites_drops");
     tank().drops = true;
     EXPECT_EQ(gs->ailment_hint(b), "ail_mites_fix");
-    b.ail = "mould";
+    b.ail = Ailment::mould;
     EXPECT_EQ(gs->ailment_hint(b), "ail_mould_fix");
-    b.ail = "shed";
+    b.ail = Ailment::shed;
     EXPECT_EQ(gs->ailment_hint(b), "ail_shed_fix");
 }
 
@@ -465,7 +465,7 @@ TEST_F(LifeTest, ACatchUpSavesOnceAtTheEnd) {
     EXPECT_GE(count("laid"), 1);
     EXPECT_GE(events.size(), 2u);
     EXPECT_EQ(gs->pending_life.size(), events.size());
-    EXPECT_EQ(saves.saves, 1);
+    EXPECT_EQ(saves.writes, 1);
 }
 
 TEST_F(LifeTest, CatchUpIsCappedAtEightHours) {
@@ -482,8 +482,8 @@ TEST_F(LifeTest, CatchUpIsCappedAtEightHours) {
 TEST_F(LifeTest, LoadingCatchesUpOnTheTimeAway) {
     for (int i = 0; i < 3; ++i) add("ladybug", "adult", 1, 100, 100, 90);
     ASSERT_TRUE(gs->save());
-    clock.now += 3600.0;
-    saves.saves = 0;
+    clock.t += 3600.0;
+    saves.writes = 0;
 
     GameState later(seams);
     std::vector<std::string> kinds;
@@ -497,6 +497,6 @@ TEST_F(LifeTest, LoadingCatchesUpOnTheTimeAway) {
     EXPECT_EQ(later.pending_life[0].kind, "laid");
     EXPECT_GT(later.data.bugs.size(), 3u);
     // One save, after the whole hour was simulated.
-    EXPECT_EQ(saves.saves, 1);
-    EXPECT_EQ(later.data.last_time, clock.now);
+    EXPECT_EQ(saves.writes, 1);
+    EXPECT_EQ(later.data.last_time, clock.t);
 }

@@ -90,7 +90,7 @@ TEST_F(Persistence, NewGameWhenThereIsNoSave) {
   EXPECT_EQ(d.desk.next_uid, 5);
   EXPECT_GE(d.world_seed, 1);
   EXPECT_LE(d.world_seed, 100000);
-  EXPECT_DOUBLE_EQ(d.last_time, clock.unix);
+  EXPECT_DOUBLE_EQ(d.last_time, clock.t);
   EXPECT_DOUBLE_EQ(gs.last_catch_up(), 0.0);
   EXPECT_TRUE(gs.tutorial_active());
   // loading applies the sound settings
@@ -304,7 +304,7 @@ TEST_F(Persistence, NormalisationFixesReferencesAndStages) {
   EXPECT_EQ(find_bug(*gs, 3)->terrarium, 1);
   EXPECT_EQ(find_bug(*gs, 4)->stage, "adult");
   EXPECT_EQ(find_bug(*gs, 1)->morph, "");
-  EXPECT_EQ(find_bug(*gs, 1)->ail, "");
+  EXPECT_EQ(find_bug(*gs, 1)->ail, Ailment::none);
 }
 
 TEST_F(Persistence, EmptyOrMissingTerrariumListGetsTerriumOne) {
@@ -487,7 +487,7 @@ TEST_F(Persistence, LoadRepairsTheDishAndRebuildsTheGlassMaps) {
 
 TEST_F(Persistence, LoadCatchesUpOnTheTimeAway) {
   Json file = current_save();
-  file["last_time"] = clock.unix - 3600.0;
+  file["last_time"] = clock.t - 3600.0;
   file["cultures"] = Json::object({{"aphids", Json::object({{"pop", 60.0}, {"fed", 100.0}})}});
   auto gs = load(file);
   EXPECT_DOUBLE_EQ(gs->last_catch_up(), 3600.0);
@@ -603,7 +603,7 @@ TEST_F(Persistence, CatchUpSpanIsTheTimeAwayWithinEightHours) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.away);
     Json file = current_save();
-    file["last_time"] = clock.unix - c.away;
+    file["last_time"] = clock.t - c.away;
     auto gs = load(file);
     EXPECT_DOUBLE_EQ(gs->last_catch_up(), c.span);
   }

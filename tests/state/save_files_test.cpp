@@ -106,7 +106,7 @@ TEST_F(SaveFilesTest, AFileThatStaysUnreadableIsKeptAsideAndTheBackupLoads) {
   gs.load_game();
   EXPECT_EQ(gs.data.coins, 100);
   EXPECT_EQ(files.reads[save_file()], GameState::READ_ATTEMPTS);
-  const std::string aside = "save.json.unreadable-" + std::to_string(int64_t(clock.unix));
+  const std::string aside = "save.json.unreadable-" + std::to_string(int64_t(clock.t));
   EXPECT_EQ(data_files(), (std::vector<std::string>{"save.json.bak", aside}));
   EXPECT_EQ(*eng::read_file(data_dir() + "/" + aside), original);  // kept whole, never deleted
   EXPECT_TRUE(logged(aside));

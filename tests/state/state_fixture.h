@@ -6,67 +6,37 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/files.h"
+#include "common/fakes.h"
 #include "engine/core/json.h"
 #include "state/game_state.h"
 #include "state/seams.h"
 
 using namespace glim;
 
-class FixedClock : public eng::Clock {
- public:
-  double unix = 1'800'000'000.0;  // 2027-01-15 08:00:00 UTC
-  int64_t offset = 0;
-  double unix_time() const override { return unix; }
-  int64_t monotonic_ms() const override { return 0; }
-  int64_t tz_offset_seconds(double) const override { return offset; }
-};
+using fakes::FakeClock;
+using fakes::RecordingReminders;
+using fakes::RecordingSound;
+using fakes::RecordingUsage;
+using fakes::ScriptedRandom;
 
-// Hands out scripted values of randf(); after the script, 0.5.
-class ScriptedRandom : public eng::Random {
- public:
-  std::deque<double> script;
-  uint32_t next_u32() override { return uint32_t(randf() * 4294967296.0); }
-  double randf() override {
-    if (script.empty()) return 0.5;
-    double v = script.front();
-    script.pop_front();
-    return v;
-  }
-  int64_t randi_range(int64_t a, int64_t b) override { return a + int64_t(randf() * double(b - a + 1)); }
-  double randf_range(double a, double b) override { return a + (b - a) * randf(); }
-};
+// 2027-01-15 08:00:00 UTC
+constexpr double STATE_TEST_NOW = 1'800'000'000.0;
 
-class RecordingUsage : public UsageSink {
- public:
-  std::vector<std::pair<std::string, Json>> events;
-  void track(const std::string& event, const Json& props) override { events.emplace_back(event, props); }
-};
-
-class RecordingReminders : public ReminderPlanner {
- public:
-  int writes = 0;
-  void write_schedule() override { ++writes; }
-};
-
-class RecordingSound : public SoundSettings {
- public:
-  std::vector<std::pair<bool, bool>> applied;
-  void apply_settings(bool sound, bool music) override { applied.emplace_back(sound, music); }
-};
+// The scripted fractions, then 0.5 for ever; whole numbers are made from them too.
+constexpr ScriptedRandom::After HALF_AFTER_SCRIPT{.fallback = 0.5, .whole_from_fractions = true};
 
 // A fresh data folder (and an OS data folder beside it) for each test.
 class StateTest : public ::testing::Test {
  protected:
   std::string root;
-  FixedClock clock;
-  ScriptedRandom rng;
+  FakeClock clock{STATE_TEST_NOW};
+  ScriptedRandom rng{HALF_AFTER_SCRIPT};
   RecordingUsage usage;
   RecordingReminders reminders;
   RecordingSound sound;
