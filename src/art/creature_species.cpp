@@ -100,7 +100,7 @@ void Bug3D::_build_ladybug() {
   turn(mk.ell(vec3(0.3f, 0.18f, 0.17f) * L, {0.0f, 0.15f * L, -0.42f * L}, "chitin_black", true, 24), {-0.25f, 0.0f, 0.0f});
   for (float s : SIDES)
     turn(mk.ell(vec3(0.07f, 0.035f, 0.07f) * L, {0.2f * L * s, 0.21f * L, -0.44f * L}, "white_mark", false, 12), {0.0f, 0.0f, s * 0.6f});
-  mk.ell(vec3(0.17f, 0.12f, 0.11f) * L, {0.0f, 0.13f * L, -0.6f * L}, "chitin_black", false, 32);
+  mk.ell(vec3(0.17f, 0.12f, 0.11f) * L, {0.0f, 0.13f * L, -0.6f * L}, "chitin_black", false, 16);
   for (float s : SIDES) {
     mk.ell(vec3(0.03f, 0.02f, 0.025f) * L, {0.09f * L * s, 0.2f * L, -0.62f * L}, "white_mark", false, 8);
     mk.ell(vec3(0.035f * L), {0.13f * L * s, 0.14f * L, -0.66f * L}, "eye", false, 8);

@@ -42,6 +42,34 @@ float catalogue_side(Bug3D& b) {
   return std::max({s.x, s.y, s.z});
 }
 
+// Length (z), width (x) and height (y) of every adult in centimetres at scale 1, wing hinges level.
+// The woodlouse stands 1.10 high: its head, centred at body height, hangs 0.5 mm below the ground
+// line under its 7 mm tall back plates.
+struct Size {
+  const char* type;
+  float length, width, height;
+};
+constexpr Size SIZES[] = {
+    {"ladybug", 8.45f, 6.30f, 2.88f},   {"ant", 8.00f, 9.07f, 2.90f},
+    {"bee", 6.24f, 7.44f, 2.57f},       {"grasshopper", 12.66f, 6.08f, 4.22f},
+    {"snail", 7.73f, 3.09f, 4.62f},     {"butterfly", 13.74f, 22.92f, 2.00f},
+    {"lizard", 28.26f, 11.05f, 2.80f},  {"dragonfly", 11.53f, 18.89f, 1.74f},
+    {"firefly", 6.39f, 5.72f, 1.45f},   {"snake", 87.04f, 4.57f, 3.61f},
+    {"stag_beetle", 10.80f, 8.14f, 2.47f}, {"mantis", 12.85f, 8.87f, 4.97f},
+    {"woodlouse", 5.90f, 3.26f, 1.10f}, {"diving_beetle", 9.25f, 6.39f, 1.64f},
+};
+
+TEST(Bug3DSpecies, EveryAdultHasItsListedSize) {
+  glt::Creatures c;
+  for (const Size& row : SIZES) {
+    SCOPED_TRACE(row.type);
+    const glm::vec3 s = glt::model_bounds(*c.add(row.type)).size() * 100.0f;
+    EXPECT_NEAR(s.z, row.length, 0.01f * row.length);
+    EXPECT_NEAR(s.x, row.width, 0.01f * row.width);
+    EXPECT_NEAR(s.y, row.height, 0.01f * row.height);
+  }
+}
+
 TEST(Bug3DSpecies, EveryAdultMatchesTheCatalogueAndFacesForward) {
   glt::Creatures c;
   for (std::string_view t : BugDB::TYPES) {
