@@ -167,7 +167,10 @@ void Bug3D::_build() {
   _model = model.get();
   const std::string key = bake_key();
   _skip_merged = baked().count(key) && baked().count(morph.empty() ? key : key + "#" + morph);
-  _build_species();
+  if (_look.empty() || _look == "young")
+    _build_species();
+  else
+    _build_stage(_look);
   if (_look == "young") {
     for (auto& w : _wings)
       if (eng::Node3D* h = w.get()) {

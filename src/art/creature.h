@@ -13,12 +13,14 @@
 #include "engine/core/rng.h"
 #include "engine/render/nodes.h"
 #include "engine/scene/node3d.h"
+#include "engine/scene/tween.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include <memory>
 #include <string>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -77,6 +79,20 @@ class Bug3D : public eng::Node3D {
   [[nodiscard]] glm::vec3 clamp_point(glm::vec3 p) const;
   void _new_target();
 
+  // ---- behaviour, steered by the garden, the room and the desk ----
+  // The creature has food that still exists and stands within 3 cm of it on the ground.
+  [[nodiscard]] bool reached_food() const;
+  void freeze();
+  void flee();
+  // Flies into the net at the world point dest and shrinks, then frees itself.
+  void catch_into(glm::vec3 dest);
+  // Flies up or dashes off away from the world point from, then frees itself.
+  void escape(glm::vec3 from);
+  // Pushes the creature out of its obstacle circles now.
+  void _avoid_obstacles();
+  // Pushes apart the creatures of the list that still exist (several calls per frame are fine).
+  static void separate(std::span<const eng::Weak<Bug3D>> bugs);
+
   // The snake's z along its body for a profile z (head kept whole and moved forward, body stretched).
   [[nodiscard]] static float _snake_z(float z);
   // Key of the merged mesh: type and look joined by "/".
@@ -101,6 +117,7 @@ class Bug3D : public eng::Node3D {
 
  protected:
   void on_enter_tree() override;
+  void on_process(double dt) override;
 
  private:
   void _build();
@@ -108,6 +125,27 @@ class Bug3D : public eng::Node3D {
   void _bake();
   void _build_shadow();
   void _apply_visibility(eng::Node* n, float end);
+
+  // Behaviour: one frame of motion, the tongue, obstacles for long bodies, relocation.
+  void _move(float dt);
+  void _flick(float dt);
+  [[nodiscard]] bool _free(GroundPoint p, float r) const;
+  void _avoid_obstacles_body();
+  void _replace_body();
+  [[nodiscard]] bool _long_body() const;
+  void _finish_after(const std::shared_ptr<eng::Tween>& tw);
+
+  // Young-stage looks (egg clutches, larvae, pupae, nymph); unknown looks get the species model.
+  void _build_stage(const std::string& look);
+  void _build_eggs(const std::string& kind);
+  void _build_caterpillar();
+  void _build_beetle_larva(const std::string& look, float L, float r0);
+  void _build_grub(const std::string& look, float L, float r0, bool head);
+  void _build_chrysalis();
+  void _build_ladybug_pupa();
+  void _build_cocoon();
+  void _build_pupa_white();
+  void _build_dragon_nymph();
 
   // Species builders; each adds its parts below _model.
   void _build_ladybug();
