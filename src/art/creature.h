@@ -18,6 +18,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <span>
@@ -69,6 +70,9 @@ class Bug3D : public eng::Node3D {
   // ---- queries (valid once the node has entered a scene) ----
   [[nodiscard]] float radius() const;
   [[nodiscard]] std::vector<BodyCircle> body_circles() const;
+  // The same circles into a fixed array (no allocation); returns how many.
+  static constexpr int MAX_CIRCLES = 5;
+  int body_circles(std::array<BodyCircle, MAX_CIRCLES>& out) const;
   [[nodiscard]] bool dormant() const;
   [[nodiscard]] bool flying() const;
   // Moves an adult snake or lizard whose body sticks out of its rectangle back inside.
@@ -164,6 +168,8 @@ class Bug3D : public eng::Node3D {
   void _build_diving_beetle();
 
   bool _built = false;
+  float _stage_r = -1.0f;     // stage radius at scale 1, kept once built
+  int _long = -1;             // adult snake or lizard, kept once built (-1: not yet known)
   bool _skip_merged = false;  // the merged mesh is cached: build only the separate parts
 };
 

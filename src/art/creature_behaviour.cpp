@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -38,7 +39,10 @@ void set_roll(eng::Node3D* n, float roll) {
 
 }  // namespace
 
-bool Bug3D::_long_body() const { return stage == "adult" && (type == "snake" || type == "lizard"); }
+bool Bug3D::_long_body() const {
+  if (_long >= 0) return _long == 1;
+  return stage == "adult" && (type == "snake" || type == "lizard");
+}
 
 bool Bug3D::reached_food() const {
   const eng::Node3D* f = food.get();
@@ -337,43 +341,78 @@ void Bug3D::on_process(double dt_in) {
   }
 }
 
+namespace {
+
+// What separation needs of one creature, refreshed whenever it moves: its body circles and a
+// circle round all of them, so that pairs far apart are passed over at once.
+struct Crowded {
+  Bug3D* bug = nullptr;
+  bool fixed = false;
+  float model_y = 0.0f;
+  std::array<BodyCircle, Bug3D::MAX_CIRCLES> circles;
+  int n = 0;
+  GroundPoint centre{0.0f};
+  float reach = 0.0f;
+
+  void refresh() {
+    n = bug->body_circles(circles);
+    centre = ground(bug->position());
+    reach = 0.0f;
+    for (int k = 0; k < n; ++k) reach = std::max(reach, glm::length(circles[k].c - centre) + circles[k].r);
+  }
+};
+
+}  // namespace
+
 void Bug3D::separate(std::span<const eng::Weak<Bug3D>> bugs) {
+  std::vector<Crowded> all(bugs.size());
   for (size_t i = 0; i < bugs.size(); ++i) {
-    for (size_t j = i + 1; j < bugs.size(); ++j) {
-      Bug3D* a = bugs[i].get();
-      if (!a || a->state == State::CAUGHT || !a->_model) break;
-      Bug3D* b = bugs[j].get();
-      if (!b || b->state == State::CAUGHT || !b->_model) continue;
-      if (std::abs(a->_model->global_position().y - b->_model->global_position().y) > 0.05f) continue;
+    Bug3D* b = bugs[i].get();
+    if (!b || b->state == State::CAUGHT || !b->_model) continue;
+    all[i].bug = b;
+    all[i].fixed = b->state == State::FROZEN || b->dormant();
+    all[i].model_y = b->_model->global_position().y;
+    all[i].refresh();
+  }
+  for (size_t i = 0; i < all.size(); ++i) {
+    Crowded& ea = all[i];
+    if (!ea.bug) continue;
+    for (size_t j = i + 1; j < all.size(); ++j) {
+      Crowded& eb = all[j];
+      if (!eb.bug) continue;
+      if (std::abs(ea.model_y - eb.model_y) > 0.05f) continue;
+      if (glm::length(eb.centre - ea.centre) >= ea.reach + eb.reach) continue;  // no circles can touch
+      Bug3D* a = ea.bug;
+      Bug3D* b = eb.bug;
       float push = -std::numeric_limits<float>::infinity();
       glm::vec2 n(1.0f, 0.0f);
       const glm::vec2 fallback(std::cos(float(i)), std::sin(float(i)));
-      for (const BodyCircle& ca : a->body_circles())
-        for (const BodyCircle& cb : b->body_circles()) {
-          const glm::vec2 d = cb.c - ca.c;
-          const float p = (ca.r + cb.r - glm::length(d)) / 2.0f;
+      for (int ka = 0; ka < ea.n; ++ka)
+        for (int kb = 0; kb < eb.n; ++kb) {
+          const glm::vec2 d = eb.circles[kb].c - ea.circles[ka].c;
+          const float p = (ea.circles[ka].r + eb.circles[kb].r - glm::length(d)) / 2.0f;
           if (p > push) {
             push = p;
             n = unit_or(d, fallback);
           }
         }
       if (push <= 0.0f) continue;
-      const bool fixed_a = a->state == State::FROZEN || a->dormant();
-      const bool fixed_b = b->state == State::FROZEN || b->dormant();
       auto weight = [](bool self_fixed, bool other_fixed) { return self_fixed ? 0.0f : other_fixed ? 2.0f : 1.0f; };
-      const float wa = weight(fixed_a, fixed_b), wb = weight(fixed_b, fixed_a);
+      const float wa = weight(ea.fixed, eb.fixed), wb = weight(eb.fixed, ea.fixed);
       if (wa > 0.0f) a->set_position(a->clamp_point(a->position() - glm::vec3(n.x, 0.0f, n.y) * push * wa));
       if (wb > 0.0f) b->set_position(b->clamp_point(b->position() + glm::vec3(n.x, 0.0f, n.y) * push * wb));
       for (Bug3D* x : {a, b}) {
         x->_avoid_obstacles();
         x->_clamp_body();
       }
+      ea.refresh();
+      eb.refresh();
       if (push > 0.003f)
         for (Bug3D* x : {a, b})
           if (x->_long_body()) x->_crowd += 2;
       if (push > 0.002f) {
-        if (!fixed_a && !a->food && a->_pause <= 0.0f) a->_new_target();
-        if (!fixed_b && !b->food && b->_pause <= 0.0f) b->_new_target();
+        if (!ea.fixed && !a->food && a->_pause <= 0.0f) a->_new_target();
+        if (!eb.fixed && !b->food && b->_pause <= 0.0f) b->_new_target();
       }
     }
   }
