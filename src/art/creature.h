@@ -1,12 +1,15 @@
 #pragma once
 // Does: the creature node — one 3D node per creature shown in the garden, the room, the desk and
 //   the photo studio. Callers set species, stage, morph, generator, roaming area and obstacles
-//   and add it to a scene; on entering it builds its model from the shape primitives, merges
-//   every part that never moves into one mesh shared by every creature of the same species and
-//   look, recolours it for a colour morph, adds its blob shadow and visibility range, and picks
-//   its first wander target. Queries for its size, body circles and flight.
+//   and add it to a scene; on entering it builds its model (a species model or a young-stage
+//   look) from the shape primitives, merges every part that never moves into one mesh shared by
+//   every creature of the same species and look, recolours it for a colour morph, adds its blob
+//   shadow and visibility range, and picks its first wander target. Every frame it then wanders,
+//   walks to food, flees, freezes, keeps out of obstacles and animates itself; callers steer it
+//   (freeze, flee, catch, escape) and hold groups apart with separate().
 // Does not: own the obstacle list (shared by many creatures), rebuild its model after entering,
-//   or evict its caches (merged meshes and morph materials live for the whole run).
+//   or evict its caches (merged meshes and morph materials live for the whole run). It keeps no
+//   raw pointer to another node: food, player and crowds are weak handles.
 // Needs: the species rows of BugDB; the main thread. No GL context until something draws it.
 #include "art/creature_shapes.h"
 #include "art/footprint.h"

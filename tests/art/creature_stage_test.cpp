@@ -54,9 +54,7 @@ TEST(Bug3DStage, EveryLarvaPupaAndNymphLookHasItsCatalogueSize) {
       EXPECT_NEAR(size, cm, 0.01f * cm);
       EXPECT_EQ(b->_bends, bending_look(b->_look) || type == "snake" || type == "lizard");
       EXPECT_EQ(b->dormant(), std::string(st) == "pupa");
-      glt::each_mesh(b->_model, [&](const eng::MeshInstance3D& mi, const glm::mat4&) {
-        for (int i = 0; i < mi.mesh->surface_count(); ++i) EXPECT_TRUE(glt::all_finite(mi.mesh->surface_arrays(i)));
-      });
+      EXPECT_TRUE(glt::model_finite(*b));
     }
 }
 
