@@ -28,7 +28,7 @@
 #include "engine/ui/center_container.h"
 #include "engine/ui/grid_container.h"
 #include "engine/ui/texture_rect.h"
-#include "engine/ui/ui_app.h"
+#include "engine/ui_app/ui_app.h"
 #include "engine/ui/ui_root.h"
 #include "interface/bug_card.h"
 #include "interface/panels.h"

@@ -16,6 +16,8 @@
 namespace {
 
 using glim::Audio;
+using glim::GameState;
+using glim::Seams;
 
 class AudioTest : public glim_test::ServiceTest {
  protected:

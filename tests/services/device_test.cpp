@@ -18,6 +18,7 @@
 namespace {
 
 using glim::Device;
+using glim::GameState;
 using glim::GfxSettings;
 using glim::ScreenRect;
 
