@@ -60,26 +60,26 @@ TEST_F(KitGl, SheetOfEveryWidgetInItsStates) {
   auto* play = at(UI::button("Play", "primary", 26, {0, 88}, "play"), {24, 340});
   auto* jar = at(UI::button("", "glass", 24, {0, 56}, "jar"), {250, 356});
   at(UI::button("", "glass", 20, {56, 56}, "close"), {320, 356});
-  auto* act = at(UI::action("net", "Catch", "primary"), {400, 330});
+  auto* act = at(UI::action("net", "Catch", "primary"), {400, 318});
   act->set_custom_minimum_size({130, 0});
-  at(UI::action("camera", "Photo"), {540, 330});
-  auto* chip = at(UI::chip("leaf", "Feed"), {24, 450});
+  at(UI::action("camera", "Photo"), {540, 318});
+  auto* chip = at(UI::chip("leaf", "Feed"), {24, 466});
   chip->set_custom_minimum_size({200, 61});
-  auto* chip2 = at(UI::chip("drop", "Water"), {240, 450});
+  auto* chip2 = at(UI::chip("drop", "Water"), {240, 466});
   chip2->set_custom_minimum_size({200, 61});
-  at(UI::chip_button("coin", "1 250", "gold"), {460, 454});
-  at(UI::chip_button("book", ""), {600, 454});
-  at(UI::chip_button("list", "Quests", "leaf"), {560, 630});
-  auto* t1 = at(UI::tile("heat", "Heater", "Level 2", "on"), {24, 530});
-  at(UI::tile("spray", "Spray", "Humidity 64%"), {200, 530});
-  auto* t3 = at(UI::tile("trash", "Clean up", "", "primary"), {376, 530});
+  at(UI::chip_button("coin", "1 250", "gold"), {460, 470});
+  at(UI::chip_button("book", ""), {600, 470});
+  at(UI::chip_button("list", "Quests", "leaf"), {560, 640});
+  auto* t1 = at(UI::tile("heat", "Heater", "Level 2", "on"), {24, 548});
+  at(UI::tile("spray", "Spray", "Humidity 64%"), {200, 548});
+  auto* t3 = at(UI::tile("trash", "Clean up", "", "primary"), {376, 548});
   (void)t1;
   UI::alert(t3, true);
-  auto* pill = at(UI::pill("coin", "1 250"), {560, 530});
+  auto* pill = at(UI::pill("coin", "1 250"), {560, 548});
   (void)pill;
-  at(UI::tag("LEGENDARY", BugCard::rarity_color("legendary")), {24, 630});
-  at(UI::tag("RARE", BugCard::rarity_color("rare")), {180, 630});
-  at(UI::caps("Section heading"), {300, 634});
+  at(UI::tag("LEGENDARY", BugCard::rarity_color("legendary")), {24, 652});
+  at(UI::tag("RARE", BugCard::rarity_color("rare")), {180, 652});
+  at(UI::caps("Section heading"), {300, 656});
 
   // The right half: a HUD panel of read-outs, a glass panel with text, a tongue on a bar.
   auto* hud = at(UI::hud_panel(), {720, 20});
@@ -199,6 +199,67 @@ TEST_F(KitGl, BothCardForms) {
   render("kit_cards");
   art->photos.clear();
   art->stages_done = false;
+  Loc::set_global(nullptr);
+}
+
+// Labels that may not wrap must show their whole text, and no character may be missing.
+void check_texts_fit(eng::Control* c, const std::string& lang) {
+  for (size_t i = 0; i < c->child_control_count(); ++i) {
+    eng::Control* ch = c->child_control(i);
+    if (!ch->is_visible()) continue;
+    if (auto* l = dynamic_cast<eng::Label*>(ch); l && l->font()) {
+      if (!l->wrap() && l->overrun() != eng::Label::Overrun::Ellipsis)
+        EXPECT_LE(l->text_width(), l->size().x + 1.0f) << lang << ": " << l->text();
+      for (const eng::ShapedGlyph& g : l->font()->shape(l->text(), l->font_size()).glyphs)
+        EXPECT_NE(g.glyph, 0u) << lang << ": a character of \"" << l->text() << "\" is missing";
+    }
+    check_texts_fit(ch, lang);
+  }
+}
+
+TEST_F(KitGl, CardsDialogAndButtonsInEveryLanguage) {
+  Loc::set_global(loc);
+  for (std::string_view code : Loc::LANGUAGES) {
+    const std::string lang(code);
+    loc->set_lang(lang);
+    eng::Control* modal_root = root->add_layer("modal_" + lang, 10);
+    Panels::Modal m = Panels::modal(modal_root, loc->t("open_collection"), 640);
+    auto* row = m.content->add<eng::HBoxContainer>(12.0f);
+    row->add_child(UI::button(loc->t("close"), "glass", 22, {0, 64}));
+    row->add_child(UI::button(loc->t("team_write"), "glass", 22, {0, 64}, "mail"));
+    row->add_child(UI::button(loc->t("fb_send"), "primary", 22, {0, 64}, "mail"));
+    auto* chips = m.content->add<eng::HBoxContainer>(12.0f);
+    chips->add_child(UI::chip("book", loc->t("story")));
+    chips->add_child(UI::chip_button("coin", loc->t("ok"), "gold"));
+    auto* links = m.content->add<eng::HBoxContainer>(24.0f);
+    links->set_alignment(eng::BoxContainer::Align::Center);
+    Panels::legal_links(links, {"privacy", "terms", "support"}, 18);
+    frames(30);
+    root->layout();
+    frames(1);
+    render("kit_lang_" + lang + "_dialog");
+    check_texts_fit(modal_root, lang);
+    modal_root->queue_free();
+    frames(1);
+
+    eng::Control* cards = root->add_layer("cards_" + lang, 5);
+    auto* big = cards->add_child(BugCard::create("stag_beetle", true));
+    big->set_anchors_preset(eng::LayoutPreset::TopLeft);
+    big->set_position({20, 20});
+    const char* small[][2] = {{"butterfly", "larva"}, {"dragonfly", "nymph"}, {"grasshopper", "adult"}};
+    for (int i = 0; i < 3; ++i) {
+      auto* c = cards->add_child(BugCard::create(small[i][0], false, "T2", small[i][1]));
+      c->set_anchors_preset(eng::LayoutPreset::TopLeft);
+      c->set_position({520.0f + 250.0f * float(i), 20.0f});
+    }
+    root->layout();
+    frames(1);
+    render("kit_lang_" + lang + "_cards");
+    check_texts_fit(cards, lang);
+    cards->queue_free();
+    frames(1);
+  }
+  loc->set_lang("en");
   Loc::set_global(nullptr);
 }
 
