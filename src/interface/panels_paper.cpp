@@ -166,17 +166,20 @@ Panels::Paper Panels::_paper(eng::Control* parent) {
 
 std::shared_ptr<eng::Font> Panels::_hand_font(float weight) {
   static std::map<float, std::shared_ptr<eng::Font>> fonts;
-  auto it = fonts.find(weight);
-  if (it != fonts.end()) return it->second;
-  std::shared_ptr<eng::Font> f = eng::Font::create(eng::resource_path(HAND_FONT), weight);
+  std::shared_ptr<eng::Font>& f = fonts[weight];
+  if (!f) f = eng::Font::create(eng::resource_path(HAND_FONT), weight);
   if (!f) {
-    eng::log_error(std::string("[interface] cannot read the handwriting font ") + HAND_FONT);
+    static bool told = false;
+    if (!told) eng::log_error(std::string("[interface] cannot read the handwriting font ") + HAND_FONT);
+    told = true;
+    fonts.erase(weight);
     return UI::font_regular();
   }
   // What the handwriting lacks (ideographs, kana, hangul) comes from the interface font,
-  // whose chain ends in the CJK subsets.
-  f->add_fallback(UI::font_regular());
-  fonts.emplace(weight, f);
+  // whose chain ends in the CJK subsets; it follows the studio's font once that exists.
+  std::shared_ptr<eng::Font> regular = UI::font_regular();
+  if (regular && (f->fallbacks().size() != 1 || f->fallbacks()[0] != regular))
+    f->set_fallbacks({regular});
   return f;
 }
 
