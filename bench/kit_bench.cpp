@@ -41,11 +41,13 @@ void fill_dialog(eng::VBoxContainer* content) {
   for (int i = 0; i < 4; ++i)
     content->add_child(UI::label("A line of dialog text number " + std::to_string(i), 22, UI::SOFT,
                                  UI::Align::Left));
-  for (int i = 0; i < 4; ++i) UI::set_stat(content->add_child(UI::stat("Hunger", UI::LEAF)), 20.0f * i);
+  for (int i = 0; i < 4; ++i)
+    UI::set_stat(content->add_child(UI::stat("Hunger", UI::LEAF)), 20.0f * i);
   auto* row = content->add<eng::HBoxContainer>(12.0f);
   for (int i = 0; i < 4; ++i) row->add_child(UI::chip("leaf", "Feed"));
   auto* row2 = content->add<eng::HBoxContainer>(12.0f);
-  for (int i = 0; i < 4; ++i) row2->add_child(UI::chip_button("coin", std::to_string(100 * i), "gold"));
+  for (int i = 0; i < 4; ++i)
+    row2->add_child(UI::chip_button("coin", std::to_string(100 * i), "gold"));
   content->add_child(UI::button("Keep", "glass", 24, {0, 72}));
   content->add_child(UI::button("Sell", "primary", 24, {0, 72}, "coin"));
   content->add_child(UI::tag("RARE", UI::LEAF));
@@ -85,15 +87,33 @@ struct Screen {
     for (int i = 0; i < 100; ++i) {
       switch (i / 10) {
         case 0:
-        case 1: grid->add_child(UI::button("Go", kinds[i % 4], 18, {0, 44})); break;
-        case 2: grid->add_child(UI::chip("leaf", "Feed")); break;
-        case 3: grid->add_child(UI::chip_button("coin", "120", "gold")); break;
-        case 4: grid->add_child(UI::tile("heat", "Heater", "On", i % 2 ? "on" : "glass", 100)); break;
-        case 5: grid->add_child(UI::pill("coin", "1 250", 18)); break;
-        case 6: grid->add_child(UI::tag("RARE", UI::LEAF)); break;
-        case 7: UI::set_stat(grid->add_child(UI::stat("Hunger", UI::LEAF)), 60); break;
-        case 8: UI::set_gauge(grid->add_child(UI::gauge("Heat", UI::WARN, 90)), 40, "24 °C"); break;
-        default: grid->add_child(UI::label("Label " + std::to_string(i), 18)); break;
+        case 1:
+          grid->add_child(UI::button("Go", kinds[i % 4], 18, {0, 44}));
+          break;
+        case 2:
+          grid->add_child(UI::chip("leaf", "Feed"));
+          break;
+        case 3:
+          grid->add_child(UI::chip_button("coin", "120", "gold"));
+          break;
+        case 4:
+          grid->add_child(UI::tile("heat", "Heater", "On", i % 2 ? "on" : "glass", 100));
+          break;
+        case 5:
+          grid->add_child(UI::pill("coin", "1 250", 18));
+          break;
+        case 6:
+          grid->add_child(UI::tag("RARE", UI::LEAF));
+          break;
+        case 7:
+          UI::set_stat(grid->add_child(UI::stat("Hunger", UI::LEAF)), 60);
+          break;
+        case 8:
+          UI::set_gauge(grid->add_child(UI::gauge("Heat", UI::WARN, 90)), 40, "24 °C");
+          break;
+        default:
+          grid->add_child(UI::label("Label " + std::to_string(i), 18));
+          break;
       }
     }
   }

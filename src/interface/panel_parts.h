@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "engine/core/json.h"
-
 #include "engine/ui/control.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/ui_event.h"

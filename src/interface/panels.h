@@ -112,7 +112,7 @@ class Panels {
     eng::PanelContainer* dim = nullptr;
     eng::Control* holder = nullptr;  // takes the pointer and the paper's size
     eng::PanelContainer* paper = nullptr;
-    eng::VBoxContainer* v = nullptr;  // the letter's texts
+    eng::VBoxContainer* v = nullptr;    // the letter's texts
     eng::HBoxContainer* row = nullptr;  // the letter's buttons, below the paper
   };
   struct Paper {

@@ -58,7 +58,8 @@ void Panels::_letter_outcome(eng::Control* parent, const EventRecord& event,
                              std::function<void()> on_done) {
   REFUSE_IF(!parent, , "no parent for the outcome letter");
   Sheet s = letter_sheet(parent, 600.0f, false, 1.6f);
-  auto* title = s.v->add_child(_hand(panel_text(Events::title_key(event.id)), 38.0f, INK_BLUE, 700));
+  auto* title =
+      s.v->add_child(_hand(panel_text(Events::title_key(event.id)), 38.0f, INK_BLUE, 700));
   title->set_wrap(true);
   auto* text =
       s.v->add_child(_hand(panel_text(outcome.key), 30.0f, outcome.bad ? RED_INK : INK_BLUE));

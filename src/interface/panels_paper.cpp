@@ -170,7 +170,8 @@ std::shared_ptr<eng::Font> Panels::_hand_font(float weight) {
   if (!f) f = eng::Font::create(eng::resource_path(HAND_FONT), weight);
   if (!f) {
     static bool told = false;
-    if (!told) eng::log_error(std::string("[interface] cannot read the handwriting font ") + HAND_FONT);
+    if (!told)
+      eng::log_error(std::string("[interface] cannot read the handwriting font ") + HAND_FONT);
     told = true;
     fonts.erase(weight);
     return UI::font_regular();

@@ -47,8 +47,9 @@ void Panels::story(eng::Control* parent, std::function<void()> on_change) {
     end->set_custom_minimum_size({790.0f, 0.0f});
     _rule_under(s.paper, end);
   } else {
-    auto* line = s.v->add_child(UI::label(UI::upper(filled("chapter_n", {i + 1, n})), 15.0f,
-                                          {0.55f, 0.4f, 0.24f, 1.0f}, UI::Align::Left, false, true));
+    auto* line =
+        s.v->add_child(UI::label(UI::upper(filled("chapter_n", {i + 1, n})), 15.0f,
+                                 {0.55f, 0.4f, 0.24f, 1.0f}, UI::Align::Left, false, true));
     line->set_name("ChapterLine");
     auto* title = s.v->add_child(_hand(panel_text(Story::title_key(c)), 40.0f, INK_BROWN, 700));
     title->set_wrap(true);
@@ -78,16 +79,16 @@ void Panels::story(eng::Control* parent, std::function<void()> on_change) {
           _hand(goal_line(goal), 28.0f, done ? UI::at_alpha(INK_BROWN, 0.55f) : INK_BROWN));
       what->set_h_size_flags(eng::SIZE_EXPAND_FILL);
       what->set_wrap(true);
-      auto* count = row->add_child(_hand(Loc::format("%d/%d", {have, need}), 26.0f,
-                                         done ? INK_GREEN : INK_BROWN, 600));
+      auto* count = row->add_child(
+          _hand(Loc::format("%d/%d", {have, need}), 26.0f, done ? INK_GREEN : INK_BROWN, 600));
       count->set_name("Count");
     }
   }
 
   eng::Weak<eng::Control> where(parent);
   eng::Weak<eng::Control> overlay(s.overlay);
-  auto* book = s.row->add_child(
-      UI::button(panel_text("open_collection"), "glass", 20.0f, {0, 64}, "book"));
+  auto* book =
+      s.row->add_child(UI::button(panel_text("open_collection"), "glass", 20.0f, {0, 64}, "book"));
   book->set_name("Collection");
   book->pressed.connect(book, [where]() {
     eng::Control* p = where.get();
@@ -98,8 +99,8 @@ void Panels::story(eng::Control* parent, std::function<void()> on_change) {
       eng::log_info("[interface] the field journal is not available yet");
   });
   if (!c.empty() && gs->chapter_done()) {
-    auto* finish = s.row->add_child(UI::button(filled("finish_chapter", {c.reward}), "primary",
-                                               22.0f, {0, 64}, "coin"));
+    auto* finish = s.row->add_child(
+        UI::button(filled("finish_chapter", {c.reward}), "primary", 22.0f, {0, 64}, "coin"));
     finish->set_name("Finish");
     finish->pressed.connect(finish, [where, overlay, on_change = std::move(on_change)]() {
       GameState* g = GameState::instance_or_null();
@@ -131,8 +132,7 @@ std::unique_ptr<eng::Control> Panels::_tick_box(bool done) {
                      eng::LineCap::Round);
     if (!done) return;
     const std::array<glm::vec2, 3> tick{glm::vec2(6, 13), glm::vec2(11, 19), glm::vec2(25, 1)};
-    dl.draw_polyline(tick, INK_GREEN, 3.2f, false, eng::LineJoin::Round, true,
-                     eng::LineCap::Round);
+    dl.draw_polyline(tick, INK_GREEN, 3.2f, false, eng::LineJoin::Round, true, eng::LineCap::Round);
   });
   box->set_name(done ? "Ticked" : "Unticked");
   box->set_custom_minimum_size({26, 26});
@@ -146,16 +146,17 @@ std::unique_ptr<eng::Button> Panels::_story_row(eng::Control* parent, std::funct
   GameState* gs = GameState::instance_or_null();
   const Chapter& c = Story::chapter(gs ? gs->chapter_index() : Story::COUNT);
   const bool done = gs && gs->chapter_done();
-  const std::string caption = panel_text("story") + "  ·  " +
-                              (c.empty() ? panel_text("story_done_sub")
-                                         : panel_text(Story::title_key(c)));
+  const std::string caption =
+      panel_text("story") + "  ·  " +
+      (c.empty() ? panel_text("story_done_sub") : panel_text(Story::title_key(c)));
   auto b = UI::button(caption, done ? "primary" : "glass", 20.0f, {0, 76}, "book");
   b->set_name("StoryRow");
   eng::Weak<eng::Control> where(parent);
-  b->pressed.connect(b.get(), [where, close = std::move(close), on_change = std::move(on_change)]() {
-    if (close) close();
-    if (eng::Control* p = where.get()) story(p, on_change);
-  });
+  b->pressed.connect(b.get(),
+                     [where, close = std::move(close), on_change = std::move(on_change)]() {
+                       if (close) close();
+                       if (eng::Control* p = where.get()) story(p, on_change);
+                     });
   return b;
 }
 

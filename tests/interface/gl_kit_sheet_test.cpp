@@ -28,8 +28,8 @@
 #include "engine/ui/center_container.h"
 #include "engine/ui/grid_container.h"
 #include "engine/ui/texture_rect.h"
-#include "engine/ui_app/ui_app.h"
 #include "engine/ui/ui_root.h"
+#include "engine/ui_app/ui_app.h"
 #include "gl_sheet_fixture.h"
 #include "interface/bug_card.h"
 #include "interface/panels.h"
@@ -246,7 +246,8 @@ TEST_F(KitGl, CardsDialogAndButtonsInEveryLanguage) {
     auto* big = cards->add_child(BugCard::create("stag_beetle", true));
     big->set_anchors_preset(eng::LayoutPreset::TopLeft);
     big->set_position({20, 20});
-    const char* small[][2] = {{"butterfly", "larva"}, {"dragonfly", "nymph"}, {"grasshopper", "adult"}};
+    const char* small[][2] = {
+        {"butterfly", "larva"}, {"dragonfly", "nymph"}, {"grasshopper", "adult"}};
     for (int i = 0; i < 3; ++i) {
       auto* c = cards->add_child(BugCard::create(small[i][0], false, "T2", small[i][1]));
       c->set_anchors_preset(eng::LayoutPreset::TopLeft);

@@ -29,8 +29,9 @@ struct LettersGl : test::GlSheet {
     test::GlSheet::SetUp();
     if (!renderer) return;
     folder = "letters";
-    dir = (std::filesystem::temp_directory_path() / ("glim_letters_gl_" + std::to_string(::getpid())))
-              .string();
+    dir =
+        (std::filesystem::temp_directory_path() / ("glim_letters_gl_" + std::to_string(::getpid())))
+            .string();
     std::filesystem::remove_all(dir);
     Seams seams;
     seams.clock = &clock;
@@ -84,7 +85,8 @@ struct LettersGl : test::GlSheet {
     }
   }
   void clear() {
-    for (size_t i = letters->child_control_count(); i-- > 0;) letters->child_control(i)->queue_free();
+    for (size_t i = letters->child_control_count(); i-- > 0;)
+      letters->child_control(i)->queue_free();
     frames(1);
   }
 };

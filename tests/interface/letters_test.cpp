@@ -12,8 +12,8 @@
 #include "interface/ui.h"
 #include "kit_fixture.h"
 #include "services/loc.h"
-#include "state/state_fixture.h"
 #include "state/bug_db.h"
+#include "state/state_fixture.h"
 #include "state/story.h"
 
 namespace glim {
@@ -35,10 +35,9 @@ struct Letters : test::KitFixture {
 
   Letters() {
     dir = (std::filesystem::temp_directory_path() /
-           ("glim_letters_" + std::string(::testing::UnitTest::GetInstance()
-                                              ->current_test_info()
-                                              ->name()) +
-            "_" + std::to_string(::getpid())))
+           ("glim_letters_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(::getpid())))
               .string();
     std::filesystem::remove_all(dir);
     Seams seams;
@@ -98,7 +97,8 @@ std::vector<eng::Button*> row_buttons(eng::Control* overlay) {
   std::vector<eng::Button*> out;
   eng::Control* row = overlay->find_child("Buttons");
   for (size_t i = 0; row && i < row->child_control_count(); ++i)
-    if (auto* b = dynamic_cast<eng::Button*>(row->child_control(i)); b && !b->is_queued_for_deletion())
+    if (auto* b = dynamic_cast<eng::Button*>(row->child_control(i));
+        b && !b->is_queued_for_deletion())
       out.push_back(b);
   return out;
 }
@@ -485,14 +485,16 @@ void meet_goals(GameState& gs, const Chapter& c) {
     if (g.t == "stat") gs.stat(g.k, g.n);
     if (g.t == "young") d.found["butterfly"].stages.push_back("larva");
     if (g.t == "bred") d.found["ladybug"].bred = std::max<int64_t>(d.found["ladybug"].bred, g.n);
-    if (g.t == "kind") d.terrariums.push_back(Terrarium{.id = 90 + int64_t(d.terrariums.size()), .kind = g.k});
+    if (g.t == "kind")
+      d.terrariums.push_back(Terrarium{.id = 90 + int64_t(d.terrariums.size()), .kind = g.k});
     if (g.t == "species") d.found[g.k].n = 1;
     if (g.t == "legendary")
       for (const char* type : {"snake", "stag_beetle", "mantis"}) d.found[type].n = 1;
     if (g.t == "found")
       for (std::string_view type : BugDB::TYPES) d.found[std::string(type)].n = 1;
     if (g.t == "cultures")
-      for (const char* food : {"aphids", "flies", "springtails", "crickets"}) d.cultures[food].pop = 20;
+      for (const char* food : {"aphids", "flies", "springtails", "crickets"})
+        d.cultures[food].pop = 20;
   }
 }
 
@@ -537,8 +539,7 @@ TEST_F(Letters, FinishingAChapterPaysOnceAndOpensTheNextLetter) {
   EXPECT_EQ(named("Finish"), nullptr);
   auto row = Panels::_story_row(layer, [] {});
   EXPECT_EQ(caption(row.get()), loc.t("story") + "  ·  " + loc.t("story_done_sub"));
-  EXPECT_EQ(row->style(eng::Button::State::Normal).bg_color,
-            glm::vec4(0.04f, 0.06f, 0.05f, 0.42f));
+  EXPECT_EQ(row->style(eng::Button::State::Normal).bg_color, glm::vec4(0.04f, 0.06f, 0.05f, 0.42f));
 }
 
 TEST_F(Letters, StoryRowClosesTheQuestsAndOpensTheLetter) {
@@ -546,8 +547,7 @@ TEST_F(Letters, StoryRowClosesTheQuestsAndOpensTheLetter) {
   auto* row = layer->add_child(Panels::_story_row(layer, [&] { ++closed; }));
   row->set_anchors_preset(eng::LayoutPreset::TopLeft);
   EXPECT_EQ(caption(row), loc.t("story") + "  ·  " + loc.t(Story::title_key(Story::chapter(0))));
-  EXPECT_EQ(row->style(eng::Button::State::Normal).bg_color,
-            glm::vec4(0.04f, 0.06f, 0.05f, 0.42f));
+  EXPECT_EQ(row->style(eng::Button::State::Normal).bg_color, glm::vec4(0.04f, 0.06f, 0.05f, 0.42f));
   press(row);
   EXPECT_EQ(closed, 1);
   EXPECT_NE(top()->find_child("Paper"), nullptr);
