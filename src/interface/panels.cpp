@@ -6,6 +6,7 @@
 #include "engine/ui/center_container.h"
 #include "engine/ui/link_button.h"
 #include "engine/ui/panel_container.h"
+#include "interface/panel_parts.h"
 #include "interface/ui.h"
 #include "services/loc.h"
 
@@ -21,39 +22,13 @@
 
 namespace glim {
 
+Panels::Hooks Panels::hooks;
+
 const std::array<Panels::Link, 3> Panels::LINKS = {{
     {"terms", "legal_terms", GLIM_LINK_TERMS},
     {"privacy", "legal_privacy", GLIM_LINK_PRIVACY},
     {"support", "legal_support", GLIM_LINK_SUPPORT},
 }};
-
-namespace {
-
-std::string text_of(std::string_view key) {
-  const Loc* loc = Loc::global();
-  return loc ? loc->t(key) : std::string(key);
-}
-
-// The dim behind a dialog: frosted glass over the whole screen that closes the dialog on a
-// press when it may be closed.
-class Dim : public eng::PanelContainer {
- public:
-  Dim(eng::Control* overlay, bool closable) : _overlay(overlay), _closable(closable) {}
-
- protected:
-  bool _touch(const eng::UiTouch& ev) override {
-    if (!ev.is_press()) return true;
-    if (_closable)
-      if (eng::Control* o = _overlay.get()) o->queue_free();
-    return true;
-  }
-
- private:
-  eng::Weak<eng::Control> _overlay;
-  bool _closable;
-};
-
-}  // namespace
 
 Panels::Modal Panels::modal(eng::Control* parent, const std::string& title, float width,
                             bool closable) {
@@ -63,7 +38,11 @@ Panels::Modal Panels::modal(eng::Control* parent, const std::string& title, floa
   overlay->set_anchors_preset(eng::LayoutPreset::FullRect);
   overlay->set_mouse_filter(eng::MouseFilter::Stop);
 
-  auto* dim = overlay->add<Dim>(overlay, closable);
+  // The dim: frosted glass over the whole screen; a press on it closes a closable dialog.
+  eng::Weak<eng::Control> self(overlay);
+  auto* dim = overlay->add<PressPanel>([self, closable]() {
+    if (eng::Control* o = self.get(); o && closable) o->queue_free();
+  });
   dim->set_name("Dim");
   UI::glass(dim, 0.0f, {0.02f, 0.03f, 0.02f, 0.45f}, 0.0f);
   UI::set_blur(dim, DIM_BLUR);
@@ -142,7 +121,7 @@ void Panels::legal_links(eng::Control* row, std::span<const std::string_view> wh
       eng::log_error("[interface] no legal link named " + std::string(name));
       continue;
     }
-    auto* b = row->add<eng::LinkButton>(text_of(link->key), std::string(link->url));
+    auto* b = row->add<eng::LinkButton>(panel_text(link->key), std::string(link->url));
     b->set_name(std::string(name));
     b->set_focusable(false);
     b->set_underline(true);

@@ -17,7 +17,8 @@
 
 namespace glim_test {
 
-using namespace glim;
+using glim::GameState;
+using glim::Seams;
 
 class TestClock : public eng::Clock {
  public:
