@@ -23,9 +23,9 @@
 #include "engine/scene/node.h"
 #include "state/seams.h"
 
-class GameState;
-
 namespace glim {
+
+class GameState;
 
 class Audio : public eng::Node {
  public:

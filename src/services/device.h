@@ -15,9 +15,9 @@
 
 #include "engine/scene/node.h"
 
-class GameState;
-
 namespace glim {
+
+class GameState;
 
 class Audio;
 

@@ -7,9 +7,9 @@
 
 #include "engine/scene/node.h"
 
-class GameState;
-
 namespace glim {
+
+class GameState;
 
 class GameTicker : public eng::Node {
  public:

@@ -13,6 +13,8 @@
 #include "engine/ui/button.h"
 #include "service_fixture.h"
 
+using namespace glim;
+
 namespace {
 
 using glim::Audio;

@@ -15,6 +15,8 @@
 #include "services/audio.h"
 #include "services/game_ticker.h"
 
+using namespace glim;
+
 namespace {
 
 using glim::Device;

@@ -17,6 +17,9 @@
 
 namespace glim_test {
 
+using glim::GameState;
+using glim::Seams;
+
 class TestClock : public eng::Clock {
  public:
   double unix = 1'800'000'000.0;  // 2027-01-15 08:00:00 UTC

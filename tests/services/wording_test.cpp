@@ -14,6 +14,8 @@
 #include "engine/text/case_map.h"
 #include "services/loc.h"
 
+using glim::Loc;
+
 namespace {
 
 // A language's texts: the translation file, or the built-in column for "en" and "tr".
