@@ -226,6 +226,8 @@ bool HttpRequest::_start(const std::string& method, const std::string& url, cons
   t->owner = this;
   t->easy = easy;
   for (const std::string& h : headers) t->headers = curl_slist_append(t->headers, h.c_str());
+  // The body goes at once: no "Expect: 100-continue" round trip before a larger POST.
+  if (method == "POST") t->headers = curl_slist_append(t->headers, "Expect:");
 
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https,http");
