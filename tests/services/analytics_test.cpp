@@ -539,6 +539,35 @@ TEST_F(AnalyticsTest, DebugBuildsPrintEventsOnceTheGateOpens) {
   EXPECT_TRUE(log.events().empty());
 }
 
+TEST_F(AnalyticsTest, TheChinaRegionNeverAsksAndNeverSends) {
+  serve();
+  LogRecorder log;
+  struct Case {
+    const char* locale;
+    const char* zone;
+    bool debug;
+  };
+  const Case cases[] = {{"zh_CN", "UTC", false}, {"en_US.UTF-8", "Asia/Shanghai", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    write_cache("true", clock.unix - 60);  // even a fresh "yes" from before does not count
+    auto e = env();
+    e.locale = c.locale;
+    e.zone = c.zone;
+    e.debug = c.debug;
+    tree = std::make_unique<eng::SceneTree>();
+    start(e);
+    frame(0.001);
+    EXPECT_EQ(a->gate(), Gate::DENIED);
+    a->track("coin");
+    run(31.0, 0.5);
+    EXPECT_EQ(a->held() + a->queued(), 0u);
+  }
+  EXPECT_EQ(server->count("/api/allow"), 0u);
+  EXPECT_TRUE(uploads().empty());
+  EXPECT_TRUE(log.events().empty());
+}
+
 TEST_F(AnalyticsTest, TheScreenshotSwitchSilencesEverythingFromTheFirstEvent) {
   serve();
   write_cache("true", clock.unix - 60);
