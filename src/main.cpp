@@ -1,28 +1,34 @@
-// Glimmerholt: start-up. Opens the window with its GL context, creates the global services under
-// the tree root in their order (the game model first, then the texts, the sound and the device),
-// runs the frame loop over the scene tree and quits cleanly when the window is closed or the
-// process is asked to end (SIGTERM, SIGINT); both save the game. Scenes hang under the root as
-// they arrive; until the first scene exists the window shows a plain background.
+// Glimmerholt: start-up. Opens the window with its GL context, creates the global services in
+// their order (the game model, the texts, then under the tree root the sound, the device, the
+// usage analytics and the reminders), runs the frame loop and quits cleanly when the window is
+// closed or the process is asked to end (SIGTERM, SIGINT); both save the game. Scenes hang
+// under the root as they arrive; until the first scene exists the window shows a plain
+// background.
+//
+// While the tree is paused (the app in the background) the game model, the sound, the device
+// and the reminders keep running; the analytics' upload and retry timers stand still.
 #include <csignal>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "engine/assets/resource_loader.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
+#include "engine/net/http.h"
 #include "engine/platform/app.h"
 #include "engine/platform/os.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
+#include "services/analytics.h"
 #include "services/app_device_host.h"
 #include "services/audio.h"
 #include "services/device.h"
 #include "services/game_ticker.h"
 #include "services/loc.h"
 #include "services/model_bounds.h"
+#include "services/notify.h"
 #include "state/game_state.h"
 
 using namespace glim;
@@ -39,22 +45,152 @@ constexpr const char* GAME_NAME = "Glimmerholt";
 
 volatile std::sig_atomic_t g_stop = 0;
 
-extern "C" void on_stop_signal(int) { g_stop = 1; }
+extern "C" void on_stop_signal(int) {
+  g_stop = 1;
+}
 
-// The rules read texts only once the text service runs; until then they get their keys.
-class TextSeam : public TextSource {
- public:
-  const Loc* loc = nullptr;
-  bool running() const override { return loc != nullptr; }
-  std::string t(std::string_view key) const override { return loc ? loc->t(key) : std::string(key); }
-  std::string lower(std::string_view text) const override {
-    return loc ? loc->lower(text) : std::string(text);
+bool open_window(eng::App& app) {
+  eng::AppConfig cfg;
+  cfg.title = GAME_NAME;
+  cfg.width = 1280;
+  cfg.height = 720;
+  if (!app.open(cfg)) return false;
+  eng::gl_context_created(eng::App::gl_loader());
+  app.set_gl_renderer(eng::gl_renderer_string());
+  eng::Renderer::get().warm_up();
+  auto& view = eng::window_view();
+  view.environment = std::make_shared<eng::Environment>();
+  view.environment->background = eng::Background::Color;
+  view.environment->background_color = glm::vec3(0.96f, 0.93f, 0.86f);
+  return true;
+}
+
+// What the game model reaches outside its layer. Each seam outlives the model; the ones that
+// forward to a later service (texts, usage events, reminders) do nothing until it is attached.
+struct GameSeams {
+  eng::Mixer mixer;
+  glim::AudioSoundSettings sound;
+  glim::LocTextSource text;
+  glim::UsageRelay usage;
+  glim::ReminderRelay reminders;
+  glim::GltfModelBounds model_bounds;
+
+  glim::Seams seams() {
+    glim::Seams s;  // clock and generator: the system's
+    s.paths.data_dir = eng::user_data_dir();
+    s.paths.os_data_dir = eng::os_data_dir();
+    s.paths.mobile = eng::is_mobile();
+    s.sound = &sound;
+    s.text = &text;
+    s.usage = &usage;
+    s.reminders = &reminders;
+    s.models = &model_bounds;
+    return s;
   }
-  bool has_builtin(std::string_view key) const override {
-    return Loc::STRINGS().find(key) != Loc::STRINGS().end();
-  }
-  std::string language() const override { return loc ? loc->lang : ""; }
 };
+
+// The global services that live in the scene tree, made in their order.
+struct TreeServices {
+  glim::Audio* audio = nullptr;
+  glim::Device* device = nullptr;
+  glim::Analytics* analytics = nullptr;
+  glim::Notify* notify = nullptr;
+};
+
+TreeServices start_tree_services(eng::Node* root, eng::App& app, eng::HttpClient& http,
+                                 glim::DeviceHost& device_host, GameSeams& seams,
+                                 glim::GameState& gs) {
+  TreeServices s;
+  root->make_child<glim::GameTicker>(&gs);
+  s.audio = root->make_child<glim::Audio>(seams.mixer, &gs);
+  s.device = root->make_child<glim::Device>(device_host, &gs, s.audio);
+  // The art studio comes here, then the scene transition.
+  s.analytics =
+      root->make_child<glim::Analytics>(http, glim::AnalyticsEnv::from_system(app.gl_renderer()));
+  seams.usage.attach(s.analytics);
+  s.notify = root->make_child<glim::Notify>(gs, eng::user_data_dir(), eng::os_name() == "iOS");
+  seams.reminders.attach(s.notify);
+  // The poll, the review ask, the screenshot harness and the performance overlay come here.
+  return s;
+}
+
+// The platform's lifecycle notifications, to the services that act on them.
+void connect_lifecycle(eng::App& app, glim::GameState& gs, const TreeServices& s) {
+  app.close_requested.connect(nullptr, [&gs, s] {
+    gs.on_close_requested();
+    s.analytics->on_close_requested();
+  });
+  app.app_paused.connect(nullptr, [&gs, s] {
+    gs.on_app_paused();
+    s.device->on_app_paused();
+    s.analytics->on_app_paused();
+  });
+  app.app_resumed.connect(nullptr, [s] { s.device->on_app_resumed(); });
+  app.focus_lost.connect(nullptr, [s] { s.device->on_focus_lost(); });
+  app.focus_gained.connect(nullptr, [s] { s.device->on_focus_gained(); });
+}
+
+void disconnect_lifecycle(eng::App& app) {
+  app.close_requested.disconnect_all();
+  app.app_paused.disconnect_all();
+  app.app_resumed.disconnect_all();
+  app.focus_lost.disconnect_all();
+  app.focus_gained.disconnect_all();
+}
+
+void run_game(eng::App& app) {
+  auto& view = eng::window_view();
+  GameSeams seams;
+  (void)seams.mixer.open_device();  // without a device the game runs silent
+  eng::HttpClient http;
+  glim::AppDeviceHost device_host(app, view);
+
+  // 1. The game model: loads the save and catches up on the time away.
+  glim::GameState gs(seams.seams());
+  glim::GameState::set_instance(&gs);
+  gs.start();
+
+  // 2. Texts: the saved language, else the device's.
+  glim::GameStateLangSettings lang_settings(gs);
+  glim::Loc loc(&lang_settings, nullptr);
+  glim::Loc::set_global(&loc);
+  loc.start();
+  seams.text.attach(&loc);
+
+  {
+    eng::SceneTree tree;
+    const TreeServices services =
+        start_tree_services(tree.root(), app, http, device_host, seams, gs);
+    connect_lifecycle(app, gs, services);
+    // The start scene, the main menu, comes here.
+
+    eng::log_info(std::string("[main] started: data folder ") +
+                  (eng::user_data_dir().empty() ? "(none)" : eng::user_data_dir()));
+    app.run([&](double dt) {
+      if (g_stop) {
+        eng::log_info("[main] asked to stop: saving");
+        app.close_requested.emit();
+        app.quit();
+        return;
+      }
+      http.poll(dt);  // answers are handled before the tree's frame
+      eng::ResourceLoader::get().poll();
+      tree.step(dt);
+      const glm::ivec2 size = app.drawable_size();
+      view.draw(tree, size.x, size.y, tree.real_time());
+      // The 2D interface draws here, over the 3D picture.
+      view.finish_frame();
+      eng::finish_frame_stats();
+    });
+    disconnect_lifecycle(app);
+    seams.usage.attach(nullptr);
+    seams.reminders.attach(nullptr);
+  }
+  seams.text.attach(nullptr);
+  glim::Loc::set_global(nullptr);
+  glim::GameState::set_instance(nullptr);
+  seams.mixer.close_device();
+}
 
 }  // namespace
 
@@ -62,97 +198,12 @@ int main(int argc, char** argv) {
   eng::set_cmdline_args(argc, argv);
   eng::set_app_identity("", GAME_NAME);
   eng::App app;
-  eng::AppConfig cfg;
-  cfg.title = GAME_NAME;
-  cfg.width = 1280;
-  cfg.height = 720;
-  if (!app.open(cfg)) return 1;
-  eng::gl_context_created(eng::App::gl_loader());
-  app.set_gl_renderer(eng::gl_renderer_string());
-  eng::Renderer::get().warm_up();
+  if (!open_window(app)) return 1;
   // After the window: our handlers replace the ones the platform layer may have set.
   std::signal(SIGTERM, on_stop_signal);
   std::signal(SIGINT, on_stop_signal);
 
-  {
-    auto& view = eng::window_view();
-    view.environment = std::make_shared<eng::Environment>();
-    view.environment->background = eng::Background::Color;
-    view.environment->background_color = glm::vec3(0.96f, 0.93f, 0.86f);
-
-    // What the services share; each outlives the tree that holds the services.
-    eng::Mixer mixer;
-    (void)mixer.open_device();  // without a device the game runs silent
-    glim::AudioSoundSettings sound_seam;
-    TextSeam text_seam;
-    glim::GltfModelBounds model_bounds;
-    glim::AppDeviceHost device_host(app, view);
-
-    Seams seams;  // clock and generator: the system's
-    seams.paths.data_dir = eng::user_data_dir();
-    seams.paths.os_data_dir = eng::os_data_dir();
-    seams.paths.mobile = eng::is_mobile();
-    seams.sound = &sound_seam;
-    seams.text = &text_seam;
-    seams.models = &model_bounds;
-
-    // 1. The game model: loads the save and catches up on the time away.
-    GameState gs(seams);
-    GameState::set_instance(&gs);
-    gs.start();
-
-    // 2. Texts: the saved language, else the device's.
-    GameStateLangSettings lang_settings(gs);
-    Loc loc(&lang_settings, nullptr);
-    Loc::set_global(&loc);
-    loc.start();
-    text_seam.loc = &loc;
-
-    {
-      eng::SceneTree tree;
-      eng::Node* root = tree.root();
-      root->make_child<glim::GameTicker>(&gs);
-      // 3. Sound, then 4. the device (tier, frame cap, window, pause).
-      auto* audio = root->make_child<glim::Audio>(mixer, &gs);
-      auto* device = root->make_child<glim::Device>(device_host, &gs, audio);
-
-      app.close_requested.connect(nullptr, [&gs] { gs.on_close_requested(); });
-      app.app_paused.connect(nullptr, [&gs, device] {
-        gs.on_app_paused();
-        device->on_app_paused();
-      });
-      app.app_resumed.connect(nullptr, [device] { device->on_app_resumed(); });
-      app.focus_lost.connect(nullptr, [device] { device->on_focus_lost(); });
-      app.focus_gained.connect(nullptr, [device] { device->on_focus_gained(); });
-
-      eng::log_info(std::string("[main] started: data folder ") +
-                    (seams.paths.data_dir.empty() ? "(none)" : seams.paths.data_dir));
-      app.run([&](double dt) {
-        if (g_stop) {
-          eng::log_info("[main] asked to stop: saving");
-          (void)gs.save();
-          app.quit();
-          return;
-        }
-        eng::ResourceLoader::get().poll();
-        tree.step(dt);
-        glm::ivec2 size = app.drawable_size();
-        view.draw(tree, size.x, size.y, tree.real_time());
-        // The 2D interface draws here, over the 3D picture.
-        view.finish_frame();
-        eng::finish_frame_stats();
-      });
-      app.close_requested.disconnect_all();
-      app.app_paused.disconnect_all();
-      app.app_resumed.disconnect_all();
-      app.focus_lost.disconnect_all();
-      app.focus_gained.disconnect_all();
-    }
-    text_seam.loc = nullptr;
-    Loc::set_global(nullptr);
-    GameState::set_instance(nullptr);
-    mixer.close_device();
-  }
+  run_game(app);
 
   eng::gl_context_lost();
   app.close();

@@ -179,20 +179,26 @@ class GameStateLangSettings : public LocSettings {
   GameState& _gs;
 };
 
-// Loc as the text seam of the game rules (goal lines, payout news, stage keys).
+// Loc as the text seam of the game rules (goal lines, payout news, stage keys). Made without
+// a Loc it answers with the keys themselves until attach() gives it one (the game model
+// starts before the text service, which reads its saved language from the model).
 class LocTextSource : public TextSource {
  public:
-  explicit LocTextSource(const Loc& loc) : _loc(loc) {}
-  bool running() const override { return true; }
-  std::string t(std::string_view key) const override { return _loc.t(key); }
-  std::string lower(std::string_view text) const override { return _loc.lower(text); }
+  LocTextSource() = default;
+  explicit LocTextSource(const Loc& loc) : _loc(&loc) {}
+  void attach(const Loc* loc) { _loc = loc; }
+  bool running() const override { return _loc != nullptr; }
+  std::string t(std::string_view key) const override { return _loc ? _loc->t(key) : std::string(key); }
+  std::string lower(std::string_view text) const override {
+    return _loc ? _loc->lower(text) : std::string(text);
+  }
   bool has_builtin(std::string_view key) const override {
     return Loc::STRINGS().find(key) != Loc::STRINGS().end();
   }
-  std::string language() const override { return _loc.lang; }
+  std::string language() const override { return _loc ? _loc->lang : std::string(); }
 
  private:
-  const Loc& _loc;
+  const Loc* _loc = nullptr;
 };
 
 }  // namespace glim

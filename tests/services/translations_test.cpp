@@ -243,6 +243,9 @@ TEST(InsertedText, EveryMarkTheCodeAddsHasAGlyphInEveryLanguage) {
     inserted.insert(c);
   const std::filesystem::path src = root_path("src");
   ASSERT_TRUE(std::filesystem::is_directory(src)) << src;
+  // Sources whose literals are only compared with what the system reports and never drawn:
+  // the time-zone names of the usage region rule.
+  const std::set<std::string> never_drawn = {"services/analytics.h"};
   int files = 0;
   for (const char* layer : {"state", "services", "art", "interface", "desk", "garden"}) {
     std::error_code ec;
@@ -250,6 +253,7 @@ TEST(InsertedText, EveryMarkTheCodeAddsHasAGlyphInEveryLanguage) {
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
       const std::string ext = it->path().extension().string();
       if (ext != ".cpp" && ext != ".h") continue;
+      if (never_drawn.count(it->path().lexically_relative(src).generic_string())) continue;
       const auto text = eng::read_file(it->path().string());
       ASSERT_TRUE(text) << it->path();
       ++files;

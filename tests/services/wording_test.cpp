@@ -14,11 +14,9 @@
 #include "engine/text/case_map.h"
 #include "services/loc.h"
 
-using namespace glim;
+using glim::Loc;
 
 namespace {
-
-using glim::Loc;
 
 // A language's texts: the translation file, or the built-in column for "en" and "tr".
 std::map<std::string, std::string> texts_of(const std::string& lang) {

@@ -27,6 +27,9 @@ pid_t start_game(const std::string& home) {
   setenv("XDG_DATA_HOME", (home + "/share").c_str(), 1);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // No usage endpoint: the run must not reach out of this machine.
+  unsetenv("GLIM_ALLOW_URL");
+  unsetenv("GLIM_TRACK_URL");
   execl(GLIM_GAME_BINARY, GLIM_GAME_BINARY, static_cast<char*>(nullptr));
   _exit(127);
 }
@@ -45,7 +48,7 @@ int wait_for(pid_t pid, std::chrono::seconds limit) {
   return -1;
 }
 
-eng::Json read_save(const std::string& path) {
+eng::Json read_json(const std::string& path) {
   auto text = eng::read_file(path);
   if (!text) return eng::Json();
   return eng::json_parse(*text);
@@ -66,7 +69,7 @@ TEST(GameRun, SigtermQuitsCleanlyAndLeavesAValidSave) {
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     EXPECT_EQ(wait_for(pid, std::chrono::seconds(30)), 0);
 
-    eng::Json data = read_save(save);
+    eng::Json data = read_json(save);
     ASSERT_TRUE(data.is_object()) << "no valid save at " << save;
     EXPECT_EQ(data.value("version", 0), 6);
     ASSERT_TRUE(data["terrariums"].is_array());
@@ -79,6 +82,19 @@ TEST(GameRun, SigtermQuitsCleanlyAndLeavesAValidSave) {
       EXPECT_GT(t, first_time) << "the second run saved again";
     }
     EXPECT_FALSE(fs::exists(save + ".new")) << "no half-written save is left behind";
+
+    // The other services of the start-up left their files beside the save: the install id,
+    // and the reminder plan written after the save. Without an allow address nothing was
+    // asked or queued.
+    const fs::path data_dir = fs::path(save).parent_path();
+    const auto id = eng::read_file((data_dir / "analytics_id.cfg").string());
+    ASSERT_TRUE(id) << "no install id";
+    EXPECT_NE(id->find("distinct_id"), std::string::npos) << *id;
+    const eng::Json schedule = read_json((data_dir / "notify" / "schedule.json").string());
+    ASSERT_TRUE(schedule.is_object()) << "no reminder schedule";
+    EXPECT_TRUE(schedule["items"].is_array());
+    EXPECT_FALSE(fs::exists(data_dir / "allow.cfg"));
+    EXPECT_FALSE(fs::exists(data_dir / "analytics_queue.json"));
   }
   fs::remove_all(home);
 }
