@@ -14,6 +14,7 @@
 #include "state/bug_db.h"
 
 using glim::CreatureShapes;
+using glim::BugDB;
 
 namespace {
 

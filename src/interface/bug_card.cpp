@@ -48,7 +48,7 @@ std::unique_ptr<eng::PanelContainer> BugCard::create(const std::string& type, bo
                                                      const std::string& footnote,
                                                      const std::string& stage) {
   const SpeciesRow& row = BugDB::info(type);
-  const glm::vec4 rcol = rarity_color(row.rarity);
+  const glm::vec4 rcol = rarity_color(name_of(row.rarity));
   auto card =
       UI::glass_panel(big ? 40.0f : 26.0f, {0.05f, 0.07f, 0.06f, 0.5f}, big ? 20.0f : 10.0f);
   card->set_name("BugCard");
@@ -60,7 +60,7 @@ std::unique_ptr<eng::PanelContainer> BugCard::create(const std::string& type, bo
   frame->set_h_size_flags(eng::SIZE_SHRINK_CENTER);
   swap_in_stage_photo(frame, type, stage);
 
-  auto rarity_tag = [&]() { return UI::tag(UI::upper(text_of(row.rarity)), rcol); };
+  auto rarity_tag = [&]() { return UI::tag(UI::upper(text_of(name_of(row.rarity))), rcol); };
 
   if (big) {
     auto* block = col->add<eng::MarginContainer>(eng::Sides(8, 0, 8, 6));

@@ -11,6 +11,7 @@
 #include <cmath>
 
 using glim::Bug3D;
+using glim::BugDB;
 using glim::BodyCircle;
 using glim::ObstacleCircle;
 using State = Bug3D::State;

@@ -11,6 +11,7 @@
 #include <set>
 
 using glim::Bug3D;
+using glim::BugDB;
 using glim::CreatureMats;
 
 namespace {

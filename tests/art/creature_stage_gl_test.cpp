@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using glim::BugDB;
+
 namespace {
 
 TEST(CreatureStageGl, ContactSheetOfEveryStageBesideItsAdult) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 using glim::Bug3D;
+using glim::BugDB;
 using glim::CreatureMats;
 
 namespace {

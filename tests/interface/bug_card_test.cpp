@@ -50,7 +50,7 @@ TEST_F(Card, FormsShowTheirTagsAndSizes) {
   auto big = BugCard::create("butterfly", true, "T2", "larva");
   auto small_stage = BugCard::create("butterfly", false, "T2", "larva");
   auto small_adult = BugCard::create("ladybug", false);
-  const std::string rarity = UI::upper(loc.t(std::string(BugDB::info("butterfly").rarity)));
+  const std::string rarity = UI::upper(loc.t(std::string(name_of(BugDB::info("butterfly").rarity))));
 
   auto bt = texts(big.get());
   EXPECT_TRUE(has(bt, loc.t("butterfly")));
@@ -69,7 +69,7 @@ TEST_F(Card, FormsShowTheirTagsAndSizes) {
   EXPECT_EQ(small_stage->style().radius.top_left, 26.0f);
 
   auto at = texts(small_adult.get());
-  EXPECT_TRUE(has(at, UI::upper(loc.t(std::string(BugDB::info("ladybug").rarity)))));
+  EXPECT_TRUE(has(at, UI::upper(loc.t(std::string(name_of(BugDB::info("ladybug").rarity))))));
   EXPECT_EQ(at.size(), 2u);  // name and rarity: an empty footnote adds no tag
 }
 

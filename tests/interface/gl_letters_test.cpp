@@ -19,8 +19,8 @@ namespace glim {
 namespace {
 
 struct LettersGl : test::GlSheet {
-  FixedClock clock;
-  ScriptedRandom rng;
+  FakeClock clock{STATE_TEST_NOW};
+  ScriptedRandom rng{HALF_AFTER_SCRIPT};
   std::string dir;
   std::unique_ptr<GameState> gs;
   eng::Control* letters = nullptr;

@@ -25,8 +25,8 @@ struct KeyboardPlatform : eng::UiPlatform {
 };
 
 struct Letters : test::KitFixture {
-  FixedClock clock;
-  ScriptedRandom rng;
+  FakeClock clock{STATE_TEST_NOW};
+  ScriptedRandom rng{HALF_AFTER_SCRIPT};
   std::string dir;
   std::unique_ptr<GameState> gs;
   Loc loc;
@@ -231,7 +231,7 @@ TEST_F(Letters, AChoiceIsAnsweredByAnOutcomeLetter) {
     int done = 0;
     Panels::letter(layer, [&] { ++done; });
     eng::Control* letter = top();
-    rng.script = {c.draw, 0.5};
+    rng.floats = {c.draw, 0.5};
     press(named(("choice_" + std::string(c.k)).c_str()));
     EXPECT_TRUE(letter->is_queued_for_deletion() || layer->child_control_count() == 1u);
     ASSERT_EQ(layer->child_control_count(), 1u) << c.id;
