@@ -21,18 +21,18 @@ bool bending_look(const std::string& look) {
          look == "grub" || look == "grub_small";
 }
 
-// Centre heights of the eggs of a clutch: the egg surface holds one 12-segment ellipsoid after
-// another, in laying order.
-std::vector<float> egg_heights(const eng::Mesh& mesh, const eng::MaterialPtr& egg) {
+// Centres of the eggs of a clutch: the egg surface holds one 12-segment ellipsoid after another,
+// in laying order.
+std::vector<glm::vec3> egg_centres(const eng::Mesh& mesh, const eng::MaterialPtr& egg) {
   const size_t per = glim::CreatureShapes::ellipsoid_arrays(12, false).positions.size();
-  std::vector<float> out;
+  std::vector<glm::vec3> out;
   for (int i = 0; i < mesh.surface_count(); ++i) {
     if (mesh.surface_material(i) != egg) continue;
     const auto& pos = mesh.surface_arrays(i).positions;
     EXPECT_EQ(pos.size() % per, 0u);
     for (size_t e = 0; e + per <= pos.size(); e += per) {
-      float lo = pos[e].y, hi = pos[e].y;
-      for (size_t k = e; k < e + per; ++k) lo = std::min(lo, pos[k].y), hi = std::max(hi, pos[k].y);
+      glm::vec3 lo = pos[e], hi = pos[e];
+      for (size_t k = e; k < e + per; ++k) lo = glm::min(lo, pos[k]), hi = glm::max(hi, pos[k]);
       out.push_back((lo + hi) / 2.0f);
     }
   }
@@ -80,12 +80,15 @@ TEST(Bug3DStage, ClutchesLayTheirEggsAsTheirKindSays) {
     EXPECT_EQ(b->_look, std::string("egg_") + r.kind);
     EXPECT_TRUE(b->dormant());
     EXPECT_EQ(b->speed, 0.0f);
-    const std::vector<float> h = egg_heights(*b->_baked_mi->mesh, CreatureMats::mat(std::string("egg_") + r.kind));
-    ASSERT_EQ(int(h.size()), r.eggs);
+    const std::vector<glm::vec3> eggs = egg_centres(*b->_baked_mi->mesh, CreatureMats::mat(std::string("egg_") + r.kind));
+    ASSERT_EQ(int(eggs.size()), r.eggs);
+    const float spread = CreatureMats::egg_look(r.kind).spread;
     for (int i = 0; i < r.eggs; ++i) {
       // Tipped lying eggs keep their centre within a few tenths of a millimetre.
       const bool on_top = r.top > 0.0f && float(i) >= 0.6f * float(r.eggs);
-      EXPECT_NEAR(h[size_t(i)], on_top ? r.top : r.first, 0.0004f) << "egg " << i;
+      const glm::vec3 e = eggs[size_t(i)];
+      EXPECT_NEAR(e.y, on_top ? r.top : r.first, 0.0004f) << "egg " << i;
+      EXPECT_LE(glm::length(glm::vec2(e.x, e.z)), spread + 0.0004f) << "egg " << i;
     }
   }
   // The unknown kind is coloured like ant eggs.
