@@ -83,7 +83,7 @@ struct Tank {
     DecorNodes::set_dish_level(dish, 80.0);
     spawn("glow_mushrooms", 0.16, -0.05, 0.4);
     spawn("crystal", -0.02, 0.02, 0.9);
-    spawn("fern", 0.0, -0.1, 0.3);  // no scenery models here: places nothing
+    spawn("fern", 0.0, -0.1, 0.3);  // an asset model: shows once its file exists
 
     // Every food kind in a row along the front of the soil.
     eng::Rng rng(7);
