@@ -70,6 +70,8 @@ TEST(DecorSpawn, EveryItemRowBuildsItsNodeWhereTheEntrySays) {
   EXPECT_FLOAT_EQ(dish->rotation().y, 0.0f);  // the dish ignores the entry's turn
   EXPECT_EQ(DecorNodes::spawn(&tank, entry("no_such_item"), TOP), nullptr);
   EXPECT_EQ(tank.child_count(), 1u);
+  Models::reset_caches();
+  eng::ResourceLoader::get().clear();
 }
 
 TEST(DecorSpawn, AnAssetItemStandsSunkInTheSoilWhenItsModelExists) {
