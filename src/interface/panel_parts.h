@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/core/json.h"
+#include "engine/ui/center_container.h"
 #include "engine/ui/control.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/ui_event.h"
@@ -22,6 +23,18 @@ std::string panel_text(std::string_view key);
 // Usage events and sounds through Panels::hooks, or their defaults.
 void panel_track(const std::string& event, const eng::Json& props = eng::Json::object());
 void panel_play(const std::string& sound);
+
+class PressPanel;
+
+// The full-screen part of a dialog or letter added to `parent`: the overlay that takes the
+// pointer, its dim (frosted glass at `blur`; a press on it frees the overlay when
+// `closable`), and a centring box inside the safe area for what the overlay shows.
+struct Backdrop {
+  eng::Control* overlay = nullptr;
+  PressPanel* dim = nullptr;
+  eng::CenterContainer* center = nullptr;
+};
+Backdrop open_backdrop(eng::Control* parent, const std::string& name, bool closable, float blur);
 
 // Takes every touch over it; a press (finger down or left button) runs `on_press`.
 class PressPanel : public eng::PanelContainer {

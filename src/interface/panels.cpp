@@ -30,28 +30,33 @@ const std::array<Panels::Link, 3> Panels::LINKS = {{
     {"support", "legal_support", GLIM_LINK_SUPPORT},
 }};
 
+Backdrop open_backdrop(eng::Control* parent, const std::string& name, bool closable, float blur) {
+  Backdrop b;
+  b.overlay = parent->add<eng::Control>();
+  b.overlay->set_name(name);
+  b.overlay->set_anchors_preset(eng::LayoutPreset::FullRect);
+  b.overlay->set_mouse_filter(eng::MouseFilter::Stop);
+  // The dim: frosted glass over the whole screen; a press on it closes what may be closed.
+  eng::Weak<eng::Control> self(b.overlay);
+  b.dim = b.overlay->add<PressPanel>([self, closable]() {
+    if (eng::Control* o = self.get(); o && closable) o->queue_free();
+  });
+  b.dim->set_name("Dim");
+  UI::glass(b.dim, 0.0f, {0.02f, 0.03f, 0.02f, 0.45f}, 0.0f);
+  UI::set_blur(b.dim, blur);
+  b.dim->set_anchors_preset(eng::LayoutPreset::FullRect);
+  eng::Control* safe = UI::safe_root(b.overlay);
+  b.center = safe->add<eng::CenterContainer>();
+  b.center->set_mouse_filter(eng::MouseFilter::Ignore);
+  b.center->set_anchors_preset(eng::LayoutPreset::FullRect);
+  return b;
+}
+
 Panels::Modal Panels::modal(eng::Control* parent, const std::string& title, float width,
                             bool closable) {
   REFUSE_IF(!parent, Modal{}, "no parent for the dialog");
-  auto* overlay = parent->add<eng::Control>();
-  overlay->set_name("Modal");
-  overlay->set_anchors_preset(eng::LayoutPreset::FullRect);
-  overlay->set_mouse_filter(eng::MouseFilter::Stop);
-
-  // The dim: frosted glass over the whole screen; a press on it closes a closable dialog.
-  eng::Weak<eng::Control> self(overlay);
-  auto* dim = overlay->add<PressPanel>([self, closable]() {
-    if (eng::Control* o = self.get(); o && closable) o->queue_free();
-  });
-  dim->set_name("Dim");
-  UI::glass(dim, 0.0f, {0.02f, 0.03f, 0.02f, 0.45f}, 0.0f);
-  UI::set_blur(dim, DIM_BLUR);
-  dim->set_anchors_preset(eng::LayoutPreset::FullRect);
-
-  eng::Control* safe = UI::safe_root(overlay);
-  auto* center = safe->add<eng::CenterContainer>();
-  center->set_mouse_filter(eng::MouseFilter::Ignore);
-  center->set_anchors_preset(eng::LayoutPreset::FullRect);
+  auto [overlay, dim, center] = open_backdrop(parent, "Modal", closable, DIM_BLUR);
+  (void)dim;
   auto* card = center->add<eng::PanelContainer>(UI::card_style(30.0f, 26.0f));
   card->set_name("Card");
   card->set_custom_minimum_size({width, 0.0f});

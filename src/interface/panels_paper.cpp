@@ -54,25 +54,11 @@ float paper_seed() {
 Panels::Sheet Panels::letter_sheet(eng::Control* parent, float width, bool closable, float tilt) {
   REFUSE_IF(!parent, Sheet{}, "no parent for the letter");
   Sheet s;
-  s.overlay = parent->add<eng::Control>();
-  s.overlay->set_name("Letter");
-  s.overlay->set_anchors_preset(eng::LayoutPreset::FullRect);
-  s.overlay->set_mouse_filter(eng::MouseFilter::Stop);
-
+  Backdrop b = open_backdrop(parent, "Letter", closable, LETTER_BLUR);
+  s.overlay = b.overlay;
+  s.dim = b.dim;
   eng::Weak<eng::Control> self(s.overlay);
-  auto* dim = s.overlay->add<PressPanel>([self, closable]() {
-    if (eng::Control* o = self.get(); o && closable) o->queue_free();
-  });
-  dim->set_name("Dim");
-  UI::glass(dim, 0.0f, {0.02f, 0.03f, 0.02f, 0.45f}, 0.0f);
-  UI::set_blur(dim, LETTER_BLUR);
-  dim->set_anchors_preset(eng::LayoutPreset::FullRect);
-  s.dim = dim;
-
-  eng::Control* safe = UI::safe_root(s.overlay);
-  auto* center = safe->add<eng::CenterContainer>();
-  center->set_mouse_filter(eng::MouseFilter::Ignore);
-  center->set_anchors_preset(eng::LayoutPreset::FullRect);
+  auto* center = b.center;
   auto* col = center->add<eng::VBoxContainer>(22.0f);
   col->set_mouse_filter(eng::MouseFilter::Ignore);
   auto* holder = col->add<PaperHolder>();

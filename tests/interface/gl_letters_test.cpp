@@ -5,42 +5,29 @@
 // itself, Japanese from the interface font's CJK fallback, and no character is missing.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/ui/text_entry.h"
+#include "game_on_disk.h"
 #include "gl_sheet_fixture.h"
 #include "interface/panels.h"
 #include "interface/ui.h"
-#include "state/state_fixture.h"
 
 namespace glim {
 namespace {
 
 struct LettersGl : test::GlSheet {
-  FakeClock clock{STATE_TEST_NOW};
-  ScriptedRandom rng{HALF_AFTER_SCRIPT};
-  std::string dir;
-  std::unique_ptr<GameState> gs;
+  std::unique_ptr<test::GameOnDisk> game;
+  GameState* gs = nullptr;
   eng::Control* letters = nullptr;
 
   void SetUp() override {
     test::GlSheet::SetUp();
     if (!renderer) return;
     folder = "letters";
-    dir =
-        (std::filesystem::temp_directory_path() / ("glim_letters_gl_" + std::to_string(::getpid())))
-            .string();
-    std::filesystem::remove_all(dir);
-    Seams seams;
-    seams.clock = &clock;
-    seams.rng = &rng;
-    seams.paths.data_dir = dir;
-    seams.paths.mobile = true;
-    gs = std::make_unique<GameState>(seams);
-    gs->start();
-    GameState::set_instance(gs.get());
+    game = std::make_unique<test::GameOnDisk>("letters_gl");
+    gs = game->gs.get();
     Loc::set_global(loc);
     Panels::hooks.track = [](const std::string&, const eng::Json&) {};
     Panels::hooks.play = [](const std::string&) {};
@@ -50,9 +37,7 @@ struct LettersGl : test::GlSheet {
     Panels::hooks = {};
     if (loc) loc->set_lang("en");
     Loc::set_global(nullptr);
-    GameState::set_instance(nullptr);
-    gs.reset();
-    if (!dir.empty()) std::filesystem::remove_all(dir);
+    game.reset();
   }
 
   // Shows the newest letter settled in place, draws it and checks that its writing stays on

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "engine/ui/text_entry.h"
+#include "game_on_disk.h"
 #include "interface/panels.h"
 #include "interface/ui.h"
 #include "kit_fixture.h"
 #include "services/loc.h"
 #include "state/bug_db.h"
-#include "state/state_fixture.h"
 #include "state/story.h"
 
 namespace glim {
@@ -25,29 +25,16 @@ struct KeyboardPlatform : eng::UiPlatform {
 };
 
 struct Letters : test::KitFixture {
-  FakeClock clock{STATE_TEST_NOW};
-  ScriptedRandom rng{HALF_AFTER_SCRIPT};
-  std::string dir;
-  std::unique_ptr<GameState> gs;
+  test::GameOnDisk game{std::string("letters_") +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  GameState* gs = game.gs.get();
+  ScriptedRandom& rng = game.rng;
+  const std::string& dir = game.dir;
   Loc loc;
   std::vector<std::pair<std::string, eng::Json>> events;
   std::vector<std::string> sounds;
 
   Letters() {
-    dir = (std::filesystem::temp_directory_path() /
-           ("glim_letters_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(::getpid())))
-              .string();
-    std::filesystem::remove_all(dir);
-    Seams seams;
-    seams.clock = &clock;
-    seams.rng = &rng;
-    seams.paths.data_dir = dir;
-    seams.paths.mobile = true;
-    gs = std::make_unique<GameState>(seams);
-    gs->start();
-    GameState::set_instance(gs.get());
     Loc::set_global(&loc);
     Panels::hooks.track = [this](const std::string& e, const eng::Json& p) {
       events.emplace_back(e, p);
@@ -57,9 +44,6 @@ struct Letters : test::KitFixture {
   ~Letters() override {
     Panels::hooks = {};
     Loc::set_global(nullptr);
-    GameState::set_instance(nullptr);
-    gs.reset();
-    std::filesystem::remove_all(dir);
   }
 
   void pend(const std::string& id) { gs->data.events["pending"] = id; }
@@ -311,11 +295,7 @@ TEST_F(Letters, WelcomeLetterPlaysOnOnceSaved) {
   EXPECT_EQ(event_names(), want);
   EXPECT_EQ(events[1].second["source"], "welcome");
   // The next start of the game reads it back.
-  Seams seams;
-  seams.clock = &clock;
-  seams.paths.data_dir = dir;
-  seams.paths.mobile = true;
-  GameState again(seams);
+  GameState again(game.seams());
   again.start();
   EXPECT_TRUE(again.data.welcome_seen.value_or(false));
 }
