@@ -45,7 +45,7 @@ TestHttpServer::Reply answer(int status, std::string body) {
 class AnalyticsTest : public ::testing::Test {
  protected:
   std::string dir;
-  glim_test::TestClock clock;
+  glim::fakes::FakeClock clock{glim_test::TEST_START};
   CountingRandom rng;
   eng::HttpClient http;
   std::unique_ptr<eng::SceneTree> tree;
@@ -104,7 +104,7 @@ class AnalyticsTest : public ::testing::Test {
   void frame(double dt) {
     http.poll(dt);
     tree->step(dt);
-    clock.unix += dt;
+    clock.t += dt;
     t += dt;
     if (http.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -136,7 +136,7 @@ class AnalyticsTest : public ::testing::Test {
     ASSERT_TRUE(
         eng::write_file_atomic(dir + "/analytics_id.cfg",
                                "[analytics]\ndistinct_id=\"00112233445566778899aabbccddeeff\"\n"));
-    write_cache("true", clock.unix - 3600);
+    write_cache("true", clock.t - 3600);
     start();
     frame(0.01);
     ASSERT_EQ(a->gate(), Gate::OPEN);
@@ -192,7 +192,7 @@ TEST_F(AnalyticsTest, InstallIdIsMadeOnceAndTheFirstStartSaysSo) {
 
 TEST_F(AnalyticsTest, FirstStartAllowedQueuesTheStartEventsAndUploadsThemOnTheFirstPeriod) {
   serve();
-  const double t0 = clock.unix;
+  const double t0 = clock.t;
   start();
   frame(0.001);  // end of the first frame: the ask goes out
   EXPECT_TRUE(a->asking());
@@ -204,7 +204,7 @@ TEST_F(AnalyticsTest, FirstStartAllowedQueuesTheStartEventsAndUploadsThemOnTheFi
   eng::IniFile cache;
   ASSERT_TRUE(cache.load(dir + "/allow.cfg"));
   EXPECT_TRUE(cache.get_bool("allow", "allow"));
-  EXPECT_NEAR(cache.get_number("allow", "at"), clock.unix, 1.0);
+  EXPECT_NEAR(cache.get_number("allow", "at"), clock.t, 1.0);
 
   const eng::Json q = a->queue_json();
   ASSERT_EQ(q.size(), 2u);
@@ -230,7 +230,7 @@ TEST_F(AnalyticsTest, FirstStartAllowedQueuesTheStartEventsAndUploadsThemOnTheFi
 
 TEST_F(AnalyticsTest, PropertiesAreBuiltInTheirOrder) {
   open_gate();
-  clock.unix = 1'800'000'123.4567;
+  clock.t = 1'800'000'123.4567;
   a->track(
       "bug_caught",
       eng::Json::object({{"type", "ladybug"}, {"time", 5}, {"gpu", "mine"}, {"language", "xx"}}));
@@ -274,7 +274,7 @@ TEST_F(AnalyticsTest, TheAllowCache) {
   size_t asked = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    write_cache(c.allow, clock.unix - c.age_s);
+    write_cache(c.allow, clock.t - c.age_s);
     tree = std::make_unique<eng::SceneTree>();
     start();
     frame(0.001);
@@ -411,7 +411,7 @@ TEST_F(AnalyticsTest, AFullQueueDropsItsOldestAndAnUploadInFlightLosesNothingUns
     auto e = env();
     e.track_base = closed.base();
     closed.stop();
-    write_cache("true", clock.unix - 60);
+    write_cache("true", clock.t - 60);
     start(e);
   }
   frame(0.01);
@@ -550,7 +550,7 @@ TEST_F(AnalyticsTest, TheChinaRegionNeverAsksAndNeverSends) {
   const Case cases[] = {{"zh_CN", "UTC", false}, {"en_US.UTF-8", "Asia/Shanghai", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
-    write_cache("true", clock.unix - 60);  // even a fresh "yes" from before does not count
+    write_cache("true", clock.t - 60);  // even a fresh "yes" from before does not count
     auto e = env();
     e.locale = c.locale;
     e.zone = c.zone;
@@ -570,7 +570,7 @@ TEST_F(AnalyticsTest, TheChinaRegionNeverAsksAndNeverSends) {
 
 TEST_F(AnalyticsTest, TheScreenshotSwitchSilencesEverythingFromTheFirstEvent) {
   serve();
-  write_cache("true", clock.unix - 60);
+  write_cache("true", clock.t - 60);
   ASSERT_TRUE(eng::write_file_atomic(dir + "/analytics_queue.json",
                                      "[{\"event\":\"old\",\"properties\":{}}]"));
   auto e = env();
