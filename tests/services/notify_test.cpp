@@ -81,6 +81,16 @@ class NotifyTest : public glim_test::ServiceTest {
       if (it.value("id", "") == id) return &it;
     return nullptr;
   }
+  // The plan has the item with that delay, or (delay < 0) no such item.
+  static void expect_delay(const Json& plan, const std::string& id, double delay) {
+    const Json* it = item(plan, id);
+    if (delay < 0) {
+      EXPECT_EQ(it, nullptr) << id << " should not be planned: " << plan.dump();
+      return;
+    }
+    ASSERT_NE(it, nullptr) << id << " is missing: " << plan.dump();
+    EXPECT_NEAR(it->value("delay", -1.0), delay, 1e-6) << id;
+  }
   static std::vector<std::string> ids(const Json& plan) {
     std::vector<std::string> out;
     for (const Json& it : plan) out.push_back(it.value("id", ""));
@@ -158,14 +168,9 @@ TEST_F(NotifyTest, DailyRewardReminderFollowsTheLocalClockAndTheClaim) {
     set_up_game();
     if (!c.claimed) gs->data.login = Json::object();
     const Json plan = notify->plan();
-    const Json* reward = item(plan, "reward");
-    if (c.delay < 0) {
-      EXPECT_EQ(reward, nullptr);
-    } else {
-      ASSERT_NE(reward, nullptr);
-      EXPECT_NEAR(reward->value("delay", 0.0), c.delay, 1e-6);
+    expect_delay(plan, "reward", c.delay);
+    if (const Json* reward = item(plan, "reward"))
       EXPECT_EQ(reward->value("title", ""), "Your daily reward is ready");
-    }
   }
 }
 
@@ -234,14 +239,7 @@ TEST_F(NotifyTest, TrapReminderOnlyWhileNoTrapIsReady) {
     int64_t id = 1;
     for (double left : c.left)
       gs->data.traps.push_back(Json::object({{"id", id++}, {"ready", clock.t + left}}));
-    const Json plan = notify->plan();
-    const Json* trap = item(plan, "trap");
-    if (c.delay < 0) {
-      EXPECT_EQ(trap, nullptr);
-    } else {
-      ASSERT_NE(trap, nullptr);
-      EXPECT_EQ(trap->value("delay", 0.0), c.delay);
-    }
+    expect_delay(notify->plan(), "trap", c.delay);
   }
 }
 
