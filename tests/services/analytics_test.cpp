@@ -20,6 +20,7 @@
 #include "engine/net/test_http_server.h"
 #include "engine/scene/scene_tree.h"
 #include "service_fixture.h"
+#include "state/game_state.h"
 
 using namespace glim;
 
@@ -599,6 +600,27 @@ TEST_F(AnalyticsTest, EventsFromBeforeTheServiceArePassedOnAfterItsOwn) {
   EXPECT_EQ(q[1]["properties"]["offline"], true);
   EXPECT_EQ(q[2]["event"], "tutorial_done");
   EXPECT_EQ(relay.waiting(), 0u);
+}
+
+TEST_F(AnalyticsTest, TheGameModelsEventsReachTheQueueThroughItsSeam) {
+  glim::UsageRelay relay;
+  Seams seams;
+  seams.clock = &clock;
+  seams.paths.data_dir = dir + "/game";
+  seams.paths.mobile = true;
+  seams.usage = &relay;
+  GameState gs(seams);
+  gs.start();
+  gs.set_tutorial_step("net");  // before the service exists: waits in the relay
+  open_gate();
+  relay.attach(a);
+  gs.set_tutorial_step("net");  // the same step again is no new event
+  gs.finish_tutorial();
+  std::vector<std::string> events;
+  for (const eng::Json& r : a->queue_json()) events.push_back(r["event"]);
+  EXPECT_EQ(events, (std::vector<std::string>{"app_open", "tutorial_step", "tutorial_done"}));
+  EXPECT_EQ(a->queue_json()[1]["properties"]["step"], "net");
+  relay.attach(nullptr);
 }
 
 }  // namespace
