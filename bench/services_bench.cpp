@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/clock.h"
+#include "common/fakes.h"
 #include "engine/core/ini.h"
 #include "engine/net/http.h"
 #include "engine/scene/scene_tree.h"
@@ -19,14 +19,6 @@
 using namespace glim;
 
 namespace {
-
-class FixedClock : public eng::Clock {
- public:
-  double unix = 1'800'000'000.0;
-  double unix_time() const override { return unix; }
-  int64_t monotonic_ms() const override { return 0; }
-  int64_t tz_offset_seconds(double) const override { return 0; }
-};
 
 // A folder of its own, removed at the end.
 struct TempDir {
@@ -44,10 +36,10 @@ struct TempDir {
 // queue full, so each call also drops the oldest event.
 void BM_TrackOneEvent(benchmark::State& state) {
   TempDir dir;
-  FixedClock clock;
+  glim::fakes::FakeClock clock{1'800'000'000.0};
   eng::IniFile cache;
   cache.set_bool("allow", "allow", true);
-  cache.set_number("allow", "at", clock.unix - 60);
+  cache.set_number("allow", "at", clock.t - 60);
   (void)cache.save(dir.path + "/allow.cfg");
   eng::HttpClient http;
   eng::SceneTree tree;
@@ -77,7 +69,7 @@ BENCHMARK(BM_TrackOneEvent);
 // A full desk: 6 terrariums with 36 creatures in every stage, two traps.
 void BM_PlanSixTerrariums(benchmark::State& state) {
   TempDir dir;
-  FixedClock clock;
+  glim::fakes::FakeClock clock{1'800'000'000.0};
   Loc loc;
   LocTextSource text(loc);
   Seams seams;
@@ -112,8 +104,8 @@ void BM_PlanSixTerrariums(benchmark::State& state) {
       gs.data.bugs.push_back(b);
     }
   }
-  gs.data.traps = Json::array({Json::object({{"id", 1}, {"ready", clock.unix + 900.0}}),
-                               Json::object({{"id", 2}, {"ready", clock.unix + 1800.0}})});
+  gs.data.traps = Json::array({Json::object({{"id", 1}, {"ready", clock.t + 900.0}}),
+                               Json::object({{"id", 2}, {"ready", clock.t + 1800.0}})});
   Notify notify(gs, dir.path + "/data", false);
   for (auto _ : state) benchmark::DoNotOptimize(notify.plan());
   state.counters["items"] = double(notify.plan().size());

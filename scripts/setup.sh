@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libglm-dev libfreetype-dev libharfbuzz-dev libstb-dev nlohmann-json3-dev libtinygltf-dev
-  libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libcurl4-openssl-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libfuzzer-14-dev
   clang-format python3
   fonts-dejavu-core

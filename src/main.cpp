@@ -31,15 +31,7 @@
 #include "services/notify.h"
 #include "state/game_state.h"
 
-using namespace glim;
-
 namespace {
-
-using glim::GameState;
-using glim::GameStateLangSettings;
-using glim::Loc;
-using glim::Seams;
-using glim::TextSource;
 
 constexpr const char* GAME_NAME = "Glimmerholt";
 

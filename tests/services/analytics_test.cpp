@@ -20,6 +20,7 @@
 #include "engine/net/test_http_server.h"
 #include "engine/scene/scene_tree.h"
 #include "service_fixture.h"
+#include "state/game_state.h"
 
 using namespace glim;
 
@@ -45,7 +46,7 @@ TestHttpServer::Reply answer(int status, std::string body) {
 class AnalyticsTest : public ::testing::Test {
  protected:
   std::string dir;
-  glim_test::TestClock clock;
+  glim::fakes::FakeClock clock{glim_test::TEST_START};
   CountingRandom rng;
   eng::HttpClient http;
   std::unique_ptr<eng::SceneTree> tree;
@@ -104,7 +105,7 @@ class AnalyticsTest : public ::testing::Test {
   void frame(double dt) {
     http.poll(dt);
     tree->step(dt);
-    clock.unix += dt;
+    clock.t += dt;
     t += dt;
     if (http.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -136,7 +137,7 @@ class AnalyticsTest : public ::testing::Test {
     ASSERT_TRUE(
         eng::write_file_atomic(dir + "/analytics_id.cfg",
                                "[analytics]\ndistinct_id=\"00112233445566778899aabbccddeeff\"\n"));
-    write_cache("true", clock.unix - 3600);
+    write_cache("true", clock.t - 3600);
     start();
     frame(0.01);
     ASSERT_EQ(a->gate(), Gate::OPEN);
@@ -192,7 +193,7 @@ TEST_F(AnalyticsTest, InstallIdIsMadeOnceAndTheFirstStartSaysSo) {
 
 TEST_F(AnalyticsTest, FirstStartAllowedQueuesTheStartEventsAndUploadsThemOnTheFirstPeriod) {
   serve();
-  const double t0 = clock.unix;
+  const double t0 = clock.t;
   start();
   frame(0.001);  // end of the first frame: the ask goes out
   EXPECT_TRUE(a->asking());
@@ -204,7 +205,7 @@ TEST_F(AnalyticsTest, FirstStartAllowedQueuesTheStartEventsAndUploadsThemOnTheFi
   eng::IniFile cache;
   ASSERT_TRUE(cache.load(dir + "/allow.cfg"));
   EXPECT_TRUE(cache.get_bool("allow", "allow"));
-  EXPECT_NEAR(cache.get_number("allow", "at"), clock.unix, 1.0);
+  EXPECT_NEAR(cache.get_number("allow", "at"), clock.t, 1.0);
 
   const eng::Json q = a->queue_json();
   ASSERT_EQ(q.size(), 2u);
@@ -230,7 +231,7 @@ TEST_F(AnalyticsTest, FirstStartAllowedQueuesTheStartEventsAndUploadsThemOnTheFi
 
 TEST_F(AnalyticsTest, PropertiesAreBuiltInTheirOrder) {
   open_gate();
-  clock.unix = 1'800'000'123.4567;
+  clock.t = 1'800'000'123.4567;
   a->track(
       "bug_caught",
       eng::Json::object({{"type", "ladybug"}, {"time", 5}, {"gpu", "mine"}, {"language", "xx"}}));
@@ -274,7 +275,7 @@ TEST_F(AnalyticsTest, TheAllowCache) {
   size_t asked = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    write_cache(c.allow, clock.unix - c.age_s);
+    write_cache(c.allow, clock.t - c.age_s);
     tree = std::make_unique<eng::SceneTree>();
     start();
     frame(0.001);
@@ -411,7 +412,7 @@ TEST_F(AnalyticsTest, AFullQueueDropsItsOldestAndAnUploadInFlightLosesNothingUns
     auto e = env();
     e.track_base = closed.base();
     closed.stop();
-    write_cache("true", clock.unix - 60);
+    write_cache("true", clock.t - 60);
     start(e);
   }
   frame(0.01);
@@ -550,7 +551,7 @@ TEST_F(AnalyticsTest, TheChinaRegionNeverAsksAndNeverSends) {
   const Case cases[] = {{"zh_CN", "UTC", false}, {"en_US.UTF-8", "Asia/Shanghai", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
-    write_cache("true", clock.unix - 60);  // even a fresh "yes" from before does not count
+    write_cache("true", clock.t - 60);  // even a fresh "yes" from before does not count
     auto e = env();
     e.locale = c.locale;
     e.zone = c.zone;
@@ -570,7 +571,7 @@ TEST_F(AnalyticsTest, TheChinaRegionNeverAsksAndNeverSends) {
 
 TEST_F(AnalyticsTest, TheScreenshotSwitchSilencesEverythingFromTheFirstEvent) {
   serve();
-  write_cache("true", clock.unix - 60);
+  write_cache("true", clock.t - 60);
   ASSERT_TRUE(eng::write_file_atomic(dir + "/analytics_queue.json",
                                      "[{\"event\":\"old\",\"properties\":{}}]"));
   auto e = env();
@@ -599,6 +600,27 @@ TEST_F(AnalyticsTest, EventsFromBeforeTheServiceArePassedOnAfterItsOwn) {
   EXPECT_EQ(q[1]["properties"]["offline"], true);
   EXPECT_EQ(q[2]["event"], "tutorial_done");
   EXPECT_EQ(relay.waiting(), 0u);
+}
+
+TEST_F(AnalyticsTest, TheGameModelsEventsReachTheQueueThroughItsSeam) {
+  glim::UsageRelay relay;
+  Seams seams;
+  seams.clock = &clock;
+  seams.paths.data_dir = dir + "/game";
+  seams.paths.mobile = true;
+  seams.usage = &relay;
+  GameState gs(seams);
+  gs.start();
+  gs.set_tutorial_step("net");  // before the service exists: waits in the relay
+  open_gate();
+  relay.attach(a);
+  gs.set_tutorial_step("net");  // the same step again is no new event
+  gs.finish_tutorial();
+  std::vector<std::string> events;
+  for (const eng::Json& r : a->queue_json()) events.push_back(r["event"]);
+  EXPECT_EQ(events, (std::vector<std::string>{"app_open", "tutorial_step", "tutorial_done"}));
+  EXPECT_EQ(a->queue_json()[1]["properties"]["step"], "net");
+  relay.attach(nullptr);
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ class DevicePauseTest : public DeviceTest {
 };
 
 TEST_F(DevicePauseTest, FocusLossThenPauseIsOnePauseCountedFromTheFocusLoss) {
-  const double t0 = clock.unix;
+  const double t0 = clock.t;
   device->on_focus_lost();
   EXPECT_TRUE(device->paused());
   EXPECT_TRUE(tree.paused());
@@ -222,11 +222,11 @@ TEST_F(DevicePauseTest, FocusLossThenPauseIsOnePauseCountedFromTheFocusLoss) {
   EXPECT_EQ(device->frame_cap(), 5);
   EXPECT_TRUE(eng::file_exists(save_path())) << "going away saves";
 
-  clock.unix += 60.0;
+  clock.t += 60.0;
   device->on_app_paused();
   EXPECT_DOUBLE_EQ(device->pause_time(), t0);
 
-  clock.unix += 40.0;
+  clock.t += 40.0;
   const double clean = floor_clean();
   device->on_app_resumed();
   EXPECT_FALSE(device->paused());
@@ -247,7 +247,7 @@ TEST_F(DevicePauseTest, PausedFramesDoNotRunTheTimeAwayTwice) {
   for (int i = 0; i < 50; ++i) tree.step(0.2);  // 10 s of frames at the paused cap
   EXPECT_DOUBLE_EQ(gs->play_s(), play);
   EXPECT_DOUBLE_EQ(floor_clean(), clean);
-  clock.unix += 10.0;
+  clock.t += 10.0;
   device->on_focus_gained();
   EXPECT_NEAR(floor_clean(), clean - 10.0 * GameState::CLEAN_DECAY, 1e-9);
   tree.step(0.5);
@@ -256,12 +256,12 @@ TEST_F(DevicePauseTest, PausedFramesDoNotRunTheTimeAwayTwice) {
 
 TEST_F(DevicePauseTest, AwayTimeIsCappedAndAClockSetBackSimulatesNothing) {
   device->on_app_paused();
-  clock.unix += 10 * 3600.0;
+  clock.t += 10 * 3600.0;
   device->on_app_resumed();
   EXPECT_DOUBLE_EQ(device->last_catch_up(), GameState::OFFLINE_CAP);
 
   device->on_app_paused();
-  clock.unix -= 3600.0;
+  clock.t -= 3600.0;
   const double clean = floor_clean();
   device->on_app_resumed();
   EXPECT_DOUBLE_EQ(device->last_catch_up(), 0.0);

@@ -22,7 +22,7 @@ using namespace glim;
 
 namespace {
 
-constexpr double DAY_START = 1'800'000'000.0 - 8 * 3600.0;  // 2027-01-15 00:00 UTC
+constexpr double DAY_START = glim_test::TEST_START - 8 * 3600.0;  // 2027-01-15 00:00 UTC
 
 class NotifyTest : public glim_test::ServiceTest {
  protected:
@@ -80,6 +80,16 @@ class NotifyTest : public glim_test::ServiceTest {
     for (const Json& it : plan)
       if (it.value("id", "") == id) return &it;
     return nullptr;
+  }
+  // The plan has the item with that delay, or (delay < 0) no such item.
+  static void expect_delay(const Json& plan, const std::string& id, double delay) {
+    const Json* it = item(plan, id);
+    if (delay < 0) {
+      EXPECT_EQ(it, nullptr) << id << " should not be planned: " << plan.dump();
+      return;
+    }
+    ASSERT_NE(it, nullptr) << id << " is missing: " << plan.dump();
+    EXPECT_NEAR(it->value("delay", -1.0), delay, 1e-6) << id;
   }
   static std::vector<std::string> ids(const Json& plan) {
     std::vector<std::string> out;
@@ -153,19 +163,14 @@ TEST_F(NotifyTest, DailyRewardReminderFollowsTheLocalClockAndTheClaim) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    clock.unix = DAY_START + c.utc_seconds;
-    clock.offset = c.zone;
+    clock.t = DAY_START + c.utc_seconds;
+    clock.tz = c.zone;
     set_up_game();
     if (!c.claimed) gs->data.login = Json::object();
     const Json plan = notify->plan();
-    const Json* reward = item(plan, "reward");
-    if (c.delay < 0) {
-      EXPECT_EQ(reward, nullptr);
-    } else {
-      ASSERT_NE(reward, nullptr);
-      EXPECT_NEAR(reward->value("delay", 0.0), c.delay, 1e-6);
+    expect_delay(plan, "reward", c.delay);
+    if (const Json* reward = item(plan, "reward"))
       EXPECT_EQ(reward->value("title", ""), "Your daily reward is ready");
-    }
   }
 }
 
@@ -233,15 +238,8 @@ TEST_F(NotifyTest, TrapReminderOnlyWhileNoTrapIsReady) {
     set_up_game();
     int64_t id = 1;
     for (double left : c.left)
-      gs->data.traps.push_back(Json::object({{"id", id++}, {"ready", clock.unix + left}}));
-    const Json plan = notify->plan();
-    const Json* trap = item(plan, "trap");
-    if (c.delay < 0) {
-      EXPECT_EQ(trap, nullptr);
-    } else {
-      ASSERT_NE(trap, nullptr);
-      EXPECT_EQ(trap->value("delay", 0.0), c.delay);
-    }
+      gs->data.traps.push_back(Json::object({{"id", id++}, {"ready", clock.t + left}}));
+    expect_delay(notify->plan(), "trap", c.delay);
   }
 }
 
@@ -252,7 +250,7 @@ TEST_F(NotifyTest, NoCreatureReminderBeforeSetUpAndNoNumberThatIsNotFinite) {
   add("ladybug", "egg", 50.0);
   gs->data.terrariums.front().clean = 0.0;
   gs->data.login = Json::object();
-  clock.unix = DAY_START + 6 * 3600.0;
+  clock.t = DAY_START + 6 * 3600.0;
   EXPECT_EQ(ids(notify->plan()), std::vector<std::string>{"reward"});
 
   set_up_game();
@@ -261,7 +259,7 @@ TEST_F(NotifyTest, NoCreatureReminderBeforeSetUpAndNoNumberThatIsNotFinite) {
   add("ladybug", "adult", nan);
   add("ladybug", "egg", 50.0).growth = nan;
   gs->data.terrariums.front().water = inf;
-  gs->data.traps.push_back(Json::object({{"id", 1}, {"ready", clock.unix + 600.0}}));
+  gs->data.traps.push_back(Json::object({{"id", 1}, {"ready", clock.t + 600.0}}));
   notify->write_schedule();
   auto raw = eng::read_file(folder() + "/schedule.json");
   ASSERT_TRUE(raw);
@@ -283,9 +281,9 @@ TEST_F(NotifyTest, ScheduleIsRewrittenAfterEverySaveAndEmptyWhenSwitchedOff) {
   add("ladybug", "adult", 50.0);
   ASSERT_TRUE(gs->save());
   std::vector<std::string> seen;
-  for (const auto& it : phone.schedule(clock.unix)) seen.push_back(it.id);
+  for (const auto& it : phone.schedule(clock.t)) seen.push_back(it.id);
   EXPECT_EQ(seen, (std::vector<std::string>{"hungry", "dirty", "water", "reward"}));
-  EXPECT_EQ(phone.schedule(clock.unix)[0].due, clock.unix + Notify::MIN_DELAY);
+  EXPECT_EQ(phone.schedule(clock.t)[0].due, clock.t + Notify::MIN_DELAY);
 
   notify->set_enabled(false);  // saves
   EXPECT_EQ(schedule_file(), eng::json_parse(R"({"enabled":false,"items":[]})"));

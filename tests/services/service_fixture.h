@@ -1,5 +1,5 @@
-// Does: shared pieces of the service tests: a clock the test sets, a fresh data folder per
-//       test and a game model on it that writes its save there.
+// Does: shared pieces of the service tests: the clock the test sets (the rules' fake), a
+//       fresh data folder per test and a game model on it that writes its save there.
 // Does not: start any service; each test builds the ones it needs.
 // Needs: GoogleTest; the current test's name for the folder.
 #pragma once
@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/clock.h"
+#include "common/fakes.h"
 #include "state/game_state.h"
 #include "state/seams.h"
 
@@ -20,15 +20,8 @@ namespace glim_test {
 using glim::GameState;
 using glim::Seams;
 
-class TestClock : public eng::Clock {
- public:
-  double unix = 1'800'000'000.0;  // 2027-01-15 08:00:00 UTC
-  int64_t offset = 0;
-  int64_t mono = 0;
-  double unix_time() const override { return unix; }
-  int64_t monotonic_ms() const override { return mono; }
-  int64_t tz_offset_seconds(double) const override { return offset; }
-};
+// The fixed start of every service test: 2027-01-15 08:00:00 UTC.
+constexpr double TEST_START = 1'800'000'000.0;
 
 // A folder of its own for the running test, removed again afterwards.
 inline std::string fresh_test_dir(const std::string& prefix) {
@@ -46,7 +39,7 @@ inline std::string fresh_test_dir(const std::string& prefix) {
 class ServiceTest : public ::testing::Test {
  protected:
   std::string dir;
-  TestClock clock;
+  glim::fakes::FakeClock clock{TEST_START};
   std::unique_ptr<GameState> gs;
 
   void SetUp() override {

@@ -166,13 +166,11 @@ TEST_F(HttpTest, TimeOutsCountTheFrameTime) {
   listen(r);
   ASSERT_TRUE(r.get(server->base() + "/api/allow"));
   // Frames of 0.25 s: the five seconds pass after twenty of them, long before real time does.
-  int frames = 0;
   ASSERT_TRUE(pump(
       http, [&] { return got.has_value(); }, 0.25));
-  frames = int(server->requests().size());
   EXPECT_FALSE(got->ok);
   EXPECT_EQ(got->error, "timed out");
-  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(server->requests().size(), 1u) << "asked once, then given up";
   EXPECT_EQ(http.running(), 0u);
 }
 
