@@ -134,10 +134,19 @@ std::unique_ptr<eng::Control> life_strip(const JournalEntry& e, float k) {
   for (size_t i = 0; i < e.stages.size(); ++i) {
     const JournalStage& st = e.stages[i];
     if (i > 0) {
-      auto* arrow = row->add_child(hand("→", 26.0f, ink(0.5f), 500.0f));
-      arrow->set_custom_minimum_size({16, 0});
-      arrow->set_align(eng::TextAlign::Center);
-      arrow->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
+      // The pen's arrow between two stages (no font of the game carries the arrow sign).
+      auto* arrow = row->add<eng::CustomDraw>([](eng::DrawList& dl, glm::vec2 sz) {
+        const float y = 8.0f + 29.0f;
+        const glm::vec4 c = ink(0.5f);
+        const glm::vec2 shaft[] = {{2.0f, y + 0.6f}, {8.0f, y - 0.5f}, {14.0f, y}};
+        dl.draw_polyline(shaft, c, 1.8f, false, eng::LineJoin::Round, true);
+        const glm::vec2 head[] = {{9.5f, y - 4.5f}, {14.0f, y}, {9.0f, y + 4.2f}};
+        dl.draw_polyline(head, c, 1.8f, false, eng::LineJoin::Round, true);
+        (void)sz;
+      });
+      arrow->set_name("Arrow");
+      arrow->set_custom_minimum_size({16, 76});
+      arrow->set_v_size_flags(eng::SIZE_SHRINK_BEGIN);
     }
     auto* cell = row->add<eng::VBoxContainer>(0.0f);
     cell->set_name("Stage_" + st.stage);

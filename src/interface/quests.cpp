@@ -221,7 +221,8 @@ std::unique_ptr<eng::Control> Panels::_wanted_board() {
     auto* row = col->add<eng::HBoxContainer>(12.0f);
     row->set_name("Request" + std::to_string(i));
     row->set_mouse_filter(eng::MouseFilter::Ignore);
-    row->add_child(UI::photo(art ? art->photo(r.type) : eng::TexRef(), {64.0f, 64.0f}, 14.0f));
+    auto* pic = row->add_child(UI::photo(art ? art->photo(r.type) : eng::TexRef(), {64.0f, 64.0f}, 14.0f));
+    pic->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     auto* mid = row->add<eng::VBoxContainer>(4.0f);
     mid->set_mouse_filter(eng::MouseFilter::Ignore);
     mid->set_h_size_flags(eng::SIZE_EXPAND_FILL);
