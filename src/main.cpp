@@ -29,6 +29,12 @@ using namespace glim;
 
 namespace {
 
+using glim::GameState;
+using glim::GameStateLangSettings;
+using glim::Loc;
+using glim::Seams;
+using glim::TextSource;
+
 constexpr const char* GAME_NAME = "Glimmerholt";
 
 volatile std::sig_atomic_t g_stop = 0;

@@ -4,13 +4,11 @@
 // NbSlot; right page ... fill_entry (journal_page.cpp); binding ... draw_gutter.
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numbers>
 
 #include "art/art.h"
 #include "engine/canvas/draw_list.h"
 #include "engine/core/hash.h"
-#include "engine/core/res_path.h"
 #include "engine/core/log.h"
 #include "engine/scene/tween.h"
 #include "engine/scene/weak.h"
@@ -24,6 +22,7 @@
 #include "engine/ui/texture_rect.h"
 #include "interface/journal_book.h"
 #include "interface/journal_entry.h"
+#include "interface/panel_parts.h"
 #include "interface/panels.h"
 #include "interface/ui.h"
 #include "services/loc.h"
@@ -46,10 +45,7 @@ int Panels::_nb_tilt(std::string_view type) {
 
 namespace journal {
 
-std::string tr(std::string_view key) {
-  const Loc* loc = Loc::global();
-  return loc ? loc->t(key) : std::string(key);
-}
+std::string tr(std::string_view key) { return panel_text(key); }
 
 void place_at(eng::Control* c, glm::vec2 pos, glm::vec2 size) {
   c->set_anchors(0, 0, 0, 0);
@@ -65,58 +61,23 @@ const std::shared_ptr<eng::CanvasMaterial>& silhouette_material() {
   return m;
 }
 
-// The handwriting font at a weight, made once per weight and kept for the run. Characters
-// it lacks (CJK) come from the interface font.
-std::shared_ptr<eng::Font> hand_font(float weight) {
-  static std::map<int, std::shared_ptr<eng::Font>> fonts;
-  auto& f = fonts[int(weight)];
-  if (!f) {
-    f = eng::Font::create(eng::resource_path(HAND_FONT), weight);
-    if (!f) {
-      eng::log_error(std::string("[interface] cannot read ") + HAND_FONT);
-      return UI::font_regular();
-    }
-  }
-  // The interface font may start after the first journal; attach it once it is there.
-  if (f->fallbacks().empty())
-    if (std::shared_ptr<eng::Font> ui = UI::font_regular()) f->add_fallback(ui);
-  return f;
-}
-
 std::unique_ptr<eng::Label> hand(const std::string& text, float size, glm::vec4 color,
                                  float weight) {
-  auto l = UI::label(text, size, color, UI::Align::Left, false);
-  l->set_font(hand_font(weight));
-  l->set_valign(eng::Label::VAlign::Top);
-  l->set_line_spacing(0.0f);
-  return l;
+  return Panels::_hand(text, size, color, weight);
 }
 
-// A sheet of paper: the face, a background of faint rules that lets taps through, and a
-// margin box holding the content column. Children beyond the paper are clipped.
+// A page: the letters' paper without its own shadow and folds, with the page's margins.
 PaperPage paper_page(eng::Control* parent, eng::Sides margins, float separation) {
-  eng::StyleBox face;
-  face.bg_color = PAPER_FACE;
-  face.border = eng::Sides();
-  face.set_radius(3.0f);
-  face.set_margin(0.0f);
-  auto* panel = parent->add<eng::PanelContainer>(face);
-  panel->set_name("Paper");
-  panel->set_custom_minimum_size(Panels::NB_PAGE);
-  panel->set_clip_children(true);
-  panel->set_mouse_filter(eng::MouseFilter::Ignore);
-  auto* back = panel->add<eng::CustomDraw>([](eng::DrawList& dl, glm::vec2 size) {
-    // Lighter in the middle, a touch darker and warmer toward the edges.
-    dl.draw_gradient_rect({{0, 0}, size}, {1.0f, 0.98f, 0.92f, 0.35f}, {0.86f, 0.8f, 0.66f, 0.25f});
-    for (float y = 96.0f; y < size.y - 10.0f; y += 34.0f)
-      dl.draw_line({10.0f, y}, {size.x - 10.0f, y}, {0.3f, 0.42f, 0.62f, 0.12f}, 1.0f, false);
-  });
-  back->set_name("Background");
-  auto* margin = panel->add<eng::MarginContainer>(margins);
-  margin->set_mouse_filter(eng::MouseFilter::Ignore);
-  auto* column = margin->add<eng::VBoxContainer>(separation);
-  column->set_mouse_filter(eng::MouseFilter::Ignore);
-  return {panel, column};
+  Panels::Paper p = Panels::_paper(parent);
+  eng::StyleBox face = p.paper->style();
+  face.set_shadow({0, 0, 0, 0}, 0.0f, {0, 0});
+  p.paper->set_style(face);
+  p.paper->set_custom_minimum_size(Panels::NB_PAGE);
+  p.paper->set_clip_children(true);
+  if (p.material) p.material->set_param("folds", 0.0f);
+  if (auto* m = dynamic_cast<eng::MarginContainer*>(p.v->parent_control())) m->set_margins(margins);
+  p.v->set_separation(separation);
+  return {p.paper, p.v};
 }
 
 void draw_gutter(eng::DrawList& dl, glm::vec2 size) {
@@ -251,22 +212,6 @@ void NbSlot::_place(const eng::TexRef& tex, bool pop) {
       0.0f, 1.0f, 0.12f);
 }
 
-// The dim behind the book: a press anywhere on it closes the journal.
-class BookDim : public eng::PanelContainer {
- public:
-  explicit BookDim(eng::Control* overlay) : _overlay(overlay) {}
-
- protected:
-  bool _touch(const eng::UiTouch& ev) override {
-    if (ev.is_press())
-      if (eng::Control* o = _overlay.get()) o->queue_free();
-    return true;
-  }
-
- private:
-  eng::Weak<eng::Control> _overlay;
-};
-
 // The book's whole state: its slots and the selected species.
 class Book : public eng::Control {
  public:
@@ -308,20 +253,12 @@ float journal::fit_scale(glm::vec2 safe) {
 void Panels::notebook(eng::Control* parent, const std::string& select) {
   REFUSE_IF(!parent, , "no parent for the journal");
   const GameState& gs = GameState::instance();
-  auto* overlay = parent->add<eng::Control>();
-  overlay->set_name("Notebook");
-  overlay->set_anchors_preset(eng::LayoutPreset::FullRect);
-  overlay->set_mouse_filter(eng::MouseFilter::Stop);
-  auto* dim = overlay->add<BookDim>(overlay);
-  dim->set_name("Dim");
-  UI::glass(dim, 0.0f, {0.02f, 0.03f, 0.02f, 0.5f}, 0.0f);
-  UI::set_blur(dim, 5.0f);
-  dim->set_anchors_preset(eng::LayoutPreset::FullRect);
-
-  eng::Control* safe = UI::safe_root(overlay);
-  auto* center = safe->add<eng::CenterContainer>();
-  center->set_mouse_filter(eng::MouseFilter::Ignore);
-  center->set_anchors_preset(eng::LayoutPreset::FullRect);
+  Backdrop back = open_backdrop(parent, "Notebook", true, 5.0f);
+  eng::Control* overlay = back.overlay;
+  UI::glass(back.dim, 0.0f, {0.02f, 0.03f, 0.02f, 0.5f}, 0.0f);
+  UI::set_blur(back.dim, 5.0f);
+  auto* center = back.center;
+  eng::Control* safe = center->parent_control();
   auto* book = center->add<Book>();
 
   // Cover, pages, binding and the close button, placed in the book's own frame: the pages

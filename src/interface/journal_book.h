@@ -22,10 +22,7 @@
 
 namespace glim::journal {
 
-inline constexpr const char* HAND_FONT = "assets/fonts/Caveat.ttf";
 inline constexpr const char* SILHOUETTE_SHADER = "shaders/silhouette";
-inline constexpr glm::vec4 PAPER_FACE{0.95f, 0.92f, 0.84f, 1.0f};
-inline constexpr glm::vec4 INK_BLUE{0.12f, 0.2f, 0.42f, 1.0f};
 inline constexpr glm::vec2 SLOT{134.0f, 150.0f};
 inline constexpr glm::vec2 STICKER_AREA{124.0f, 108.0f};
 inline constexpr glm::vec2 BIG_STICKER{170.0f, 150.0f};
@@ -41,8 +38,7 @@ std::string tr(std::string_view key);
 // Places a control by its top-left corner and size inside a parent that does not lay out.
 void place_at(eng::Control* c, glm::vec2 pos, glm::vec2 size);
 const std::shared_ptr<eng::CanvasMaterial>& silhouette_material();
-std::shared_ptr<eng::Font> hand_font(float weight);
-// A handwritten label: left-aligned, top-aligned, no shadow, line spacing 0.
+// The letters' handwriting (Panels::_hand).
 std::unique_ptr<eng::Label> hand(const std::string& text, float size, glm::vec4 color,
                                  float weight = 500.0f);
 
@@ -50,6 +46,7 @@ struct PaperPage {
   eng::PanelContainer* panel = nullptr;
   eng::VBoxContainer* column = nullptr;
 };
+// A page of the letters' paper, without shadow and folds, clipping what would leave it.
 PaperPage paper_page(eng::Control* parent, eng::Sides margins, float separation);
 
 void draw_gutter(eng::DrawList& dl, glm::vec2 size);

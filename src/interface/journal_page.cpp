@@ -214,7 +214,7 @@ void write_entry(eng::VBoxContainer* col, const JournalEntry& e, float k) {
   side->set_h_size_flags(eng::SIZE_EXPAND_FILL);
   side->add_child(wrapped_hand(e.name, 46.0f * k, Panels::NB_INK, 700.0f, 0.0f))->set_name("Name");
   side->add_child(stamp(e.rarity_text, Panels::nb_rarity_ink(e.rarity)));
-  side->add_child(wrapped_hand(e.description, 25.0f * k, INK_BLUE, 500.0f, 330.0f))->set_name("Description");
+  side->add_child(wrapped_hand(e.description, 25.0f * k, Panels::INK_BLUE, 500.0f, 330.0f))->set_name("Description");
 
   auto* body = col->add<eng::HBoxContainer>(10.0f);
   body->set_name("Body");

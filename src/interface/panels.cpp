@@ -6,6 +6,7 @@
 #include "engine/ui/center_container.h"
 #include "engine/ui/link_button.h"
 #include "engine/ui/panel_container.h"
+#include "interface/panel_parts.h"
 #include "interface/ui.h"
 #include "services/loc.h"
 
@@ -21,58 +22,41 @@
 
 namespace glim {
 
+Panels::Hooks Panels::hooks;
+
 const std::array<Panels::Link, 3> Panels::LINKS = {{
     {"terms", "legal_terms", GLIM_LINK_TERMS},
     {"privacy", "legal_privacy", GLIM_LINK_PRIVACY},
     {"support", "legal_support", GLIM_LINK_SUPPORT},
 }};
 
-namespace {
-
-std::string text_of(std::string_view key) {
-  const Loc* loc = Loc::global();
-  return loc ? loc->t(key) : std::string(key);
+Backdrop open_backdrop(eng::Control* parent, const std::string& name, bool closable, float blur) {
+  Backdrop b;
+  b.overlay = parent->add<eng::Control>();
+  b.overlay->set_name(name);
+  b.overlay->set_anchors_preset(eng::LayoutPreset::FullRect);
+  b.overlay->set_mouse_filter(eng::MouseFilter::Stop);
+  // The dim: frosted glass over the whole screen; a press on it closes what may be closed.
+  eng::Weak<eng::Control> self(b.overlay);
+  b.dim = b.overlay->add<PressPanel>([self, closable]() {
+    if (eng::Control* o = self.get(); o && closable) o->queue_free();
+  });
+  b.dim->set_name("Dim");
+  UI::glass(b.dim, 0.0f, {0.02f, 0.03f, 0.02f, 0.45f}, 0.0f);
+  UI::set_blur(b.dim, blur);
+  b.dim->set_anchors_preset(eng::LayoutPreset::FullRect);
+  eng::Control* safe = UI::safe_root(b.overlay);
+  b.center = safe->add<eng::CenterContainer>();
+  b.center->set_mouse_filter(eng::MouseFilter::Ignore);
+  b.center->set_anchors_preset(eng::LayoutPreset::FullRect);
+  return b;
 }
-
-// The dim behind a dialog: frosted glass over the whole screen that closes the dialog on a
-// press when it may be closed.
-class Dim : public eng::PanelContainer {
- public:
-  Dim(eng::Control* overlay, bool closable) : _overlay(overlay), _closable(closable) {}
-
- protected:
-  bool _touch(const eng::UiTouch& ev) override {
-    if (!ev.is_press()) return true;
-    if (_closable)
-      if (eng::Control* o = _overlay.get()) o->queue_free();
-    return true;
-  }
-
- private:
-  eng::Weak<eng::Control> _overlay;
-  bool _closable;
-};
-
-}  // namespace
 
 Panels::Modal Panels::modal(eng::Control* parent, const std::string& title, float width,
                             bool closable) {
   REFUSE_IF(!parent, Modal{}, "no parent for the dialog");
-  auto* overlay = parent->add<eng::Control>();
-  overlay->set_name("Modal");
-  overlay->set_anchors_preset(eng::LayoutPreset::FullRect);
-  overlay->set_mouse_filter(eng::MouseFilter::Stop);
-
-  auto* dim = overlay->add<Dim>(overlay, closable);
-  dim->set_name("Dim");
-  UI::glass(dim, 0.0f, {0.02f, 0.03f, 0.02f, 0.45f}, 0.0f);
-  UI::set_blur(dim, DIM_BLUR);
-  dim->set_anchors_preset(eng::LayoutPreset::FullRect);
-
-  eng::Control* safe = UI::safe_root(overlay);
-  auto* center = safe->add<eng::CenterContainer>();
-  center->set_mouse_filter(eng::MouseFilter::Ignore);
-  center->set_anchors_preset(eng::LayoutPreset::FullRect);
+  auto [overlay, dim, center] = open_backdrop(parent, "Modal", closable, DIM_BLUR);
+  (void)dim;
   auto* card = center->add<eng::PanelContainer>(UI::card_style(30.0f, 26.0f));
   card->set_name("Card");
   card->set_custom_minimum_size({width, 0.0f});
@@ -142,7 +126,7 @@ void Panels::legal_links(eng::Control* row, std::span<const std::string_view> wh
       eng::log_error("[interface] no legal link named " + std::string(name));
       continue;
     }
-    auto* b = row->add<eng::LinkButton>(text_of(link->key), std::string(link->url));
+    auto* b = row->add<eng::LinkButton>(panel_text(link->key), std::string(link->url));
     b->set_name(std::string(name));
     b->set_focusable(false);
     b->set_underline(true);

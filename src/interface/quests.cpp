@@ -10,29 +10,19 @@
 #include "engine/ui/panel_container.h"
 #include "art/art.h"
 #include "interface/bug_card.h"
+#include "interface/panel_parts.h"
 #include "interface/panels.h"
 #include "interface/ui.h"
-#include "services/audio.h"
 #include "services/loc.h"
 #include "state/bug_db.h"
 #include "state/game_state.h"
-#include "state/story.h"
 #include "state/wanted.h"
 
 namespace glim {
 
-Panels::Hooks Panels::hooks;
-
 namespace {
 
-std::string tr(std::string_view key) {
-  const Loc* loc = Loc::global();
-  return loc ? loc->t(key) : std::string(key);
-}
-
-void play(const char* sound) {
-  if (Audio* a = Audio::instance_or_null()) a->play(sound);
-}
+std::string tr(std::string_view key) { return panel_text(key); }
 
 // Frees a dialog's overlay if it still exists.
 void free_overlay(const eng::Weak<eng::Control>& overlay) {
@@ -47,24 +37,6 @@ std::unique_ptr<eng::Label> wrapped(const std::string& text, float size, glm::ve
   l->set_custom_minimum_size({min_w, 0.0f});
   l->set_h_size_flags(eng::SIZE_EXPAND_FILL);
   return l;
-}
-
-// The story entry on top of the quests: the current chapter, green once it can be finished.
-std::unique_ptr<eng::Button> story_row(eng::Control* parent, std::function<void()> close,
-                                       std::function<void()> on_change) {
-  GameState& gs = GameState::instance();
-  const int64_t index = gs.chapter_index();
-  std::string caption = tr("story") + "  ·  ";
-  caption += index < Story::COUNT ? tr(Story::title_key(Story::chapter(index))) : tr("story_done_sub");
-  auto b = UI::button(caption, gs.chapter_done() ? "primary" : "glass", 20.0f, {0.0f, 76.0f}, "book");
-  b->set_name("StoryRow");
-  eng::Weak<eng::Control> p(parent);
-  b->pressed.connect(b.get(), [p, close, on_change]() {
-    if (close) close();
-    if (eng::Control* pc = p.get())
-      if (Panels::hooks.open_story) Panels::hooks.open_story(pc, on_change);
-  });
-  return b;
 }
 
 // A round disc of a colour holding a line icon.
@@ -122,7 +94,7 @@ Panels::Modal Panels::quests(eng::Control* parent, std::function<void()> on_chan
   left->set_name("Left");
   left->set_mouse_filter(eng::MouseFilter::Ignore);
   left->set_custom_minimum_size({QUESTS_LEFT_MIN, 0.0f});
-  left->add_child(story_row(parent, close, on_change));
+  left->add_child(_story_row(parent, close, on_change));
   for (const eng::Json& q : gs.daily()["quests"]) left->add_child(_quest_row(q, refresh));
   auto* foot = left->add_child(
       wrapped(Loc::format(tr("quests_foot"), {gs.login_state().streak}), 18.0f, UI::FAINT, 0.0f));
@@ -179,7 +151,7 @@ std::unique_ptr<eng::Control> Panels::_quest_row(const eng::Json& q, std::functi
     b->pressed.connect(b, [id, refresh]() {
       // A refused claim earns nothing; the dialog still shows the state anew.
       (void)GameState::instance().claim_quest(id);
-      play("coin");
+      panel_play("coin");
       if (refresh) refresh();
     });
   } else {
@@ -305,7 +277,7 @@ Panels::Modal Panels::daily_reward(eng::Control* parent, std::function<void()> o
   claim->pressed.connect(claim, [overlay, on_claim]() {
     if (!overlay.get()) return;
     (void)GameState::instance().claim_login();
-    play("coin");
+    panel_play("coin");
     free_overlay(overlay);
     if (on_claim) on_claim();
   });

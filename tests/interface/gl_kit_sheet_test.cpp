@@ -28,8 +28,9 @@
 #include "engine/ui/center_container.h"
 #include "engine/ui/grid_container.h"
 #include "engine/ui/texture_rect.h"
-#include "engine/ui_app/ui_app.h"
 #include "engine/ui/ui_root.h"
+#include "engine/ui_app/ui_app.h"
+#include "gl_sheet_fixture.h"
 #include "interface/bug_card.h"
 #include "interface/panels.h"
 #include "interface/ui.h"
@@ -39,146 +40,9 @@
 namespace glim {
 namespace {
 
-constexpr int W = 1920, H = 1080;  // 1.5 pixels per interface unit
-
-class KitGl : public ::testing::Test {
- public:
-  static void SetUpTestSuite() {
-    eng::set_log_quiet(true);
-    if (app) return;
-    app = new eng::App();
-    eng::AppConfig cfg;
-    cfg.width = 64;
-    cfg.height = 64;
-    cfg.hidden = true;
-    cfg.vsync = false;
-    if (!app->open(cfg)) return;
-    eng::gl_context_created(eng::App::gl_loader());
-    renderer = new eng::CanvasRenderer();
-    if (!renderer->init()) {
-      delete renderer;
-      renderer = nullptr;
-    }
-    art = new Art();
-    (void)art->start(loc);
-    backdrop = scene_picture();
-  }
-
- protected:
-  void SetUp() override {
-    if (!renderer) GTEST_SKIP() << "no GL ES 3 context here";
-    root = tree.root()->make_child<eng::UiRoot>();
-    root->set_window_size({W, H});
-    eng::Control* back = root->add_layer("backdrop", -10);
-    auto* pic = back->add<eng::TextureRect>();
-    pic->set_anchors_preset(eng::LayoutPreset::FullRect);
-    pic->set_stretch(eng::TextureRect::Stretch::KeepAspectCovered);
-    pic->set_texture(eng::TexRef::of(*backdrop));
-    layer = root->add_layer("ui");
-  }
-
-  // A small lit 3D scene: a ground, a row of coloured shapes and a sky colour.
-  static std::shared_ptr<eng::CanvasImage> scene_picture() {
-    eng::SceneTree t;
-    auto* view = t.root()->make_child<eng::SubView>(glm::ivec2(960, 540));
-    view->mipmaps = false;
-    auto env = std::make_shared<eng::Environment>();
-    env->background_color = {0.55f, 0.72f, 0.86f};
-    view->environment = env;
-    auto* cam = view->make_child<eng::Camera3D>();
-    cam->fov = 45.0f;
-    cam->set_position({0, 1.6f, 4.2f});
-    cam->look_at({0, 0.4f, 0});
-    auto* sun = view->make_child<eng::DirectionalLight3D>();
-    sun->set_rotation(eng::euler_facing({0.4f, -1.0f, -0.5f}));
-    auto mat = [](glm::vec4 c) {
-      auto m = std::make_shared<eng::StandardMaterial>();
-      m->albedo = c;
-      return m;
-    };
-    view->make_child<eng::MeshInstance3D>(eng::make_mesh(eng::plane_arrays({20, 20})),
-                                          mat({0.32f, 0.55f, 0.22f, 1}));
-    const glm::vec4 cols[] = {{0.9f, 0.25f, 0.2f, 1},
-                              {0.95f, 0.8f, 0.2f, 1},
-                              {0.3f, 0.5f, 0.95f, 1},
-                              {0.95f, 0.95f, 0.92f, 1},
-                              {0.7f, 0.3f, 0.8f, 1}};
-    for (int i = 0; i < 5; ++i) {
-      auto arrays = i % 2 ? eng::box_arrays({0.6f, 0.9f, 0.6f}) : eng::sphere_arrays(0.4f, 0.8f);
-      auto* n =
-          view->make_child<eng::MeshInstance3D>(eng::make_mesh(std::move(arrays)), mat(cols[i]));
-      n->set_position({-2.4f + 1.2f * float(i), 0.4f, -0.3f * float(i % 3)});
-    }
-    view->draw(0.0);
-    eng::Image img = view->image();
-    auto out = std::make_shared<eng::CanvasImage>(img.width(), img.height(),
-                                                  eng::CanvasImage::Format::RGBA8);
-    std::copy(img.data().begin(), img.data().end(), out->data());
-    out->mark_changed();
-    return out;
-  }
-
-  void render(const std::string& name) {
-    rt = std::make_unique<eng::RenderTarget>();
-    ASSERT_TRUE(rt->create(W, H, 0, false));
-    rt->bind();
-    eng::DrawList dl;
-    root->record(dl);
-    renderer->render(dl, eng::canvas_target(*rt), root->pixel_scale());
-    image = rt->read_pixels();
-    const std::string dir = std::string(GLIM_ROOT_DIR) + "/build/kit";
-    eng::make_dirs(dir);
-    image.save_png(dir + "/" + name + ".png");
-  }
-  void frames(int n, double dt = 1.0 / 60.0) {
-    for (int i = 0; i < n; ++i) tree.step(dt);
-  }
-  // Pixel at a point in interface units.
-  glm::vec4 px(glm::vec2 units) const {
-    return image.pixel(int(units.x * 1.5f), int(units.y * 1.5f));
-  }
-  // How much neighbouring pixels differ over a rectangle (units): sharp pictures score high.
-  float detail(eng::Rect2 r) const {
-    float s = 0;
-    int n = 0;
-    for (int y = int(r.top() * 1.5f); y < int(r.bottom() * 1.5f); y += 2)
-      for (int x = int(r.left() * 1.5f); x < int(r.right() * 1.5f) - 1; x += 2) {
-        glm::vec4 a = image.pixel(x, y), b = image.pixel(x + 1, y);
-        s += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-        ++n;
-      }
-    return n ? s / float(n) : 0.0f;
-  }
-  // The steepest change between pixels two apart along the rows of a rectangle (units): a
-  // sharp edge steps at once, a blurred one spreads its step out.
-  float sharpest(eng::Rect2 r) const {
-    float top = 0;
-    for (int y = int(r.top() * 1.5f); y < int(r.bottom() * 1.5f); ++y)
-      for (int x = int(r.left() * 1.5f); x < int(r.right() * 1.5f) - 2; ++x) {
-        glm::vec4 a = image.pixel(x, y), b = image.pixel(x + 2, y);
-        top = std::max(top, std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b));
-      }
-    return top;
-  }
-  template <class T>
-  T* at(std::unique_ptr<T> w, glm::vec2 p) {
-    T* c = layer->add_child(std::move(w));
-    c->set_anchors_preset(eng::LayoutPreset::TopLeft);
-    c->set_position(p);
-    return c;
-  }
-
-  static inline eng::App* app = nullptr;
-  static inline eng::CanvasRenderer* renderer = nullptr;
-  static inline Art* art = nullptr;
-  static inline Loc* loc = new Loc();
-  static inline std::shared_ptr<eng::CanvasImage> backdrop;
-  eng::SceneTree tree;
-  eng::UiRoot* root = nullptr;
-  eng::Control* layer = nullptr;
-  std::unique_ptr<eng::RenderTarget> rt;
-  eng::Image image;
-};
+using KitGl = test::GlSheet;
+using test::H;
+using test::W;
 
 TEST_F(KitGl, SheetOfEveryWidgetInItsStates) {
   Loc::set_global(loc);
@@ -196,26 +60,26 @@ TEST_F(KitGl, SheetOfEveryWidgetInItsStates) {
   auto* play = at(UI::button("Play", "primary", 26, {0, 88}, "play"), {24, 340});
   auto* jar = at(UI::button("", "glass", 24, {0, 56}, "jar"), {250, 356});
   at(UI::button("", "glass", 20, {56, 56}, "close"), {320, 356});
-  auto* act = at(UI::action("net", "Catch", "primary"), {400, 330});
+  auto* act = at(UI::action("net", "Catch", "primary"), {400, 318});
   act->set_custom_minimum_size({130, 0});
-  at(UI::action("camera", "Photo"), {540, 330});
-  auto* chip = at(UI::chip("leaf", "Feed"), {24, 450});
+  at(UI::action("camera", "Photo"), {540, 318});
+  auto* chip = at(UI::chip("leaf", "Feed"), {24, 466});
   chip->set_custom_minimum_size({200, 61});
-  auto* chip2 = at(UI::chip("drop", "Water"), {240, 450});
+  auto* chip2 = at(UI::chip("drop", "Water"), {240, 466});
   chip2->set_custom_minimum_size({200, 61});
-  at(UI::chip_button("coin", "1 250", "gold"), {460, 454});
-  at(UI::chip_button("book", ""), {600, 454});
-  at(UI::chip_button("list", "Quests", "leaf"), {560, 630});
-  auto* t1 = at(UI::tile("heat", "Heater", "Level 2", "on"), {24, 530});
-  at(UI::tile("spray", "Spray", "Humidity 64%"), {200, 530});
-  auto* t3 = at(UI::tile("trash", "Clean up", "", "primary"), {376, 530});
+  at(UI::chip_button("coin", "1 250", "gold"), {460, 470});
+  at(UI::chip_button("book", ""), {600, 470});
+  at(UI::chip_button("list", "Quests", "leaf"), {560, 640});
+  auto* t1 = at(UI::tile("heat", "Heater", "Level 2", "on"), {24, 548});
+  at(UI::tile("spray", "Spray", "Humidity 64%"), {200, 548});
+  auto* t3 = at(UI::tile("trash", "Clean up", "", "primary"), {376, 548});
   (void)t1;
   UI::alert(t3, true);
-  auto* pill = at(UI::pill("coin", "1 250"), {560, 530});
+  auto* pill = at(UI::pill("coin", "1 250"), {560, 548});
   (void)pill;
-  at(UI::tag("LEGENDARY", BugCard::rarity_color("legendary")), {24, 630});
-  at(UI::tag("RARE", BugCard::rarity_color("rare")), {180, 630});
-  at(UI::caps("Section heading"), {300, 634});
+  at(UI::tag("LEGENDARY", BugCard::rarity_color("legendary")), {24, 652});
+  at(UI::tag("RARE", BugCard::rarity_color("rare")), {180, 652});
+  at(UI::caps("Section heading"), {300, 656});
 
   // The right half: a HUD panel of read-outs, a glass panel with text, a tongue on a bar.
   auto* hud = at(UI::hud_panel(), {720, 20});
@@ -335,6 +199,68 @@ TEST_F(KitGl, BothCardForms) {
   render("kit_cards");
   art->photos.clear();
   art->stages_done = false;
+  Loc::set_global(nullptr);
+}
+
+// Labels that may not wrap must show their whole text, and no character may be missing.
+void check_texts_fit(eng::Control* c, const std::string& lang) {
+  for (size_t i = 0; i < c->child_control_count(); ++i) {
+    eng::Control* ch = c->child_control(i);
+    if (!ch->is_visible()) continue;
+    if (auto* l = dynamic_cast<eng::Label*>(ch); l && l->font()) {
+      if (!l->wrap() && l->overrun() != eng::Label::Overrun::Ellipsis)
+        EXPECT_LE(l->text_width(), l->size().x + 1.0f) << lang << ": " << l->text();
+      for (const eng::ShapedGlyph& g : l->font()->shape(l->text(), l->font_size()).glyphs)
+        EXPECT_NE(g.glyph, 0u) << lang << ": a character of \"" << l->text() << "\" is missing";
+    }
+    check_texts_fit(ch, lang);
+  }
+}
+
+TEST_F(KitGl, CardsDialogAndButtonsInEveryLanguage) {
+  Loc::set_global(loc);
+  for (std::string_view code : Loc::LANGUAGES) {
+    const std::string lang(code);
+    loc->set_lang(lang);
+    eng::Control* modal_root = root->add_layer("modal_" + lang, 10);
+    Panels::Modal m = Panels::modal(modal_root, loc->t("open_collection"), 640);
+    auto* row = m.content->add<eng::HBoxContainer>(12.0f);
+    row->add_child(UI::button(loc->t("close"), "glass", 22, {0, 64}));
+    row->add_child(UI::button(loc->t("team_write"), "glass", 22, {0, 64}, "mail"));
+    row->add_child(UI::button(loc->t("fb_send"), "primary", 22, {0, 64}, "mail"));
+    auto* chips = m.content->add<eng::HBoxContainer>(12.0f);
+    chips->add_child(UI::chip("book", loc->t("story")));
+    chips->add_child(UI::chip_button("coin", loc->t("ok"), "gold"));
+    auto* links = m.content->add<eng::HBoxContainer>(24.0f);
+    links->set_alignment(eng::BoxContainer::Align::Center);
+    Panels::legal_links(links, {"privacy", "terms", "support"}, 18);
+    frames(30);
+    root->layout();
+    frames(1);
+    render("kit_lang_" + lang + "_dialog");
+    check_texts_fit(modal_root, lang);
+    modal_root->queue_free();
+    frames(1);
+
+    eng::Control* cards = root->add_layer("cards_" + lang, 5);
+    auto* big = cards->add_child(BugCard::create("stag_beetle", true));
+    big->set_anchors_preset(eng::LayoutPreset::TopLeft);
+    big->set_position({20, 20});
+    const char* small[][2] = {
+        {"butterfly", "larva"}, {"dragonfly", "nymph"}, {"grasshopper", "adult"}};
+    for (int i = 0; i < 3; ++i) {
+      auto* c = cards->add_child(BugCard::create(small[i][0], false, "T2", small[i][1]));
+      c->set_anchors_preset(eng::LayoutPreset::TopLeft);
+      c->set_position({520.0f + 250.0f * float(i), 20.0f});
+    }
+    root->layout();
+    frames(1);
+    render("kit_lang_" + lang + "_cards");
+    check_texts_fit(cards, lang);
+    cards->queue_free();
+    frames(1);
+  }
+  loc->set_lang("en");
   Loc::set_global(nullptr);
 }
 

@@ -18,13 +18,12 @@
 #include "engine/core/files.h"
 #include "engine/core/hash.h"
 #include "engine/core/log.h"
-#include "engine/platform/app.h"
-#include "engine/render/gl.h"
 #include "engine/render/image.h"
 #include "engine/render/render_target.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/texture_rect.h"
 #include "engine/ui/ui_root.h"
+#include "gl_sheet_fixture.h"
 #include "interface/journal_book.h"
 #include "interface/panels.h"
 #include "interface/ui.h"
@@ -74,44 +73,15 @@ std::shared_ptr<eng::CanvasImage> critter(std::string_view type, bool backed) {
   return img;
 }
 
-class PacingGl : public ::testing::Test {
- public:
-  static void SetUpTestSuite() {
-    eng::set_log_quiet(true);
-    if (app) return;
-    app = new eng::App();
-    eng::AppConfig cfg;
-    cfg.width = 64;
-    cfg.height = 64;
-    cfg.hidden = true;
-    cfg.vsync = false;
-    if (!app->open(cfg)) return;
-    eng::gl_context_created(eng::App::gl_loader());
-    renderer = new eng::CanvasRenderer();
-    if (!renderer->init()) {
-      delete renderer;
-      renderer = nullptr;
-      return;
-    }
-    art = new Art();
-    loc = new Loc(nullptr, art);
-    (void)art->start(loc);
-    backdrop = std::make_shared<eng::CanvasImage>(64, 36, eng::CanvasImage::Format::RGBA8);
-    for (int y = 0; y < 36; ++y)
-      for (int x = 0; x < 64; ++x) {
-        uint8_t* p = backdrop->data() + (y * 64 + x) * 4;
-        const bool leaf = ((x / 6) + (y / 5)) % 3 == 0;
-        p[0] = uint8_t(leaf ? 70 : 120 + x);
-        p[1] = uint8_t(leaf ? 140 : 170 + y);
-        p[2] = uint8_t(leaf ? 60 : 200);
-        p[3] = 255;
-      }
-    backdrop->mark_changed();
-  }
-
+// The shared GL drawing set-up, on the harness's wider capture, with a game model of this
+// test's own; the shared studio publishes the stand-in stickers and photos.
+class PacingGl : public test::GlSheet {
  protected:
   void SetUp() override {
-    if (!renderer) GTEST_SKIP() << "no GL ES 3 context here";
+    GlSheet::SetUp();
+    if (!renderer) return;
+    folder = "panels";
+    root->set_window_size({W, H});
     Seams s;
     s.clock = &clock;
     s.files = &files;
@@ -121,23 +91,17 @@ class PacingGl : public ::testing::Test {
     GameState::set_instance(gs.get());
     Loc::set_global(loc);
     UI::fake_insets = eng::Sides(108, 0, 108, 38);
-    root = tree.root()->make_child<eng::UiRoot>();
-    root->set_window_size({W, H});
-    eng::Control* back = root->add_layer("backdrop", -10);
-    auto* pic = back->add<eng::TextureRect>();
-    pic->set_anchors_preset(eng::LayoutPreset::FullRect);
-    pic->set_stretch(eng::TextureRect::Stretch::KeepAspectCovered);
-    pic->set_texture(eng::TexRef::of(*backdrop));
-    layer = root->add_layer("ui");
   }
   void TearDown() override {
     UI::fake_insets = eng::Sides();
     Panels::hooks = {};
-    art->stickers.clear();
-    art->photos.clear();
+    if (art) {
+      art->stickers.clear();
+      art->photos.clear();
+    }
+    if (loc) loc->set_lang("en");
     Loc::set_global(nullptr);
     GameState::set_instance(nullptr);
-    if (loc) loc->set_lang("en");
   }
 
   // A well-played game: nine species found, one with every stage, a photo, moments and a
@@ -195,7 +159,8 @@ class PacingGl : public ::testing::Test {
     }
   }
 
-  void render(const std::string& name) {
+  // Lets the entrances finish, then draws the screen at the capture's size.
+  void render_wide(const std::string& name) {
     frames(40);
     root->layout();
     rt = std::make_unique<eng::RenderTarget>();
@@ -205,12 +170,9 @@ class PacingGl : public ::testing::Test {
     root->record(dl);
     renderer->render(dl, eng::canvas_target(*rt), root->pixel_scale());
     image = rt->read_pixels();
-    const std::string dir = std::string(GLIM_ROOT_DIR) + "/build/panels";
+    const std::string dir = std::string(GLIM_ROOT_DIR) + "/build/" + folder;
     eng::make_dirs(dir);
     image.save_png(dir + "/" + name + ".png");
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) tree.step(1.0 / 60.0);
   }
   void clear() {
     while (layer->child_control_count() > 0) std::unique_ptr<eng::Node> gone = layer->remove_child(layer->child_control(0));
@@ -224,22 +186,10 @@ class PacingGl : public ::testing::Test {
     EXPECT_LE(r.right(), 1560.0f) << what;
     EXPECT_LE(r.bottom(), 720.0f) << what;
   }
-  glm::vec4 px(glm::vec2 units) const { return image.pixel(int(units.x * 1.5f), int(units.y * 1.5f)); }
-
-  static inline eng::App* app = nullptr;
-  static inline eng::CanvasRenderer* renderer = nullptr;
-  static inline Art* art = nullptr;
-  static inline Loc* loc = nullptr;
-  static inline std::shared_ptr<eng::CanvasImage> backdrop;
   StillClock clock;
   MemorySaveFiles files;
   std::unique_ptr<GameState> gs;
   std::vector<std::shared_ptr<eng::CanvasImage>> pictures;
-  eng::SceneTree tree;
-  eng::UiRoot* root = nullptr;
-  eng::Control* layer = nullptr;
-  std::unique_ptr<eng::RenderTarget> rt;
-  eng::Image image;
 };
 
 const char* const LANGS[] = {"en", "de", "ru", "ja"};
@@ -250,16 +200,16 @@ TEST_F(PacingGl, QuestsDailyRewardAndReminderAskInFourLanguages) {
   for (const char* lang : LANGS) {
     loc->set_lang(lang);
     Panels::Modal m = Panels::quests(layer);
-    render(std::string("quests_") + lang);
+    render_wide(std::string("quests_") + lang);
     expect_on_screen(m.content->parent_control(), std::string("quests ") + lang);
     clear();
     m = Panels::daily_reward(layer);
     ASSERT_NE(m.overlay, nullptr);
-    render(std::string("daily_reward_") + lang);
+    render_wide(std::string("daily_reward_") + lang);
     expect_on_screen(m.content->parent_control(), std::string("daily ") + lang);
     clear();
     m = Panels::ask_notify(layer);
-    render(std::string("ask_notify_") + lang);
+    render_wide(std::string("ask_notify_") + lang);
     expect_on_screen(m.content->parent_control(), std::string("ask ") + lang);
     clear();
   }
@@ -271,7 +221,7 @@ TEST_F(PacingGl, JournalEmptyAndRichInFourLanguages) {
   for (const char* lang : LANGS) {
     loc->set_lang(lang);
     Panels::notebook(layer);
-    render(std::string("journal_empty_") + lang);
+    render_wide(std::string("journal_empty_") + lang);
     eng::Control* book = layer->find_child_as<eng::Control>("Book");
     ASSERT_NE(book, nullptr);
     // Between the rules of the right page, under the entry: plain paper.
@@ -285,7 +235,7 @@ TEST_F(PacingGl, JournalEmptyAndRichInFourLanguages) {
   for (const char* lang : LANGS) {
     loc->set_lang(lang);
     Panels::notebook(layer, "butterfly");
-    render(std::string("journal_") + lang);
+    render_wide(std::string("journal_") + lang);
     auto* entry = layer->find_child_as<eng::VBoxContainer>("Entry");
     ASSERT_NE(entry, nullptr);
     EXPECT_LE(entry->minimum_height_for_width(journal::ENTRY_W), journal::ENTRY_H + 1.0f)

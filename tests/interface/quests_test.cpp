@@ -90,14 +90,8 @@ TEST_F(Pacing, ClaimPaysOnceTellsTheCallerAndReopensWithTheNewState) {
   EXPECT_NE(find("Claimed", find("Quest_feed")), nullptr);
 }
 
-TEST_F(Pacing, StoryRowNamesTheChapterTurnsGreenWhenDoneAndOpensTheLetter) {
-  std::vector<eng::Control*> opened;
-  int changes = 0;
-  Panels::hooks.open_story = [&](eng::Control* parent, std::function<void()> on_change) {
-    opened.push_back(parent);
-    if (on_change) on_change();
-  };
-  Panels::Modal m = Panels::quests(layer, [&] { ++changes; });
+TEST_F(Pacing, StoryRowClosesTheQuestsAndOpensTheChapterLetter) {
+  Panels::Modal m = Panels::quests(layer);
   auto* row = find<eng::Button>("StoryRow");
   ASSERT_NE(row, nullptr);
   const std::string title = loc.t(Story::title_key(Story::chapter(0)));
@@ -106,14 +100,8 @@ TEST_F(Pacing, StoryRowNamesTheChapterTurnsGreenWhenDoneAndOpensTheLetter) {
   press(row);
   frames(1);
   EXPECT_FALSE(overlay.get()) << "the quests close before the letter opens";
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], layer);
-  EXPECT_EQ(changes, 1) << "the letter is handed the caller's on_change";
-
-  // Past the last chapter the row says every letter is read.
-  gs->data.story["ch"] = Story::COUNT;
-  Panels::quests(layer);
-  EXPECT_NE(texts(find("StoryRow")).find("Every letter read"), std::string::npos);
+  ASSERT_EQ(dialogs(), 1u);
+  EXPECT_EQ(layer->child_control(0)->name(), "Letter");
 }
 
 TEST_F(Pacing, RenewalIsCountedInWholeDaysRoundedUp) {

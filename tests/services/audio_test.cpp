@@ -18,6 +18,8 @@ using namespace glim;
 namespace {
 
 using glim::Audio;
+using glim::GameState;
+using glim::Seams;
 
 class AudioTest : public glim_test::ServiceTest {
  protected:

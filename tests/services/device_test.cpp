@@ -20,6 +20,7 @@ using namespace glim;
 namespace {
 
 using glim::Device;
+using glim::GameState;
 using glim::GfxSettings;
 using glim::ScreenRect;
 

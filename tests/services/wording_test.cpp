@@ -18,6 +18,8 @@ using namespace glim;
 
 namespace {
 
+using glim::Loc;
+
 // A language's texts: the translation file, or the built-in column for "en" and "tr".
 std::map<std::string, std::string> texts_of(const std::string& lang) {
   std::map<std::string, std::string> out;
