@@ -39,6 +39,15 @@ std::unique_ptr<eng::Label> wrapped(const std::string& text, float size, glm::ve
   return l;
 }
 
+// The middle of a row: a column that takes the free width, centred across the row.
+eng::VBoxContainer* middle_column(eng::Control* row, float separation) {
+  auto* mid = row->add<eng::VBoxContainer>(separation);
+  mid->set_mouse_filter(eng::MouseFilter::Ignore);
+  mid->set_h_size_flags(eng::SIZE_EXPAND_FILL);
+  mid->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
+  return mid;
+}
+
 // A round disc of a colour holding a line icon.
 std::unique_ptr<eng::PanelContainer> icon_disc(std::string_view icon, float d, glm::vec4 disc,
                                                glm::vec4 ink) {
@@ -124,10 +133,7 @@ std::unique_ptr<eng::Control> Panels::_quest_row(const eng::Json& q, std::functi
   row->set_mouse_filter(eng::MouseFilter::Ignore);
   row->add_child(icon_disc(quest_icon(id), 56.0f, UI::at_alpha(UI::LEAF, 0.22f), UI::LEAF));
 
-  auto* mid = row->add<eng::VBoxContainer>(8.0f);
-  mid->set_mouse_filter(eng::MouseFilter::Ignore);
-  mid->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-  mid->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
+  auto* mid = middle_column(row, 8.0f);
   auto* head = mid->add<eng::HBoxContainer>(12.0f);
   head->set_mouse_filter(eng::MouseFilter::Ignore);
   auto* title = head->add_child(wrapped(Loc::format(tr("q_" + id), {goal}), 22.0f, UI::WHITE, 0.0f, true));
@@ -195,10 +201,7 @@ std::unique_ptr<eng::Control> Panels::_wanted_board() {
     row->set_mouse_filter(eng::MouseFilter::Ignore);
     auto* pic = row->add_child(UI::photo(art ? art->photo(r.type) : eng::TexRef(), {64.0f, 64.0f}, 14.0f));
     pic->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
-    auto* mid = row->add<eng::VBoxContainer>(4.0f);
-    mid->set_mouse_filter(eng::MouseFilter::Ignore);
-    mid->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-    mid->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
+    auto* mid = middle_column(row, 4.0f);
     auto* name_row = mid->add<eng::HBoxContainer>(10.0f);
     name_row->set_mouse_filter(eng::MouseFilter::Ignore);
     const std::string_view rarity = BugDB::info(r.type).rarity;

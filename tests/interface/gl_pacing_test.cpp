@@ -78,10 +78,10 @@ std::shared_ptr<eng::CanvasImage> critter(std::string_view type, bool backed) {
 class PacingGl : public test::GlSheet {
  protected:
   void SetUp() override {
+    size = {W, H};
     GlSheet::SetUp();
     if (!renderer) return;
     folder = "panels";
-    root->set_window_size({W, H});
     Seams s;
     s.clock = &clock;
     s.files = &files;
@@ -159,20 +159,11 @@ class PacingGl : public test::GlSheet {
     }
   }
 
-  // Lets the entrances finish, then draws the screen at the capture's size.
+  // Lets the entrances finish, then draws the screen.
   void render_wide(const std::string& name) {
     frames(40);
     root->layout();
-    rt = std::make_unique<eng::RenderTarget>();
-    ASSERT_TRUE(rt->create(W, H, 0, false));
-    rt->bind();
-    eng::DrawList dl;
-    root->record(dl);
-    renderer->render(dl, eng::canvas_target(*rt), root->pixel_scale());
-    image = rt->read_pixels();
-    const std::string dir = std::string(GLIM_ROOT_DIR) + "/build/" + folder;
-    eng::make_dirs(dir);
-    image.save_png(dir + "/" + name + ".png");
+    render(name);
   }
   void clear() {
     while (layer->child_control_count() > 0) std::unique_ptr<eng::Node> gone = layer->remove_child(layer->child_control(0));

@@ -307,6 +307,14 @@ TEST_F(Journal, AnEntryTooLongForThePageIsWrittenSmallerAndClippedByThePaper) {
   EXPECT_FLOAT_EQ(journal::entry_scale(entry), 1.0f);
 }
 
+TEST_F(Journal, TheStoryLettersCollectionButtonOpensTheJournal) {
+  Panels::story(layer);
+  auto* collection = find<eng::Button>("Collection");
+  ASSERT_NE(collection, nullptr);
+  press(collection);
+  EXPECT_NE(find("Notebook"), nullptr);
+}
+
 TEST_F(Journal, StickerTiltsAreWholeDegreesWithinSixAndDifferBySpecies) {
   std::set<int> seen;
   for (std::string_view t : BugDB::TYPES) {
