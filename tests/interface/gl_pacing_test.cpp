@@ -248,5 +248,36 @@ TEST_F(PacingGl, JournalEmptyAndRichInFourLanguages) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(PacingGl, BadgeDigitsSitInTheMiddleOfTheirDisc) {
+  struct Case {
+    int64_t n;
+    glm::vec2 at;
+  };
+  const Case cases[] = {{3, {300, 300}}, {12, {600, 300}}, {47, {900, 300}}};
+  std::vector<eng::Control*> badges;
+  for (const Case& c : cases) {
+    auto* b = at(UI::button("Quests", "glass", 24, {220, 76}, "list"), c.at);
+    Panels::badge(b, c.n);
+    badges.push_back(b->find_child_as<eng::Control>("Badge"));
+  }
+  render_wide("badges");
+  for (size_t i = 0; i < badges.size(); ++i) {
+    const glm::vec2 centre = badges[i]->global_rect().center();
+    // The ink of the digits: dark pixels inside the disc.
+    float sx = 0, count = 0;
+    for (float y = centre.y - 10; y <= centre.y + 10; y += 1.0f / 1.5f)
+      for (float x = centre.x - 10; x <= centre.x + 10; x += 1.0f / 1.5f) {
+        const glm::vec4 c = px({x, y});
+        if (c.r + c.g + c.b < 1.0f) {
+          sx += x;
+          ++count;
+        }
+      }
+    ASSERT_GT(count, 10.0f) << cases[i].n;
+    EXPECT_NEAR(sx / count, centre.x, 3.0f) << "digits of " << cases[i].n << " centred on the disc";
+    EXPECT_GT(px(centre + glm::vec2(0, -12)).r, 0.9f) << "gold disc";
+  }
+}
+
 }  // namespace
 }  // namespace glim
