@@ -1,6 +1,7 @@
 // The widget kit's costs, in the interface font (Open Sans) at the game's interface size.
 //   BM_BuildModal20: a dialog with 20 kit widgets built, laid out, recorded and freed.
-//   BM_Screen100: a HUD screen of 100 kit widgets laid out from scratch and recorded;
+//   BM_Screen100/0, /1: a screen of 100 kit widgets on a HUD panel (/0) or a frosted-glass
+//     panel (/1), laid out from scratch and recorded;
 //     counters: batches in the draw list, and draw_calls the GL canvas issued for it when a
 //     GL context can be opened (hidden window; SDL_VIDEODRIVER=offscreen works headless).
 #include <benchmark/benchmark.h>
@@ -75,12 +76,14 @@ BENCHMARK(BM_BuildModal20)->Unit(benchmark::kMicrosecond);
 struct Screen {
   eng::SceneTree tree;
   eng::UiRoot* root;
-  Screen() {
+  // On a frosted-glass panel (the dialogs' and cards' look) or a plain HUD panel.
+  explicit Screen(bool on_glass) {
     art();
     root = tree.root()->make_child<eng::UiRoot>();
     root->set_window_size({1920, 1080});
     eng::Control* safe = UI::safe_root(root->add_layer("hud"));
-    auto* panel = safe->add_child(UI::hud_panel());
+    eng::PanelContainer* panel =
+        on_glass ? safe->add_child(UI::glass_panel()) : safe->add_child(UI::hud_panel());
     panel->set_anchors_preset(eng::LayoutPreset::TopLeft);
     auto* grid = panel->add<eng::GridContainer>(10, 8.0f, 8.0f);
     const char* kinds[] = {"primary", "glass", "selected", "danger"};
@@ -145,7 +148,7 @@ int gl_draw_calls(const eng::DrawList& dl) {
 }
 
 void BM_Screen100(benchmark::State& state) {
-  Screen s;
+  Screen s(state.range(0) != 0);
   eng::DrawList dl;
   s.root->record(dl);
   for (auto _ : state) {
@@ -158,7 +161,7 @@ void BM_Screen100(benchmark::State& state) {
   state.counters["batches"] = double(dl.batch_count());
   state.counters["draw_calls"] = gl_draw_calls(dl);
 }
-BENCHMARK(BM_Screen100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Screen100)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

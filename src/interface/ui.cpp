@@ -2,6 +2,8 @@
 #include "interface/ui.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "art/art.h"
 #include "engine/core/log.h"
@@ -69,20 +71,26 @@ eng::Control* UI::safe_root(eng::Control* parent) {
   root->set_mouse_filter(eng::MouseFilter::Ignore);
   root->set_anchors(0, 0, 1, 1);
   apply_insets(root);
-  // Follow the view's size while on screen; the connection ends with the root control.
+  // Follow the view's size while on screen: listen from entering the screen to leaving it.
   eng::Weak<eng::Control> self(root);
-  auto follow = [self]() {
+  auto listening = std::make_shared<std::pair<eng::UiRoot*, int>>(nullptr, 0);
+  auto follow = [self, listening]() {
     eng::Control* r = self.get();
     if (!r) return;
     eng::UiRoot* view = r->ui_root();
-    if (view && r->meta_or<eng::UiRoot*>("safe_view", nullptr) != view) {
-      r->set_meta("safe_view", view);
-      view->canvas_resized.connect(r, [self]() {
+    if (view && listening->first != view) {
+      if (listening->first) listening->first->canvas_resized.disconnect(listening->second);
+      listening->first = view;
+      listening->second = view->canvas_resized.connect(r, [self]() {
         if (eng::Control* c = self.get()) apply_insets(c);
       });
     }
     apply_insets(r);
   };
+  root->tree_exiting.connect(root, [listening]() {
+    if (listening->first) listening->first->canvas_resized.disconnect(listening->second);
+    *listening = {nullptr, 0};
+  });
   root->tree_entered.connect(root, follow);
   if (root->ui_root()) follow();
   return root;

@@ -285,6 +285,14 @@ TEST_F(Kit, SafeRootUsesFakeInsetsOnEveryPlatform) {
   root->set_window_size({1600, 720});
   root->layout();
   EXPECT_EQ(safe->size(), glm::vec2(1600 - 216, 720 - 38));
+  // Off the screen it stops listening; back on, it follows again.
+  std::unique_ptr<eng::Node> away = layer->remove_child(safe);
+  UI::fake_insets = eng::Sides(20, 0, 20, 0);
+  root->set_window_size({1300, 720});
+  EXPECT_FLOAT_EQ(safe->offset(eng::SIDE_LEFT), 108);
+  layer->add_child(std::move(away));
+  root->layout();
+  EXPECT_EQ(safe->position(), glm::vec2(20, 0));
   UI::fake_insets = eng::Sides();
   root->set_window_size({1280, 720});
   root->layout();
