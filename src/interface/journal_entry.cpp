@@ -31,7 +31,8 @@ std::string repeat(std::string_view s, int64_t n) {
 }  // namespace
 
 std::string journal_photo_path(const std::string& data_dir, std::string_view file) {
-  if (file.empty() || file.front() == '/' || file.front() == '\\') return {};
+  // Without a data folder a relative path would be read from wherever the game was started.
+  if (data_dir.empty() || file.empty() || file.front() == '/' || file.front() == '\\') return {};
   if (file.find(':') != std::string_view::npos) return {};  // drive letters, "user://" and the like
   // No component may climb out of the data folder.
   size_t start = 0;

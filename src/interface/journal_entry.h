@@ -49,7 +49,8 @@ JournalEntry journal_entry(const GameState& gs, const Loc* loc, std::string_view
 std::string journal_first(const GameState& gs, std::string_view select);
 
 // Where a photo record's file lies: relative paths inside `data_dir`. Empty for a path that
-// is absolute or climbs out with "..": a save file cannot point the journal elsewhere.
+// is absolute or climbs out with "..", or when there is no data folder: a save file cannot
+// point the journal elsewhere.
 std::string journal_photo_path(const std::string& data_dir, std::string_view file);
 
 }  // namespace glim

@@ -121,6 +121,7 @@ TEST_F(Journal, FieldPhotosAreReadOnlyFromInsideTheDataFolder) {
                  Case{"../ant.png", ""}, Case{"photos/../../x.png", ""}, Case{"photos\\..\\..\\x", ""},
                  Case{"user://photos/ant.png", ""}, Case{"C:/x.png", ""}, Case{"photos/..ant.png", "/d/photos/..ant.png"}})
     EXPECT_EQ(journal_photo_path("/d", c.file), c.path) << c.file;
+  EXPECT_EQ(journal_photo_path("", "photos/ant.png"), "") << "no data folder, no photo";
 }
 
 // ---- the book ----
