@@ -158,6 +158,7 @@ TEST_F(Journal, AnEmptyGameShowsEverySlotAsASilhouetteAndTheFirstSpeciesUnknown)
 TEST_F(Journal, PressingASlotMovesTheRingAndRewritesTheEntry) {
   gs->data.found["grasshopper"] = found(2, {"egg", "adult"});
   gs->data.found["butterfly"] = found(1, {"larva"});
+  const std::string before = to_json(gs->data).dump();
   Panels::notebook(layer, "butterfly");
   eng::Control* entry = find("Entry");
   EXPECT_EQ(text_of("Name", entry), "Butterfly");
@@ -177,7 +178,8 @@ TEST_F(Journal, PressingASlotMovesTheRingAndRewritesTheEntry) {
   EXPECT_EQ(text_of("Name", entry), loc.t("grasshopper"));
   EXPECT_FLOAT_EQ(find("Stage_egg", entry)->size().x, 112.0f) << "three stages: wider cells";
   EXPECT_EQ(find("Stage_larva", entry), nullptr);
-  EXPECT_EQ(gs->data.found.size(), 2u) << "the journal changes nothing";
+  for (std::string_view t : BugDB::TYPES) press(find("Slot_" + std::string(t)));
+  EXPECT_EQ(to_json(gs->data).dump(), before) << "the journal changes nothing";
 }
 
 TEST_F(Journal, StickersArrivingLatePopInForFoundSpeciesAndLeaveTheMarkOnOthers) {

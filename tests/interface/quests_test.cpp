@@ -247,6 +247,7 @@ TEST_F(Pacing, ReminderAskIsSavedAsAskedBeforeItShowsAndEachButtonSavesItsAnswer
     tap({8, 8});
     frames(1);
     ASSERT_TRUE(overlay.get()) << "only its buttons close it";
+    EXPECT_FLOAT_EQ(find("NotNow")->size().x, find("Allow")->size().x) << "two buttons of one width";
     press(find<eng::Button>(c.button));
     frames(1);
     EXPECT_FALSE(overlay.get()) << c.button;
