@@ -3,7 +3,9 @@
 //   the row of legal links (terms of use, privacy policy, support), and the paper letters:
 //   the sheet machinery (tilted paper over a lightly blurred screen, handwriting, ruled lines,
 //   stamps, inks), the event letter with its outcome, the welcome letter, the feedback note,
-//   the story chapter letter and the story row of the quests dialog.
+//   the story chapter letter and the story row of the quests dialog; the daily pacing
+//   dialogs (quests with the wanted board, daily reward, reminder ask), the count badge and
+//   the field journal.
 // Does not: keep any state but the handwriting fonts; call back when a dialog closes (freeing
 //   the overlay closes it); fill the modal's card (callers append below the header row).
 // Needs: the main thread; the widget kit; GameState::instance() for the letters (without one
@@ -20,9 +22,13 @@
 //   event letter .............. letter, _letter_outcome
 //   makers' letters ........... team_letter, feedback_note, feedback_text
 //   story ..................... story, _tick_box, _story_row
+//   daily pacing .............. quests, _quest_row, _wanted_board, daily_reward, badge,
+//                               ask_notify
+//   field journal ............. NB_PAGE, NB_INK, notebook, _nb_tilt
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <map>
@@ -88,8 +94,14 @@ class Panels {
     std::function<void(const std::string& event, const eng::Json& props)> track;
     // A sound by name (default: the sound service, when it runs).
     std::function<void(const std::string& name)> play;
-    // Opens the field journal over a parent (default: none; the journal fills it in).
-    std::function<void(eng::Control* parent)> notebook;
+    // Opens the field journal over a parent (default: the journal itself).
+    std::function<void(eng::Control* parent)> notebook = [](eng::Control* p) { Panels::notebook(p); };
+    // The reminder service asks the phone for its permission (default: nothing).
+    std::function<void()> request_reminders;
+    // Renders the missing stickers, found species first, without blocking (default: nothing).
+    std::function<void()> ensure_stickers;
+    // The folder that holds photos/ ("" = the per-user data folder).
+    std::string data_dir;
   };
   static Hooks hooks;
 
@@ -162,6 +174,41 @@ class Panels {
   // The story entry of the quests dialog; `close` closes that dialog.
   static std::unique_ptr<eng::Button> _story_row(eng::Control* parent, std::function<void()> close,
                                                  std::function<void()> on_change = {});
+
+  // ---- daily pacing: quests, wanted board, daily reward, badge, reminder ask (quests.cpp) ----
+  // They show the game model's state and change it only through its rules; nothing is kept.
+  static constexpr float QUESTS_WIDTH = 1240.0f;
+  static constexpr float QUESTS_LEFT_MIN = 640.0f;
+  static constexpr float DAILY_WIDTH = 560.0f;
+  static constexpr float ASK_WIDTH = 620.0f;
+  static constexpr glm::vec4 DOT_RING{0.8f, 0.55f, 0.12f, 1.0f};
+
+  // The quests dialog: story row, today's quests and the streak beside the wanted board.
+  // `on_change` runs after every claim, before the dialog opens again.
+  static Modal quests(eng::Control* parent, std::function<void()> on_change = {});
+  // The login reward while one is ready today, else nothing (an empty handle).
+  static Modal daily_reward(eng::Control* parent, std::function<void()> on_claim = {});
+  // Puts a gold count disc named "Badge" on `b`'s top-right corner, replacing any; n <= 0
+  // only removes it.
+  static void badge(eng::Control* b, int64_t n);
+  // Asks once whether the game may send reminders; marked as asked and saved before it shows.
+  static Modal ask_notify(eng::Control* parent);
+  // The pieces of the quests dialog.
+  static std::string_view quest_icon(std::string_view id);
+  static std::unique_ptr<eng::Control> _quest_row(const eng::Json& q, std::function<void()> refresh);
+  static std::unique_ptr<eng::Control> _wanted_board();
+  // Whole days until the board renews, rounded up (1 to 7).
+  static int64_t renew_days(double seconds_left);
+
+  // ---- the field journal (journal.cpp, journal_page.cpp) ----
+  static constexpr glm::vec2 NB_PAGE{620.0f, 590.0f};
+  static constexpr glm::vec4 NB_INK{0.27f, 0.16f, 0.08f, 1.0f};
+  static glm::vec4 nb_rarity_ink(std::string_view rarity);
+  // Opens the journal over `parent` with `select` chosen ("" = the first found species, else
+  // the first species). It closes itself.
+  static void notebook(eng::Control* parent, const std::string& select = "");
+  // A species' sticker tilt in whole degrees, -6 to +6, the same on every run.
+  static int _nb_tilt(std::string_view type);
 };
 
 }  // namespace glim

@@ -58,7 +58,7 @@ class GlSheet : public ::testing::Test {
   void SetUp() override {
     if (!renderer) GTEST_SKIP() << "no GL ES 3 context here";
     root = tree.root()->make_child<eng::UiRoot>();
-    root->set_window_size({W, H});
+    root->set_window_size(size);
     eng::Control* back = root->add_layer("backdrop", -10);
     auto* pic = back->add<eng::TextureRect>();
     pic->set_anchors_preset(eng::LayoutPreset::FullRect);
@@ -110,7 +110,7 @@ class GlSheet : public ::testing::Test {
 
   void render(const std::string& name) {
     rt = std::make_unique<eng::RenderTarget>();
-    ASSERT_TRUE(rt->create(W, H, 0, false));
+    ASSERT_TRUE(rt->create(size.x, size.y, 0, false));
     rt->bind();
     eng::DrawList dl;
     root->record(dl);
@@ -164,6 +164,7 @@ class GlSheet : public ::testing::Test {
   static inline Loc* loc = new Loc();
   static inline std::shared_ptr<eng::CanvasImage> backdrop;
   std::string folder = "kit";  // under build/
+  glm::ivec2 size{W, H};       // of the window and the picture
   eng::SceneTree tree;
   eng::UiRoot* root = nullptr;
   eng::Control* layer = nullptr;
