@@ -63,8 +63,8 @@ JournalEntry journal_entry(const GameState& gs, const Loc* loc, std::string_view
   auto found = gs.data.found.find(type);
   e.known = found != gs.data.found.end();
   const SpeciesRow& row = BugDB::info(type);
-  e.rarity = std::string(row.rarity);
-  e.rarity_text = UI::upper(t(row.rarity));
+  e.rarity = std::string(name_of(row.rarity));
+  e.rarity_text = UI::upper(t(name_of(row.rarity)));
   e.name = e.known ? t(type) : t("unknown_species");
   e.description = e.known ? t("desc_" + type) : t("unknown_hint");
 
@@ -81,7 +81,7 @@ JournalEntry journal_entry(const GameState& gs, const Loc* loc, std::string_view
     e.where = join(zones, ", ");
   }
   std::vector<std::string> times;
-  for (std::string_view part : row.time()) times.push_back(t("time_" + std::string(part)));
+  for (Daypart part : row.time()) times.push_back(t("time_" + std::string(name_of(part))));
   e.when = join(times, ", ");
 
   // The stages are listed for every species; only a found one shows them.

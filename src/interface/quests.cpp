@@ -204,7 +204,7 @@ std::unique_ptr<eng::Control> Panels::_wanted_board() {
     auto* mid = middle_column(row, 4.0f);
     auto* name_row = mid->add<eng::HBoxContainer>(10.0f);
     name_row->set_mouse_filter(eng::MouseFilter::Ignore);
-    const std::string_view rarity = BugDB::info(r.type).rarity;
+    const std::string_view rarity = name_of(BugDB::info(r.type).rarity);
     name_row->add_child(UI::label(tr(r.type), 21.0f, UI::WHITE, UI::Align::Left, false, true));
     name_row->add_child(UI::tag(UI::upper(tr(rarity)), BugCard::rarity_color(rarity)));
     const std::string cond =
