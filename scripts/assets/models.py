@@ -730,4 +730,5 @@ def main():
         print(f"MODEL {mid} variants={len(parts)} triangles={tris}")
 
 
-main()
+if __name__ == "__main__":
+    main()
