@@ -118,4 +118,5 @@ def main():
     print(f"SKY {scene.render.filepath} {width}x{width // 2}")
 
 
-main()
+if __name__ == "__main__":
+    main()
