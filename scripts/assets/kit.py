@@ -251,6 +251,10 @@ def export(model_id, parts, origin_offsets=None):
     """Writes the parts as one glTF scene, one mesh node per part in the given order (call
     reset() before building the parts)."""
     scene = bpy.context.scene
+    # The model stands on the ground: its lowest point at height 0.
+    floor = min(part.bounds()[0].z for part in parts)
+    for part in parts:
+        part.move((0, 0, -floor))
     for i, part in enumerate(parts):
         me = bpy.data.meshes.new(f"{model_id}_{i}")
         bmesh.ops.recalc_face_normals(part.bm, faces=part.bm.faces)
