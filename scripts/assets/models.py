@@ -38,12 +38,12 @@ def fern_plant(name, fronds, length, seed, mats):
     for i in range(fronds):
         yaw = 2 * math.pi * i / fronds + rng.uniform(-0.25, 0.25)
         L = length * rng.uniform(0.75, 1.05)
-        pitch = rng.uniform(0.9, 1.25)
+        pitch = rng.uniform(1.15, 1.4)
         pts, pos = [], Vector((0, 0, 0))
         segs = 8
         for k in range(segs + 1):
             t = k / segs
-            a = pitch - 1.5 * t
+            a = pitch - 1.25 * t
             d = Vector((math.cos(yaw) * math.cos(a), math.sin(yaw) * math.cos(a), math.sin(a)))
             pts.append(pos.copy())
             pos = pos + d * (L / segs)
@@ -138,8 +138,8 @@ def celandine_01():
         def head(p, top, rng):
             p.petals(top, 8, 0.026, 0.011, petal, tilt=0.35, droop=0.1, yaw0=rng.uniform(0, 1))
             p.ball(0.007, top, heart, scale=(1, 1, 0.6), segs=6, rings=4)
-        parts.append(flower_plant(f"celandine_{v}", 30 + v, 3 + v, head, leaf, stem, 0.14,
-                                  rosette=8, leaf_len=0.08, leaf_w=0.06, leaf_droop=1.1)
+        parts.append(flower_plant(f"celandine_{v}", 30 + v, 3 + v, head, leaf, stem, 0.1,
+                                  rosette=8, leaf_len=0.06, leaf_w=0.04, leaf_droop=0.8)
                      .fit(span=deco_span(0.05, 0.42, False) * (1.0 - 0.1 * v)))
     return parts
 

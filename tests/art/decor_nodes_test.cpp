@@ -35,6 +35,7 @@ eng::MeshInstance3D* water_of(eng::Node* dish) {
 }  // namespace
 
 TEST(DecorSpawn, EveryItemRowBuildsItsNodeWhereTheEntrySays) {
+  art_test::ModelRoot root;  // an empty resource folder: no scenery models
   Models::reset_caches();
   for (std::string_view id : DecorDB::ITEM_ORDER) {
     const DecorItemRow* row = DecorDB::item(id);
@@ -42,7 +43,7 @@ TEST(DecorSpawn, EveryItemRowBuildsItsNodeWhereTheEntrySays) {
     eng::Node3D tank;
     eng::Node3D* n = DecorNodes::spawn(&tank, entry(id), TOP);
     if (!row->proc && !row->dish) {
-      // The scenery models are not in the repository: an asset decor item shows nothing.
+      // Without its scenery model an asset decor item shows nothing.
       EXPECT_EQ(n, nullptr) << id;
       EXPECT_EQ(tank.child_count(), 0u) << id;
       continue;

@@ -69,12 +69,13 @@ TEST(FoodModels, LivePiecesCarryTheirHeadingAndEveryCritterItsRestAndPhase) {
 }
 
 TEST(FoodModels, FreshFoodHasNoLiveMetadataAndStandsInForMissingModels) {
+  art_test::ModelRoot root;  // an empty resource folder: no food models
   Models::reset_caches();
   eng::Rng rng(3);
   auto fruit = FoodModels::build("fruit", rng);
   EXPECT_EQ(fruit->meta_or<std::string>("food", ""), "fruit");
   EXPECT_FALSE(fruit->has_meta("live"));
-  // No fruit models in the repository: the red cylinder standing on the soil.
+  // No fruit models: the red cylinder standing on the soil.
   ASSERT_EQ(fruit->child_count(), 1u);
   auto* stand_in = fruit->child_of_kind<eng::MeshInstance3D>(0);
   ASSERT_TRUE(stand_in);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "art/decor_nodes.h"
 #include "art/desk_nodes.h"
 #include "art/models.h"
 #include "assets/scenery_list.h"
@@ -163,4 +164,46 @@ TEST(ScenerySheets, EveryTextureShowsOnASphereAndARepeatedPlane) {
     sheet.add(cell);
   }
   sheet.save("textures_sheet.png");
+}
+
+// The decor items on a terrarium's soil at the sizes the catalogue places them: each stands
+// within the floor and under the lid. Saved as build/test_pictures/scenery_decor.png.
+TEST(ScenerySheets, DecorStandsOnTheTerrariumFloorAtItsSize) {
+  REQUIRE_GL();
+  Models::reset_caches();
+  constexpr float TOP = 0.062f;
+  Studio studio;
+  studio.view->set_size({960, 360});
+  studio.clear_stage();
+  auto soil = std::make_shared<eng::StandardMaterial>();
+  soil->albedo = {0.36f, 0.26f, 0.17f, 1.0f};
+  studio.stage->make_child<eng::MeshInstance3D>(eng::make_mesh(eng::box_arrays({0.44f, TOP, 0.3f})), soil)
+      ->set_position({0.0f, TOP / 2, 0.0f});
+  const char* items[] = {"fern", "fern_small", "moss_rock", "pebble", "branch", "stump",
+                         "gazania", "celandine", "shrub", "sorrel"};
+  int placed = 0;
+  for (size_t i = 0; i < std::size(items); ++i) {
+    DecorEntry e;
+    e.item = items[i];
+    e.x = -0.18 + 0.09 * double(i % 5);
+    e.z = i < 5 ? -0.07 : 0.07;
+    eng::Node3D* n = DecorNodes::spawn(studio.stage, e, TOP);
+    EXPECT_NE(n, nullptr) << items[i];
+    placed += n != nullptr;
+  }
+  EXPECT_EQ(placed, int(std::size(items)));
+  studio.cam->fov = 40.0f;
+  // The camera's eye is in the lid's plane, so the whole plane shows as one row of the picture.
+  studio.cam->set_position({0.0f, TOP + 0.24f, 0.62f});
+  studio.cam->look_at({0.0f, TOP + 0.1f, 0.0f});
+  const eng::Image img = studio.shoot();
+  glt::save_picture(img, "scenery_decor");
+  // The lid line at 0.24 m over the soil stays clear of decor: its row shows the background.
+  const glm::vec2 lid = studio.cam->unproject_position({0.0f, TOP + 0.24f, -0.15f});
+  ASSERT_GE(lid.y, 0.0f);
+  ASSERT_LT(lid.y, float(img.height()));
+  int blocked = 0;
+  for (int x = 0; x < img.width(); x += 4)
+    blocked += glt::channel_diff(img.pixel(x, int(lid.y)), glm::vec4(BG, 1.0f)) > 0.2f;
+  EXPECT_EQ(blocked, 0);
 }

@@ -18,7 +18,7 @@ struct ModelRow {
 // clang-format off
 inline constexpr ModelRow MODELS[] = {
     // terrarium decor, placed small (its ground size follows the decor radius)
-    {"fern_02",                    3, {0.71f, 0.24f, 0.84f}},
+    {"fern_02",                    3, {0.7f, 0.39f, 0.84f}},
     {"rock_moss_set_02",           4, {2.21f, 1.04f, 2.22f}},
     {"dry_branches_medium_01",     3, {1.03f, 0.12f, 0.59f}},
     {"tree_stump_01",              1, {1.78f, 0.83f, 1.61f}},
