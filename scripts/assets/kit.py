@@ -243,6 +243,17 @@ class Part:
         return self
 
 
+def cycles(scene, samples, bounces, clamp):
+    """Cycles on the CPU with a modest sample count (SAMPLES in the environment overrides it);
+    no denoiser in this build, so indirect light is clamped against fireflies instead."""
+    scene.render.engine = "CYCLES"
+    scene.cycles.device = "CPU"
+    scene.cycles.samples = int(os.environ.get("SAMPLES", str(samples)))
+    scene.cycles.max_bounces = bounces
+    scene.cycles.sample_clamp_indirect = clamp
+    scene.cycles.use_denoising = False
+
+
 def reset():
     bpy.ops.wm.read_factory_settings(use_empty=True)
 

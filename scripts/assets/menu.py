@@ -19,7 +19,7 @@ from mathutils import Vector
 
 sys.path.insert(0, os.path.dirname(__file__))
 import models  # noqa: E402
-from kit import ROOT, Part, material, reset  # noqa: E402
+from kit import ROOT, Part, cycles, material, reset  # noqa: E402
 from sky import link  # noqa: E402
 
 W, H = 2340, 1080
@@ -202,12 +202,7 @@ def render(part):
     cam.rotation_euler = (math.radians(84), 0, 0)
     scene.collection.objects.link(cam)
     scene.camera = cam
-    scene.render.engine = "CYCLES"
-    scene.cycles.device = "CPU"
-    scene.cycles.samples = int(os.environ.get("SAMPLES", "40"))
-    scene.cycles.max_bounces = 3
-    scene.cycles.sample_clamp_indirect = 3.0
-    scene.cycles.use_denoising = False
+    cycles(scene, 40, 3, 3.0)
     scene.render.resolution_x, scene.render.resolution_y = W, H
     scene.render.resolution_percentage = 50
     scene.render.image_settings.file_format = "PNG"

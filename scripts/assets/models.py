@@ -110,38 +110,40 @@ def flower_gazania():
     return parts
 
 
+def star_flower(name, seed, colours, petal, heart, plant, stems, spans):
+    """The variants of a flower with one ring of petals round a round heart. colours: leaf,
+    stem, petal and heart; petal: count, length, width, tilt, droop; heart: radius and height
+    factor; plant: the stem height and the leaf rosette of flower_plant; stems and spans: the
+    stem count and ground size of each variant."""
+    leaf = material(f"{name}_leaf", colours[0], 0.6, double=True)
+    stem = material(f"{name}_stem", colours[1])
+    petal_m = material(f"{name}_petal", colours[2], 0.4, double=True)
+    heart_m = material(f"{name}_heart", colours[3], 0.7)
+    n, length, width, tilt, droop = petal
+    parts = []
+    for v, (count, span) in enumerate(zip(stems, spans)):
+        def head(p, top, rng):
+            p.petals(top, n, length, width, petal_m, tilt=tilt, droop=droop, yaw0=rng.uniform(0, 1))
+            p.ball(heart[0], top, heart_m, scale=(1, 1, heart[1]), segs=6, rings=4)
+        parts.append(flower_plant(f"{name}_{v}", seed + v, count, head, leaf, stem, plant[0],
+                                  rosette=plant[1], leaf_len=plant[2], leaf_w=plant[3],
+                                  leaf_droop=plant[4]).fit(span=span))
+    return parts
+
+
 @model
 def flower_empodium():
-    leaf = material("empodium_leaf", "#4a7a35", 0.8, double=True)
-    stem = material("empodium_stem", "#5a8035")
-    petal = material("empodium_petal", "#f5d21c", 0.55, double=True)
-    heart = material("empodium_heart", "#c98a14", 0.7)
-    parts = []
-    for v in range(3):
-        def head(p, top, rng):
-            p.petals(top, 6, 0.03, 0.014, petal, tilt=0.55, droop=0.3, yaw0=rng.uniform(0, 1))
-            p.ball(0.006, top, heart, segs=6, rings=4)
-        parts.append(flower_plant(f"empodium_{v}", 20 + v, 2 + v % 2, head, leaf, stem, 0.2,
-                                  rosette=5, leaf_len=0.16, leaf_w=0.012, leaf_droop=0.5)
-                     .fit(span=0.24 + 0.03 * v))
-    return parts
+    return star_flower("empodium", 20, ("#4a7a35", "#5a8035", "#f5d21c", "#c98a14"),
+                       (6, 0.03, 0.014, 0.55, 0.3), (0.006, 1.0), (0.2, 5, 0.16, 0.012, 0.5),
+                       [2, 3, 2], [0.24, 0.27, 0.3])
 
 
 @model
 def celandine_01():
-    leaf = material("celandine_leaf", "#3f7a2e", 0.5, double=True)
-    stem = material("celandine_stem", "#4f7f32")
-    petal = material("celandine_petal", "#ffd21a", 0.3, double=True)
-    heart = material("celandine_heart", "#d99a10", 0.6)
-    parts = []
-    for v in range(3):
-        def head(p, top, rng):
-            p.petals(top, 8, 0.026, 0.011, petal, tilt=0.35, droop=0.1, yaw0=rng.uniform(0, 1))
-            p.ball(0.007, top, heart, scale=(1, 1, 0.6), segs=6, rings=4)
-        parts.append(flower_plant(f"celandine_{v}", 30 + v, 3 + v, head, leaf, stem, 0.1,
-                                  rosette=8, leaf_len=0.06, leaf_w=0.04, leaf_droop=0.8)
-                     .fit(span=deco_span(0.05, 0.42, False) * (1.0 - 0.1 * v)))
-    return parts
+    span = deco_span(0.05, 0.42, False)
+    return star_flower("celandine", 30, ("#3f7a2e", "#4f7f32", "#ffd21a", "#d99a10"),
+                       (8, 0.026, 0.011, 0.35, 0.1), (0.007, 0.6), (0.1, 8, 0.06, 0.04, 0.8),
+                       [3, 4, 5], [span, span * 0.9, span * 0.8])
 
 
 @model

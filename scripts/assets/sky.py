@@ -16,7 +16,7 @@ import bpy
 
 sys.path.insert(0, os.path.dirname(__file__))
 import models  # noqa: E402
-from kit import ROOT, Part, material, reset  # noqa: E402
+from kit import ROOT, Part, cycles, material, reset  # noqa: E402
 
 
 def link(name, part):
@@ -99,12 +99,7 @@ def main():
     scene.collection.objects.link(cam)
     scene.camera = cam
 
-    scene.render.engine = "CYCLES"
-    scene.cycles.device = "CPU"
-    scene.cycles.samples = int(os.environ.get("SAMPLES", "48"))
-    scene.cycles.max_bounces = 4
-    scene.cycles.sample_clamp_indirect = 4.0
-    scene.cycles.use_denoising = False
+    cycles(scene, 48, 4, 4.0)
     width = int(os.environ.get("SIZE", "1024"))
     scene.render.resolution_x = width
     scene.render.resolution_y = width // 2

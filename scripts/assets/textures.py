@@ -117,6 +117,15 @@ def save(name, stem, colour, height, strength, rough, names=None):
     print(f"TEXTURE {name}")
 
 
+def running_bond(x, y, rows, per):
+    """Cells in rows, each row shifted by half a cell: every pixel's row and column and its
+    position inside its cell, in pixels."""
+    ch, cw = N / rows, N / per
+    row = np.floor(y / ch).astype(int)
+    xs = x + (row % 2) * cw / 2
+    return row % rows, np.floor(xs / cw).astype(int) % per, xs % cw, y % ch
+
+
 def grid_coords():
     y, x = np.mgrid[0:N, 0:N]
     return x.astype(float), y.astype(float)
@@ -136,10 +145,7 @@ def brick_wall_001(rng):
     x, y = grid_coords()
     rows, per = 16, 8
     bh, bw = N / rows, N / per
-    row = np.floor(y / bh).astype(int)
-    xs = x + (row % 2) * bw / 2
-    col_i = np.floor(xs / bw).astype(int) % per
-    fx, fy = (xs % bw), (y % bh)
+    row, col_i, fx, fy = running_bond(x, y, rows, per)
     m = 6.0
     edge = np.minimum(np.minimum(fx, bw - fx), np.minimum(fy, bh - fy))
     brick = np.clip((edge - m * 0.5) / 3.0, 0, 1)
@@ -157,24 +163,20 @@ def clay_roof_tiles(rng):
     x, y = grid_coords()
     rows, per = 8, 8
     th, tw = N / rows, N / per
-    row = np.floor(y / th).astype(int)
-    xs = x + (row % 2) * tw / 2
-    ci = np.floor(xs / tw).astype(int) % per
-    u, v = (xs % tw) / tw, (y % th) / th
+    row, ci, fu, fv = running_bond(x, y, rows, per)
+    u, v = fu / tw, fv / th
     # Each tile's lower end is rounded; below the curve the next row's tile shows.
     end = 0.78 + 0.22 * np.sqrt(np.clip(1 - (2 * u - 1) ** 2, 0, 1))
     below = v > end
-    row = np.where(below, row + 1, row)
-    xs = x + (row % 2) * tw / 2
-    ci = np.floor(xs / tw).astype(int) % per
-    u = (xs % tw) / tw
+    row2, ci2, fu2, _ = running_bond(x, y + th, rows, per)
+    row, ci = np.where(below, row2, row), np.where(below, ci2, ci)
+    u = np.where(below, fu2 / tw, u)
     v = np.where(below, v - 1.0, v)
     arch = np.sin(np.pi * u) ** 0.7
     lip = np.clip(v * 1.1 + 0.2, 0, 1)          # each tile rises towards its lower end
     h = arch * (0.3 + 0.7 * lip)
     shade = np.where(below, 0.55 + 0.45 * np.clip(-v * 6, 0, 1), 1.0)
     shade *= 0.75 + 0.25 * arch
-    row = row % rows
     tone = rng.random((rows, per))[row, ci]
     n1, n2 = noise(rng, 2), noise(rng, 30)
     col = ramp(0.5 * tone + 0.3 * n2 + 0.2 * arch, [(0, "#8a3a22"), (0.5, "#b0573a"), (1, "#cf7a52")])
