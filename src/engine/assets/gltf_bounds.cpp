@@ -59,11 +59,11 @@ float as_position_value(double raw, int type, bool normalized) {
 class BoundsReader {
  public:
   BoundsReader(const Json& doc, std::string base_dir, std::string label, std::string_view glb_bin)
-      : doc_(doc), base_(std::move(base_dir)), label_(std::move(label)), glb_bin_(glb_bin) {}
+      : _doc(doc), _base(std::move(base_dir)), _label(std::move(label)), _glb_bin(glb_bin) {}
 
   Box3 mesh_box(size_t mesh_index) {
     Box3 box;
-    const Json& meshes = json_get_array(doc_, "meshes");
+    const Json& meshes = json_get_array(_doc, "meshes");
     const Json& prims = json_get_array(meshes[mesh_index], "primitives");
     for (const Json& p : prims) {
       const Json& attrs = json_get_object(p, "attributes");
@@ -76,7 +76,7 @@ class BoundsReader {
 
  private:
   Box3 accessor_box(int64_t index) {
-    const Json& accessors = json_get_array(doc_, "accessors");
+    const Json& accessors = json_get_array(_doc, "accessors");
     if (index < 0 || size_t(index) >= accessors.size()) return {};
     const Json& acc = accessors[size_t(index)];
     const int type = int(json_get_int(acc, "componentType", 0));
@@ -97,7 +97,7 @@ class BoundsReader {
   Box3 read_positions(const Json& acc) {
     Box3 b;
     if (json_find(acc, "sparse")) {
-      log_error("[Assets] " + label_ + ": sparse positions without min/max are not measured");
+      log_error("[Assets] " + _label + ": sparse positions without min/max are not measured");
       return b;
     }
     gltf::AccessorView v;
@@ -113,7 +113,7 @@ class BoundsReader {
     if (!view_index) {
       v.zeros = true;
     } else {
-      const Json& views = json_get_array(doc_, "bufferViews");
+      const Json& views = json_get_array(_doc, "bufferViews");
       int64_t vi = json_as_int(*view_index, -1);
       if (vi < 0 || size_t(vi) >= views.size()) return b;
       const Json& view = views[size_t(vi)];
@@ -129,7 +129,7 @@ class BoundsReader {
     }
     std::vector<float> xyz;
     if (!gltf::read_floats(v, xyz)) {
-      log_error("[Assets] " + label_ + ": positions lie outside their buffer");
+      log_error("[Assets] " + _label + ": positions lie outside their buffer");
       return b;
     }
     for (size_t i = 0; i + 2 < xyz.size(); i += 3) b.expand(glm::vec3(xyz[i], xyz[i + 1], xyz[i + 2]));
@@ -137,11 +137,11 @@ class BoundsReader {
   }
 
   const std::vector<uint8_t>* buffer(int64_t index) {
-    const Json& buffers = json_get_array(doc_, "buffers");
+    const Json& buffers = json_get_array(_doc, "buffers");
     if (index < 0 || size_t(index) >= buffers.size()) return nullptr;
-    auto it = buffers_.find(index);
-    if (it != buffers_.end()) return it->second ? &*it->second : nullptr;
-    std::optional<std::vector<uint8_t>>& slot = buffers_[index];
+    auto it = _buffers.find(index);
+    if (it != _buffers.end()) return it->second ? &*it->second : nullptr;
+    std::optional<std::vector<uint8_t>>& slot = _buffers[index];
     std::string uri = json_get_string(buffers[size_t(index)], "uri");
     if (uri.rfind("data:", 0) == 0) {
       size_t comma = uri.find(',');
@@ -150,26 +150,26 @@ class BoundsReader {
           base64_decode(std::string_view(uri).substr(comma + 1), bytes))
         slot = std::move(bytes);
       else
-        log_error("[Assets] " + label_ + ": a buffer's data URI does not decode");
-    } else if (uri.empty() && index == 0 && !glb_bin_.empty()) {
-      slot = std::vector<uint8_t>(glb_bin_.begin(), glb_bin_.end());
+        log_error("[Assets] " + _label + ": a buffer's data URI does not decode");
+    } else if (uri.empty() && index == 0 && !_glb_bin.empty()) {
+      slot = std::vector<uint8_t>(_glb_bin.begin(), _glb_bin.end());
     } else if (!uri.empty()) {
       std::string rel = uri_decode(uri);
-      if (auto file = resolve_resource(base_, rel)) {
+      if (auto file = resolve_resource(_base, rel)) {
         if (auto text = read_file(*file))
           slot = std::vector<uint8_t>(text->begin(), text->end());
         else
-          log_error("[Assets] " + label_ + ": cannot read buffer " + rel);
+          log_error("[Assets] " + _label + ": cannot read buffer " + rel);
       }
     }
     return slot ? &*slot : nullptr;
   }
 
-  const Json& doc_;
-  std::string base_;
-  std::string label_;
-  std::string_view glb_bin_;
-  std::map<int64_t, std::optional<std::vector<uint8_t>>> buffers_;
+  const Json& _doc;
+  std::string _base;
+  std::string _label;
+  std::string_view _glb_bin;
+  std::map<int64_t, std::optional<std::vector<uint8_t>>> _buffers;
 };
 
 // The scene's root nodes: the chosen scene's list, else the nodes nobody names as a child.

@@ -119,7 +119,7 @@ glm::vec4 mean_texel(const Image& img, bool display_colours) {
 
 class Importer {
  public:
-  Importer(const tinygltf::Model& m, LoadContext& ctx, ModelScene& out) : m_(m), ctx_(ctx), out_(out) {}
+  Importer(const tinygltf::Model& m, LoadContext& ctx, ModelScene& out) : _m(m), _ctx(ctx), _out(out) {}
 
   void run() {
     decode_images();
@@ -131,35 +131,35 @@ class Importer {
 
  private:
   void decode_images() {
-    images_.resize(m_.images.size());
-    for (size_t i = 0; i < m_.images.size(); ++i) {
-      auto it = ctx_.encoded.find(int(i));
-      if (it == ctx_.encoded.end()) {
+    _images.resize(_m.images.size());
+    for (size_t i = 0; i < _m.images.size(); ++i) {
+      auto it = _ctx.encoded.find(int(i));
+      if (it == _ctx.encoded.end()) {
         // A refused file was reported when it was refused.
-        if (!is_safe_resource_path(uri_decode(m_.images[i].uri))) continue;
-        log_error("[Assets] " + ctx_.label + ": image " + std::to_string(i) + " (" + m_.images[i].uri +
+        if (!is_safe_resource_path(uri_decode(_m.images[i].uri))) continue;
+        log_error("[Assets] " + _ctx.label + ": image " + std::to_string(i) + " (" + _m.images[i].uri +
                   ") is missing");
         continue;
       }
-      images_[i] = Image::load_from_memory(it->second.data(), it->second.size());
-      if (images_[i].empty())
-        log_error("[Assets] " + ctx_.label + ": image " + std::to_string(i) + " does not decode");
+      _images[i] = Image::load_from_memory(it->second.data(), it->second.size());
+      if (_images[i].empty())
+        log_error("[Assets] " + _ctx.label + ": image " + std::to_string(i) + " does not decode");
       it->second.clear();
       it->second.shrink_to_fit();
     }
   }
 
   void build_textures() {
-    out_.textures.resize(m_.textures.size());
-    std::vector<int> uses(images_.size(), 0);
-    for (const auto& t : m_.textures)
-      if (t.source >= 0 && size_t(t.source) < images_.size()) ++uses[size_t(t.source)];
-    for (size_t i = 0; i < m_.textures.size(); ++i) {
-      const tinygltf::Texture& t = m_.textures[i];
-      if (t.source < 0 || size_t(t.source) >= images_.size() || images_[size_t(t.source)].empty()) continue;
+    _out.textures.resize(_m.textures.size());
+    std::vector<int> uses(_images.size(), 0);
+    for (const auto& t : _m.textures)
+      if (t.source >= 0 && size_t(t.source) < _images.size()) ++uses[size_t(t.source)];
+    for (size_t i = 0; i < _m.textures.size(); ++i) {
+      const tinygltf::Texture& t = _m.textures[i];
+      if (t.source < 0 || size_t(t.source) >= _images.size() || _images[size_t(t.source)].empty()) continue;
       TextureOptions opt;
-      if (t.sampler >= 0 && size_t(t.sampler) < m_.samplers.size()) {
-        const tinygltf::Sampler& s = m_.samplers[size_t(t.sampler)];
+      if (t.sampler >= 0 && size_t(t.sampler) < _m.samplers.size()) {
+        const tinygltf::Sampler& s = _m.samplers[size_t(t.sampler)];
         if (s.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST) opt.filter = TextureFilter::Nearest;
         if (s.minFilter == TINYGLTF_TEXTURE_FILTER_NEAREST || s.minFilter == TINYGLTF_TEXTURE_FILTER_LINEAR)
           opt.mipmaps = false;
@@ -167,22 +167,22 @@ class Importer {
         if (s.wrapS == TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT) opt.wrap = TextureWrap::Mirror;
       }
       // The last texture of an image takes its pixels; earlier ones take copies.
-      Image& img = images_[size_t(t.source)];
+      Image& img = _images[size_t(t.source)];
       if (--uses[size_t(t.source)] == 0)
-        out_.textures[i] = Texture::from_image(std::move(img), opt);
+        _out.textures[i] = Texture::from_image(std::move(img), opt);
       else
-        out_.textures[i] = Texture::from_image(img, opt);
+        _out.textures[i] = Texture::from_image(img, opt);
     }
   }
 
   TexturePtr texture(int index, int tex_coord) const {
-    if (index < 0 || size_t(index) >= out_.textures.size()) return nullptr;
+    if (index < 0 || size_t(index) >= _out.textures.size()) return nullptr;
     if (tex_coord != 0) return nullptr;  // only the first UV set is imported
-    return out_.textures[size_t(index)];
+    return _out.textures[size_t(index)];
   }
 
   void build_materials() {
-    for (const tinygltf::Material& src : m_.materials) {
+    for (const tinygltf::Material& src : _m.materials) {
       ModelMaterial mm;
       mm.name = src.name;
       auto mat = std::make_shared<StandardMaterial>();
@@ -226,7 +226,7 @@ class Importer {
       if (src.doubleSided) mat->cull = CullMode::Disabled;
       if (src.extensions.count("KHR_materials_unlit")) mat->unshaded = true;
       mm.material = std::move(mat);
-      out_.materials.push_back(std::move(mm));
+      _out.materials.push_back(std::move(mm));
     }
   }
 
@@ -235,7 +235,7 @@ class Importer {
   bool floats(int index, int components, std::vector<float>& out) const {
     gltf::AccessorView v;
     if (!view(index, v) || v.components != components || !gltf::read_floats(v, out)) return false;
-    const tinygltf::Accessor& a = m_.accessors[size_t(index)];
+    const tinygltf::Accessor& a = _m.accessors[size_t(index)];
     if (!a.sparse.isSparse) return true;
     gltf::AccessorView iv, vv;
     std::vector<uint32_t> at;
@@ -263,8 +263,8 @@ class Importer {
   }
 
   bool view(int index, gltf::AccessorView& v) const {
-    if (index < 0 || size_t(index) >= m_.accessors.size()) return false;
-    const tinygltf::Accessor& a = m_.accessors[size_t(index)];
+    if (index < 0 || size_t(index) >= _m.accessors.size()) return false;
+    const tinygltf::Accessor& a = _m.accessors[size_t(index)];
     v.component_type = a.componentType;
     v.normalized = a.normalized;
     v.components = tinygltf::GetNumComponentsInType(uint32_t(a.type));
@@ -280,10 +280,10 @@ class Importer {
   }
 
   bool buffer_view(int index, gltf::AccessorView& v) const {
-    if (index < 0 || size_t(index) >= m_.bufferViews.size()) return false;
-    const tinygltf::BufferView& bv = m_.bufferViews[size_t(index)];
-    if (bv.buffer < 0 || size_t(bv.buffer) >= m_.buffers.size()) return false;
-    const tinygltf::Buffer& b = m_.buffers[size_t(bv.buffer)];
+    if (index < 0 || size_t(index) >= _m.bufferViews.size()) return false;
+    const tinygltf::BufferView& bv = _m.bufferViews[size_t(index)];
+    if (bv.buffer < 0 || size_t(bv.buffer) >= _m.buffers.size()) return false;
+    const tinygltf::Buffer& b = _m.buffers[size_t(bv.buffer)];
     v.buffer = b.data.data();
     v.buffer_size = b.data.size();
     v.view_offset = bv.byteOffset;
@@ -337,7 +337,7 @@ class Importer {
     std::vector<uint32_t> idx;
     if (p.indices >= 0) {
       gltf::AccessorView v;
-      if (!view(p.indices, v) || m_.accessors[size_t(p.indices)].sparse.isSparse || !gltf::read_indices(v, idx)) {
+      if (!view(p.indices, v) || _m.accessors[size_t(p.indices)].sparse.isSparse || !gltf::read_indices(v, idx)) {
         *why = "unreadable indices";
         return false;
       }
@@ -384,27 +384,27 @@ class Importer {
   }
 
   void build_meshes() {
-    for (const tinygltf::Mesh& src : m_.meshes) {
+    for (const tinygltf::Mesh& src : _m.meshes) {
       auto mesh = std::make_shared<Mesh>();
       for (size_t pi = 0; pi < src.primitives.size(); ++pi) {
         const tinygltf::Primitive& p = src.primitives[pi];
         SurfaceArrays s;
         std::string why;
         if (!surface(p, s, &why)) {
-          log_error("[Assets] " + ctx_.label + ": mesh \"" + src.name + "\" primitive " + std::to_string(pi) +
+          log_error("[Assets] " + _ctx.label + ": mesh \"" + src.name + "\" primitive " + std::to_string(pi) +
                     " left out: " + why);
           continue;
         }
         MaterialPtr mat;
-        if (p.material >= 0 && size_t(p.material) < out_.materials.size()) {
-          auto& sm = out_.materials[size_t(p.material)].material;
+        if (p.material >= 0 && size_t(p.material) < _out.materials.size()) {
+          auto& sm = _out.materials[size_t(p.material)].material;
           if (!s.colors.empty()) sm->vertex_color_albedo = true;
           mat = sm;
         }
         mesh->add_surface(std::move(s), std::move(mat));
       }
-      out_.meshes.push_back(std::move(mesh));
-      out_.mesh_names.push_back(src.name);
+      _out.meshes.push_back(std::move(mesh));
+      _out.mesh_names.push_back(src.name);
     }
   }
 
@@ -442,19 +442,19 @@ class Importer {
 
   void build_nodes() {
     std::vector<int> roots;
-    if (!m_.scenes.empty()) {
-      int si = (m_.defaultScene >= 0 && size_t(m_.defaultScene) < m_.scenes.size()) ? m_.defaultScene : 0;
-      roots = m_.scenes[size_t(si)].nodes;
+    if (!_m.scenes.empty()) {
+      int si = (_m.defaultScene >= 0 && size_t(_m.defaultScene) < _m.scenes.size()) ? _m.defaultScene : 0;
+      roots = _m.scenes[size_t(si)].nodes;
     } else {
-      std::vector<bool> is_child(m_.nodes.size(), false);
-      for (const auto& n : m_.nodes)
+      std::vector<bool> is_child(_m.nodes.size(), false);
+      for (const auto& n : _m.nodes)
         for (int c : n.children)
-          if (c >= 0 && size_t(c) < m_.nodes.size()) is_child[size_t(c)] = true;
-      for (size_t i = 0; i < m_.nodes.size(); ++i)
+          if (c >= 0 && size_t(c) < _m.nodes.size()) is_child[size_t(c)] = true;
+      for (size_t i = 0; i < _m.nodes.size(); ++i)
         if (!is_child[i]) roots.push_back(int(i));
     }
     // Depth first; a node met a second time (a cycle or a shared child in a broken file) is skipped.
-    std::vector<bool> seen(m_.nodes.size(), false);
+    std::vector<bool> seen(_m.nodes.size(), false);
     struct Item {
       int src;
       int parent;
@@ -464,28 +464,28 @@ class Importer {
     while (!stack.empty()) {
       Item item = stack.back();
       stack.pop_back();
-      if (item.src < 0 || size_t(item.src) >= m_.nodes.size() || seen[size_t(item.src)]) continue;
+      if (item.src < 0 || size_t(item.src) >= _m.nodes.size() || seen[size_t(item.src)]) continue;
       seen[size_t(item.src)] = true;
-      const tinygltf::Node& src = m_.nodes[size_t(item.src)];
+      const tinygltf::Node& src = _m.nodes[size_t(item.src)];
       ModelNode n;
       n.name = src.name;
       n.parent = item.parent;
       set_pose(src, n);
-      if (src.mesh >= 0 && size_t(src.mesh) < out_.meshes.size()) n.mesh = src.mesh;
-      const int self = int(out_.nodes.size());
-      out_.nodes.push_back(std::move(n));
+      if (src.mesh >= 0 && size_t(src.mesh) < _out.meshes.size()) n.mesh = src.mesh;
+      const int self = int(_out.nodes.size());
+      _out.nodes.push_back(std::move(n));
       if (item.parent >= 0)
-        out_.nodes[size_t(item.parent)].children.push_back(self);
+        _out.nodes[size_t(item.parent)].children.push_back(self);
       else
-        out_.roots.push_back(self);
+        _out.roots.push_back(self);
       for (auto it = src.children.rbegin(); it != src.children.rend(); ++it) stack.push_back({*it, self});
     }
   }
 
-  const tinygltf::Model& m_;
-  LoadContext& ctx_;
-  ModelScene& out_;
-  std::vector<Image> images_;
+  const tinygltf::Model& _m;
+  LoadContext& _ctx;
+  ModelScene& _out;
+  std::vector<Image> _images;
 };
 
 std::string one_line(std::string s) {

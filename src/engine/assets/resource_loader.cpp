@@ -249,19 +249,19 @@ ResourceLoader& ResourceLoader::get() {
   return loader;
 }
 
-ResourceLoader::ResourceLoader(int threads) : impl_(std::make_unique<Impl>()) {
+ResourceLoader::ResourceLoader(int threads) : _impl(std::make_unique<Impl>()) {
   if (threads <= 0) threads = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 4);
-  impl_->thread_count = threads;
+  _impl->thread_count = threads;
 }
 
 ResourceLoader::~ResourceLoader() {
   {
-    std::lock_guard<std::mutex> lock(impl_->mu);
-    impl_->stop = true;
-    impl_->queue.clear();
+    std::lock_guard<std::mutex> lock(_impl->mu);
+    _impl->stop = true;
+    _impl->queue.clear();
   }
-  impl_->work_cv.notify_all();
-  for (auto& t : impl_->threads) t.join();
+  _impl->work_cv.notify_all();
+  for (auto& t : _impl->threads) t.join();
 }
 
 std::string ResourceLoader::file_of(std::string_view path) {
@@ -271,21 +271,21 @@ std::string ResourceLoader::file_of(std::string_view path) {
 bool ResourceLoader::exists(std::string_view path) const {
   auto key = normalize_resource_path(path);
   if (!key) return false;
-  auto it = impl_->entries.find(*key);
-  if (it != impl_->entries.end() && it->second.status == LoadStatus::Loaded) return true;
+  auto it = _impl->entries.find(*key);
+  if (it != _impl->entries.end() && it->second.status == LoadStatus::Loaded) return true;
   return file_exists(path_join(resource_root(), *key));
 }
 
 bool ResourceLoader::is_cached(std::string_view path) const { return status(path) == LoadStatus::Loaded; }
 
-ModelPtr ResourceLoader::model(std::string_view path) { return impl_->get(path, Kind::Model).model; }
+ModelPtr ResourceLoader::model(std::string_view path) { return _impl->get(path, Kind::Model).model; }
 
 TexturePtr ResourceLoader::texture(std::string_view path, const TextureOptions& opt) {
-  return impl_->get(path, Kind::Picture, opt).texture;
+  return _impl->get(path, Kind::Picture, opt).texture;
 }
 
 std::shared_ptr<ImageF> ResourceLoader::panorama(std::string_view path) {
-  return impl_->get(path, Kind::Panorama).panorama;
+  return _impl->get(path, Kind::Panorama).panorama;
 }
 
 bool ResourceLoader::request(std::string_view path) {
@@ -296,54 +296,54 @@ bool ResourceLoader::request(std::string_view path) {
     log_error("[Assets] cannot load " + *key + " in the background: not a model, picture or panorama");
     return false;
   }
-  auto it = impl_->entries.find(*key);
-  if (it != impl_->entries.end()) {
+  auto it = _impl->entries.find(*key);
+  if (it != _impl->entries.end()) {
     if (it->second.status == LoadStatus::Loading || it->second.status == LoadStatus::Loaded) return true;
     if (it->second.status == LoadStatus::Failed) return false;
   }
   std::string file = path_join(resource_root(), *key);
   if (!file_exists(file)) return false;
-  impl_->entries[*key].status = LoadStatus::Loading;
+  _impl->entries[*key].status = LoadStatus::Loading;
   {
-    std::lock_guard<std::mutex> lock(impl_->mu);
-    impl_->start_threads();
-    impl_->queue.push_back({*key, file, kind, impl_->generation});
+    std::lock_guard<std::mutex> lock(_impl->mu);
+    _impl->start_threads();
+    _impl->queue.push_back({*key, file, kind, _impl->generation});
   }
-  impl_->work_cv.notify_one();
+  _impl->work_cv.notify_one();
   return true;
 }
 
 LoadStatus ResourceLoader::status(std::string_view path) const {
   auto key = normalize_resource_path_quiet(path);
   if (!key) return LoadStatus::NotRequested;
-  auto it = impl_->entries.find(*key);
-  return it == impl_->entries.end() ? LoadStatus::NotRequested : it->second.status;
+  auto it = _impl->entries.find(*key);
+  return it == _impl->entries.end() ? LoadStatus::NotRequested : it->second.status;
 }
 
 void ResourceLoader::finish(bool budgeted) {
-  impl_->collect();
-  impl_->upload(budgeted, upload_budget_ms_);
+  _impl->collect();
+  _impl->upload(budgeted, _upload_budget_ms);
 }
 
 void ResourceLoader::poll() { finish(true); }
 
 void ResourceLoader::wait_idle() {
   {
-    std::unique_lock<std::mutex> lock(impl_->mu);
-    impl_->done_cv.wait(lock, [this] { return impl_->queue.empty() && impl_->running.empty(); });
+    std::unique_lock<std::mutex> lock(_impl->mu);
+    _impl->done_cv.wait(lock, [this] { return _impl->queue.empty() && _impl->running.empty(); });
   }
   finish(false);
 }
 
 void ResourceLoader::clear() {
   {
-    std::lock_guard<std::mutex> lock(impl_->mu);
-    impl_->queue.clear();
-    impl_->done.clear();
-    ++impl_->generation;
+    std::lock_guard<std::mutex> lock(_impl->mu);
+    _impl->queue.clear();
+    _impl->done.clear();
+    ++_impl->generation;
   }
-  impl_->entries.clear();
-  impl_->uploads.clear();
+  _impl->entries.clear();
+  _impl->uploads.clear();
 }
 
 }  // namespace eng

@@ -70,13 +70,13 @@ class ResourceLoader {
   void clear();
 
   // Most time poll() spends uploading textures in one call (at least one texture per call).
-  void set_upload_budget_ms(double ms) { upload_budget_ms_ = ms; }
+  void set_upload_budget_ms(double ms) { _upload_budget_ms = ms; }
 
   struct Impl;
 
  private:
-  std::unique_ptr<Impl> impl_;
-  double upload_budget_ms_ = 4.0;
+  std::unique_ptr<Impl> _impl;
+  double _upload_budget_ms = 4.0;
   void finish(bool budgeted);
 };
 

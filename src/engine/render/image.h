@@ -14,14 +14,14 @@ class Image {
   Image() = default;
   Image(int w, int h, glm::vec4 fill = glm::vec4(0.0f));
 
-  int width() const { return w_; }
-  int height() const { return h_; }
-  bool empty() const { return w_ <= 0 || h_ <= 0; }
+  int width() const { return _w; }
+  int height() const { return _h; }
+  bool empty() const { return _w <= 0 || _h <= 0; }
   // RGBA bytes, row by row, the top row first.
-  std::vector<uint8_t>& data() { return px_; }
-  const std::vector<uint8_t>& data() const { return px_; }
-  uint8_t* row(int y) { return px_.data() + size_t(y) * size_t(w_) * 4; }
-  const uint8_t* row(int y) const { return px_.data() + size_t(y) * size_t(w_) * 4; }
+  std::vector<uint8_t>& data() { return _px; }
+  const std::vector<uint8_t>& data() const { return _px; }
+  uint8_t* row(int y) { return _px.data() + size_t(y) * size_t(_w) * 4; }
+  const uint8_t* row(int y) const { return _px.data() + size_t(y) * size_t(_w) * 4; }
 
   // Channels 0..1; out-of-range coordinates read as transparent black and are not written.
   glm::vec4 pixel(int x, int y) const;
@@ -43,8 +43,8 @@ class Image {
 
  private:
   static Image adopt_stb(uint8_t* data, int w, int h);
-  int w_ = 0, h_ = 0;
-  std::vector<uint8_t> px_;
+  int _w = 0, _h = 0;
+  std::vector<uint8_t> _px;
 };
 
 // Float RGB image (linear), used for HDR panoramas.

@@ -227,19 +227,19 @@ std::string material_stage_source(const ShaderProgramInfo& info, bool vertex_sta
 ShaderMaterial::ShaderMaterial(const std::string& program_name) : Material(Kind::Shader) { set_program(program_name); }
 
 void ShaderMaterial::set_program(const std::string& program_name) {
-  program_name_ = clean_program_name(program_name);
-  info_ = program_name_.empty() ? nullptr : material_program_info(program_name_);
+  _program_name = clean_program_name(program_name);
+  _info = _program_name.empty() ? nullptr : material_program_info(_program_name);
 }
 
 void ShaderMaterial::set_program_info(std::shared_ptr<const ShaderProgramInfo> info) {
-  program_name_ = info ? info->name : std::string();
-  info_ = std::move(info);
+  _program_name = info ? info->name : std::string();
+  _info = std::move(info);
 }
 
 std::optional<ShaderValue> ShaderMaterial::param(const std::string& name) const {
-  if (auto it = params_.find(name); it != params_.end()) return it->second;
-  if (info_)
-    if (const ShaderParamInfo* p = info_->param(name)) return p->default_value;
+  if (auto it = _params.find(name); it != _params.end()) return it->second;
+  if (_info)
+    if (const ShaderParamInfo* p = _info->param(name)) return p->default_value;
   return std::nullopt;
 }
 

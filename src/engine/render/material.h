@@ -29,9 +29,9 @@ enum class CullMode { Back, Disabled, Front };
 class Material {
  public:
   enum class Kind { Standard, Shader };
-  explicit Material(Kind k) : kind_(k) {}
+  explicit Material(Kind k) : _kind(k) {}
   virtual ~Material() = default;
-  Kind kind() const { return kind_; }
+  Kind kind() const { return _kind; }
   // A copy that can be changed without touching this one.
   virtual std::shared_ptr<Material> clone() const = 0;
   // Drawn in the alpha pass (sorted back to front) rather than the opaque pass.
@@ -41,7 +41,7 @@ class Material {
   bool no_depth_test = false;
 
  private:
-  Kind kind_;
+  Kind _kind;
 };
 
 class StandardMaterial : public Material {
@@ -127,26 +127,26 @@ class ShaderMaterial : public Material {
   // A material of the program shaders/<name>.glsl ("shaders/" and ".glsl" may be included).
   explicit ShaderMaterial(const std::string& program_name);
   std::shared_ptr<Material> clone() const override { return std::make_shared<ShaderMaterial>(*this); }
-  bool is_transparent() const override { return info_ && info_->blend; }
+  bool is_transparent() const override { return _info && _info->blend; }
 
   void set_program(const std::string& program_name);
   // Uses a program parsed from text (tools and tests); its name keys the compiled programs.
   void set_program_info(std::shared_ptr<const ShaderProgramInfo> info);
-  const std::string& program_name() const { return program_name_; }
-  const std::shared_ptr<const ShaderProgramInfo>& program_info() const { return info_; }
+  const std::string& program_name() const { return _program_name; }
+  const std::shared_ptr<const ShaderProgramInfo>& program_info() const { return _info; }
   // Whether the program declares a parameter of that name (false without a program).
-  bool declares(const std::string& param) const { return info_ && info_->param(param) != nullptr; }
+  bool declares(const std::string& param) const { return _info && _info->param(param) != nullptr; }
 
-  void set_param(const std::string& name, ShaderValue v) { params_[name] = std::move(v); }
+  void set_param(const std::string& name, ShaderValue v) { _params[name] = std::move(v); }
   // The value set, else the program's default, else nothing.
   std::optional<ShaderValue> param(const std::string& name) const;
-  const std::map<std::string, ShaderValue>& params() const { return params_; }
-  void clear_param(const std::string& name) { params_.erase(name); }
+  const std::map<std::string, ShaderValue>& params() const { return _params; }
+  void clear_param(const std::string& name) { _params.erase(name); }
 
  private:
-  std::string program_name_;
-  std::shared_ptr<const ShaderProgramInfo> info_;
-  std::map<std::string, ShaderValue> params_;
+  std::string _program_name;
+  std::shared_ptr<const ShaderProgramInfo> _info;
+  std::map<std::string, ShaderValue> _params;
 };
 
 using StandardMaterialPtr = std::shared_ptr<StandardMaterial>;

@@ -70,7 +70,7 @@ uint64_t Mesh::next_id() {
 }
 
 Mesh::~Mesh() {
-  for (auto& s : surfaces_) {
+  for (auto& s : _surfaces) {
     if (s.uploaded && gl_ready()) {
       glDeleteVertexArrays(1, &s.vao);
       glDeleteBuffers(1, &s.vbo);
@@ -91,24 +91,24 @@ int Mesh::add_surface(SurfaceArrays arrays, MaterialPtr material) {
   s.arrays = std::move(arrays);
   s.material = std::move(material);
   s.aabb = s.arrays.bounds();
-  aabb_.merge(s.aabb);
-  surfaces_.push_back(std::move(s));
-  return int(surfaces_.size()) - 1;
+  _aabb.merge(s.aabb);
+  _surfaces.push_back(std::move(s));
+  return int(_surfaces.size()) - 1;
 }
 
 void Mesh::set_surface_material(int i, MaterialPtr m) {
-  if (i >= 0 && i < surface_count()) surfaces_[size_t(i)].material = std::move(m);
+  if (i >= 0 && i < surface_count()) _surfaces[size_t(i)].material = std::move(m);
 }
 
 int64_t Mesh::triangle_count() const {
   int64_t n = 0;
-  for (const auto& s : surfaces_) n += int64_t(s.arrays.triangle_count());
+  for (const auto& s : _surfaces) n += int64_t(s.arrays.triangle_count());
   return n;
 }
 
 std::shared_ptr<Mesh> Mesh::duplicate() const {
   auto m = std::make_shared<Mesh>();
-  for (const auto& s : surfaces_) m->add_surface(s.arrays, s.material);
+  for (const auto& s : _surfaces) m->add_surface(s.arrays, s.material);
   return m;
 }
 
@@ -162,7 +162,7 @@ void Mesh::upload(Surface& s) {
 
 GLuint Mesh::bind_surface(int i) {
   if (!gl_ready() || i < 0 || i >= surface_count()) return 0;
-  Surface& s = surfaces_[size_t(i)];
+  Surface& s = _surfaces[size_t(i)];
   if (!s.uploaded) upload(s);
   glBindVertexArray(s.vao);
   return s.vao;

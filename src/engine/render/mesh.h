@@ -64,11 +64,11 @@ class Mesh {
   static std::shared_ptr<Mesh> from_arrays(SurfaceArrays arrays, MaterialPtr material = nullptr);
 
   int add_surface(SurfaceArrays arrays, MaterialPtr material = nullptr);
-  int surface_count() const { return int(surfaces_.size()); }
-  const SurfaceArrays& surface_arrays(int i) const { return surfaces_[size_t(i)].arrays; }
-  const MaterialPtr& surface_material(int i) const { return surfaces_[size_t(i)].material; }
+  int surface_count() const { return int(_surfaces.size()); }
+  const SurfaceArrays& surface_arrays(int i) const { return _surfaces[size_t(i)].arrays; }
+  const MaterialPtr& surface_material(int i) const { return _surfaces[size_t(i)].material; }
   void set_surface_material(int i, MaterialPtr m);
-  const Aabb& aabb() const { return aabb_; }
+  const Aabb& aabb() const { return _aabb; }
   int64_t triangle_count() const;
   // A new mesh with copies of the arrays and the same materials (not shared GPU buffers).
   std::shared_ptr<Mesh> duplicate() const;
@@ -81,13 +81,13 @@ class Mesh {
     A_INST_ROW0 = 5, A_INST_ROW1 = 6, A_INST_ROW2 = 7, A_INST_COLOR = 8, A_INST_CUSTOM = 9
   };
   // Unique id, stable for the life of the mesh (sorting and caches).
-  uint64_t id() const { return id_; }
+  uint64_t id() const { return _id; }
 
  private:
   void upload(Surface& s);
-  std::vector<Surface> surfaces_;
-  Aabb aabb_;
-  uint64_t id_ = next_id();
+  std::vector<Surface> _surfaces;
+  Aabb _aabb;
+  uint64_t _id = next_id();
   static uint64_t next_id();
 };
 

@@ -17,8 +17,8 @@ glm::vec3 euler_facing(const glm::vec3& dir) {
 }
 
 const ShaderValue* MeshInstance3D::instance_param(const std::string& name) const {
-  auto it = instance_params_.find(name);
-  return it == instance_params_.end() ? nullptr : &it->second;
+  auto it = _instance_params.find(name);
+  return it == _instance_params.end() ? nullptr : &it->second;
 }
 
 MaterialPtr MeshInstance3D::surface_material(int i) const {
@@ -34,7 +34,7 @@ void MeshInstance3D::collect(RenderList& list) {
   it.material_override = material_override.get();
   it.world = global_transform();
   it.cast_shadow = cast_shadow;
-  it.instance_params = instance_params_.empty() ? nullptr : &instance_params_;
+  it.instance_params = _instance_params.empty() ? nullptr : &_instance_params;
   it.visibility_end = visibility.end;
   it.visibility_margin = visibility.margin;
   it.visibility_state = &visibility.shown;

@@ -45,16 +45,16 @@ class MeshInstance3D : public VisualNode3D {
   VisibilityRange visibility;
 
   // Per-object values for the program's `instance uniform` parameters.
-  void set_instance_param(const std::string& name, ShaderValue v) { instance_params_[name] = std::move(v); }
+  void set_instance_param(const std::string& name, ShaderValue v) { _instance_params[name] = std::move(v); }
   const ShaderValue* instance_param(const std::string& name) const;
-  const std::map<std::string, ShaderValue>& instance_params() const { return instance_params_; }
+  const std::map<std::string, ShaderValue>& instance_params() const { return _instance_params; }
 
   // The material a surface is drawn with.
   MaterialPtr surface_material(int i) const;
   void collect(RenderList& list) override;
 
  private:
-  std::map<std::string, ShaderValue> instance_params_;
+  std::map<std::string, ShaderValue> _instance_params;
 };
 
 class MultiMeshInstance3D : public VisualNode3D {

@@ -51,10 +51,10 @@ class CpuParticles3D : public VisualNode3D {
   };
   float rand01();
   void spawn(P& p);
-  std::vector<P> parts_;
-  double emit_acc_ = 0.0;
-  uint64_t rng_ = 1;
-  MultiMeshPtr mm_ = std::make_shared<MultiMesh>();
+  std::vector<P> _parts;
+  double _emit_acc = 0.0;
+  uint64_t _rng = 1;
+  MultiMeshPtr _mm = std::make_shared<MultiMesh>();
 };
 
 }  // namespace eng

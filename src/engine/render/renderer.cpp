@@ -809,32 +809,32 @@ void Renderer::shutdown() {
   ShaderProgram::clear_cache();
 }
 
-Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
-  default_material_ = std::make_shared<StandardMaterial>();
+Renderer::Renderer() : _impl(std::make_unique<Impl>()) {
+  _default_material = std::make_shared<StandardMaterial>();
   // GL objects are made once a context exists (gl_context_created); until then drawing is a no-op.
-  if (gl_ready()) impl_->init();
+  if (gl_ready()) _impl->init();
 }
 
 Renderer::~Renderer() = default;
 
 void Renderer::warm_up() {
   if (!gl_ready()) return;
-  if (!impl_->frame_ubo) impl_->init();
+  if (!_impl->frame_ubo) _impl->init();
   StandardMaterial opaque;
-  impl_->pipeline_for(opaque, false);
-  impl_->pipeline_for(opaque, true);
+  _impl->pipeline_for(opaque, false);
+  _impl->pipeline_for(opaque, true);
   StandardMaterial blend;
   blend.transparency = Transparency::AlphaBlend;
-  impl_->pipeline_for(blend, false);
-  if (!impl_->sky_prog) impl_->sky_prog = ShaderProgram::load("engine/sky");
-  if (!impl_->blit_prog) impl_->blit_prog = ShaderProgram::load("engine/blit");
+  _impl->pipeline_for(blend, false);
+  if (!_impl->sky_prog) _impl->sky_prog = ShaderProgram::load("engine/sky");
+  if (!_impl->blit_prog) _impl->blit_prog = ShaderProgram::load("engine/blit");
 }
 
 bool Renderer::warm_up(const Material& m) {
   if (!gl_ready()) return false;
-  if (!impl_->frame_ubo) impl_->init();
-  bool ok = impl_->pipeline_for(m, false) != nullptr;
-  if (!m.is_transparent()) ok = impl_->pipeline_for(m, true) != nullptr && ok;
+  if (!_impl->frame_ubo) _impl->init();
+  bool ok = _impl->pipeline_for(m, false) != nullptr;
+  if (!m.is_transparent()) ok = _impl->pipeline_for(m, true) != nullptr && ok;
   return ok;
 }
 
@@ -843,7 +843,7 @@ bool Renderer::warm_up(const Material& m) {
 // ---------------------------------------------------------------------------------------------
 
 void Renderer::render(RenderList& list, RenderTarget& target, const ViewSettings& settings) {
-  impl_->render(*this, list, target, settings);
+  _impl->render(*this, list, target, settings);
 }
 
 void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& target, const ViewSettings& vs) {
@@ -978,7 +978,7 @@ void Renderer::Impl::collect_draws(Renderer& self, RenderList& list, FrameSetup&
     bool mirrored = glm::determinant(glm::mat3(it.world)) < 0.0f;
     for (int s = 0; s < mesh->surface_count(); ++s) {
       Material* m = it.material_override ? it.material_override
-                    : mesh->surface_material(s) ? mesh->surface_material(s).get() : self.default_material_.get();
+                    : mesh->surface_material(s) ? mesh->surface_material(s).get() : self._default_material.get();
       if (in_view) {
         Pipeline* p = pipeline_for(*m, false);
         if (p) {

@@ -76,15 +76,15 @@ class Renderer {
   bool warm_up(const Material& m);
 
   // A plain white standard material, used where a surface has none.
-  const std::shared_ptr<StandardMaterial>& default_material() const { return default_material_; }
+  const std::shared_ptr<StandardMaterial>& default_material() const { return _default_material; }
 
   struct Impl;
 
  private:
   Renderer();
   ~Renderer();
-  std::unique_ptr<Impl> impl_;
-  std::shared_ptr<StandardMaterial> default_material_;
+  std::unique_ptr<Impl> _impl;
+  std::shared_ptr<StandardMaterial> _default_material;
 };
 
 }  // namespace eng

@@ -174,7 +174,7 @@ ShaderSource load_shader_source(const std::string& file) {
 }
 
 ShaderProgram::~ShaderProgram() {
-  if (id_ && gl_ready()) glDeleteProgram(id_);
+  if (_id && gl_ready()) glDeleteProgram(_id);
 }
 
 std::shared_ptr<ShaderProgram> ShaderProgram::build(const std::string& name, const ShaderSource& vs,
@@ -206,8 +206,8 @@ std::shared_ptr<ShaderProgram> ShaderProgram::build(const std::string& name, con
     return nullptr;
   }
   std::shared_ptr<ShaderProgram> sp(new ShaderProgram());
-  sp->name_ = name;
-  sp->id_ = prog;
+  sp->_name = name;
+  sp->_id = prog;
   GLint count = 0;
   glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
   for (GLint i = 0; i < count; ++i) {
@@ -222,7 +222,7 @@ std::shared_ptr<ShaderProgram> ShaderProgram::build(const std::string& name, con
     u.type = type;
     u.size = size;
     u.location = glGetUniformLocation(prog, buf);
-    sp->uniforms_.push_back(u);
+    sp->_uniforms.push_back(u);
   }
   auto t1 = std::chrono::steady_clock::now();
   g_compile_ms += std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -244,18 +244,18 @@ void ShaderProgram::clear_cache() { cache().clear(); }
 double ShaderProgram::total_compile_ms() { return g_compile_ms; }
 int ShaderProgram::programs_built() { return g_programs; }
 
-void ShaderProgram::use() const { glUseProgram(id_); }
+void ShaderProgram::use() const { glUseProgram(_id); }
 
 GLint ShaderProgram::location(std::string_view u) const {
-  auto it = locations_.find(std::string(u));
-  if (it != locations_.end()) return it->second;
+  auto it = _locations.find(std::string(u));
+  if (it != _locations.end()) return it->second;
   std::string n(u);
-  GLint loc = glGetUniformLocation(id_, n.c_str());
-  locations_.emplace(std::move(n), loc);
+  GLint loc = glGetUniformLocation(_id, n.c_str());
+  _locations.emplace(std::move(n), loc);
   return loc;
 }
 
-GLint ShaderProgram::attribute(const char* name) const { return glGetAttribLocation(id_, name); }
+GLint ShaderProgram::attribute(const char* name) const { return glGetAttribLocation(_id, name); }
 
 void ShaderProgram::set(std::string_view u, float v) const {
   if (GLint l = location(u); l >= 0) glUniform1f(l, v);

@@ -59,14 +59,14 @@ class ShaderProgram {
   static double total_compile_ms();
   static int programs_built();
 
-  const std::string& name() const { return name_; }
-  GpuHandle id() const { return id_; }
+  const std::string& name() const { return _name; }
+  GpuHandle id() const { return _id; }
   void use() const;
 
   // Location of a uniform by name, -1 when the program does not have it (cached).
   GpuLocation location(std::string_view uniform) const;
   bool has(std::string_view uniform) const { return location(uniform) >= 0; }
-  const std::vector<UniformInfo>& uniforms() const { return uniforms_; }
+  const std::vector<UniformInfo>& uniforms() const { return _uniforms; }
   GpuLocation attribute(const char* name) const;
 
   // Setters by name; missing uniforms are ignored. The program must be in use.
@@ -83,10 +83,10 @@ class ShaderProgram {
 
  private:
   ShaderProgram() = default;
-  std::string name_;
-  GpuHandle id_ = 0;
-  std::vector<UniformInfo> uniforms_;
-  mutable std::unordered_map<std::string, GpuLocation> locations_;
+  std::string _name;
+  GpuHandle _id = 0;
+  std::vector<UniformInfo> _uniforms;
+  mutable std::unordered_map<std::string, GpuLocation> _locations;
 };
 
 }  // namespace eng
