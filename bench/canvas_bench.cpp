@@ -3,6 +3,8 @@
 //   SDL_VIDEODRIVER=offscreen ./build/bench/bench_canvas
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,16 +33,30 @@ struct Screen {
 
   Screen() {
     set_log_quiet(true);
+    // DejaVu Sans with the game's CJK subsets behind it, as the interface sets up its fonts.
     font = Font::create("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    font->set_fallback_paths({"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"});
+    if (!font) {
+      std::fprintf(stderr, "bench_canvas: DejaVu Sans missing (scripts/setup.sh installs it)\n");
+      std::exit(1);
+    }
+    const std::string dir = std::string(GLIM_ROOT_DIR) + "/assets/fonts/";
+    std::vector<std::string> cjk;
+    for (const char* name : {"NotoSansJP-Subset.otf", "NotoSansKR-Subset.otf",
+                             "NotoSansSC-Subset.otf", "NotoSansTC-Subset.otf"})
+      cjk.push_back(dir + name);
+    if (font->set_fallback_paths(cjk) != int(cjk.size()))
+      std::fprintf(stderr, "bench_canvas: a CJK font in %s is missing\n", dir.c_str());
     LayoutOptions o;
     o.max_width = 76;
     o.max_lines = 1;
     o.overrun = TextOverrun::Ellipsis;
-    for (int i = 0; i < CONTROLS; ++i) labels.push_back(layout_text(*font, "Item " + std::to_string(i), 15, o));
+    for (int i = 0; i < CONTROLS; ++i)
+      labels.push_back(layout_text(*font, "Item " + std::to_string(i), 15, o));
     pill.set_bg({0.04f, 0.06f, 0.05f, 0.42f}).set_radius(20).set_border(2, {1, 1, 1, 0.24f});
     pill.set_shadow({0, 0, 0, 0.2f}, 8, {0, 3});
-    card.set_bg({0.055f, 0.075f, 0.055f, 0.97f}).set_radius(30).set_border(1, {0.62f, 0.85f, 0.47f, 0.3f});
+    card.set_bg({0.055f, 0.075f, 0.055f, 0.97f})
+        .set_radius(30)
+        .set_border(1, {0.62f, 0.85f, 0.47f, 0.3f});
     card.set_shadow({0, 0, 0, 0.55f}, 36, {0, 12});
   }
 
@@ -85,7 +101,8 @@ void BM_ShapeAndLayoutLabels(benchmark::State& state) {
   o.overrun = TextOverrun::Ellipsis;
   for (auto _ : state)
     for (int i = 0; i < CONTROLS; ++i)
-      benchmark::DoNotOptimize(layout_text(*s.font, "Item " + std::to_string(i), 15, o).lines.size());
+      benchmark::DoNotOptimize(
+          layout_text(*s.font, "Item " + std::to_string(i), 15, o).lines.size());
 }
 BENCHMARK(BM_ShapeAndLayoutLabels)->Unit(benchmark::kMicrosecond);
 
@@ -129,7 +146,8 @@ void draw_bench(benchmark::State& state, bool glass) {
     StyleBox face;
     face.set_bg({1, 1, 1, 1}).set_radius(36).set_border(2, {0.5f, 0.5f, 0.5f, 1});
     layer->list.draw_style_box(face, Rect2(200, 150, 880, 420), mat);
-    draw_text(layer->list, *screen().font, "A dialog on frosted glass", {260, 220}, 32, {1, 1, 1, 1});
+    draw_text(layer->list, *screen().font, "A dialog on frosted glass", {260, 220}, 32,
+              {1, 1, 1, 1});
   }
   CanvasTarget t = canvas_target(g.target);
   g.renderer.render(canvas, t);  // uploads the glyph atlas once
@@ -147,8 +165,12 @@ void draw_bench(benchmark::State& state, bool glass) {
   state.counters["triangles"] = double(g.renderer.stats().triangles);
 }
 
-void BM_DrawScreen(benchmark::State& state) { draw_bench(state, false); }
-void BM_DrawScreenWithGlass(benchmark::State& state) { draw_bench(state, true); }
+void BM_DrawScreen(benchmark::State& state) {
+  draw_bench(state, false);
+}
+void BM_DrawScreenWithGlass(benchmark::State& state) {
+  draw_bench(state, true);
+}
 BENCHMARK(BM_DrawScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawScreenWithGlass)->Unit(benchmark::kMillisecond);
 

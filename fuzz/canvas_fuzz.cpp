@@ -3,6 +3,7 @@
 // cover the text in order, case mapping gives valid UTF-8, triangles index real points.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,11 +25,26 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
+// DejaVu Sans (installed by scripts/setup.sh) with the game's four CJK subsets behind it. A font
+// that does not load stops the run with its name: fuzzing without it would test nothing of layout.
 std::shared_ptr<eng::Font>& font() {
   static std::shared_ptr<eng::Font> f = [] {
     eng::set_log_quiet(true);
-    auto x = eng::Font::create("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    if (x) x->set_fallback_paths({"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"});
+    const char* base = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    auto x = eng::Font::create(base);
+    if (!x) {
+      std::fprintf(stderr, "canvas_fuzz: font missing: %s\n", base);
+      std::abort();
+    }
+    const std::string dir = std::string(GLIM_ROOT_DIR) + "/assets/fonts/";
+    std::vector<std::string> cjk;
+    for (const char* name : {"NotoSansJP-Subset.otf", "NotoSansKR-Subset.otf",
+                             "NotoSansSC-Subset.otf", "NotoSansTC-Subset.otf"})
+      cjk.push_back(dir + name);
+    if (x->set_fallback_paths(cjk) != int(cjk.size())) {
+      std::fprintf(stderr, "canvas_fuzz: a CJK font in %s is missing\n", dir.c_str());
+      std::abort();
+    }
     return x;
   }();
   return f;
@@ -76,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(line.byte_begin >= prev_end || line.byte_begin == 0);
       prev_end = line.byte_end;
       // Lines fit their width, except an ellipsis that has no room at all.
-      if (width > 0 && !(line.ellipsis && line.run.glyphs.size() <= 3)) check(line.width <= width + 0.01f);
+      if (width > 0 && !(line.ellipsis && line.run.glyphs.size() <= 3))
+        check(line.width <= width + 0.01f);
       for (const eng::ShapedGlyph& g : line.run.glyphs) check(g.face < line.run.faces.size());
     }
     eng::DrawList list;
@@ -100,9 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t i : tris) check(i < pts.size());
     eng::DrawList list;
     list.draw_polygon(pts, {1, 1, 1, 1});
-    list.draw_polyline(pts, {1, 1, 1, 1}, width / 16.0f, flags & 1, eng::LineJoin(flags % 3), flags & 2,
-                       eng::LineCap((flags >> 2) % 3));
-    if (pts.size() >= 2) list.draw_dashed_line(pts[0], pts[1], {1, 1, 1, 1}, 1, float(flags % 8), 2);
+    list.draw_polyline(pts, {1, 1, 1, 1}, width / 16.0f, flags & 1, eng::LineJoin(flags % 3),
+                       flags & 2, eng::LineCap((flags >> 2) % 3));
+    if (pts.size() >= 2)
+      list.draw_dashed_line(pts[0], pts[1], {1, 1, 1, 1}, 1, float(flags % 8), 2);
     for (uint32_t i : list.indices()) check(i < list.vertices().size());
     size_t covered = 0;
     for (const eng::DrawCommand& c : list.commands()) covered += c.index_count;

@@ -3,6 +3,7 @@
 #include "engine/canvas/draw_list.h"
 #include "engine/text/font.h"
 #include "engine/text/text_draw.h"
+#include "engine/text/text_fixture.h"
 #include "engine/text/text_layout.h"
 #include "gl_fixture.h"
 
@@ -11,17 +12,12 @@ namespace {
 
 using test::GlTest;
 
-const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* NOTO_CJK = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+using test::DEJAVU;
 const glm::vec4 INK{0.05f, 0.05f, 0.1f, 1};
-
-std::string var_font_path() {
-  const char* root = std::getenv("GLIM_ROOT");
-  return std::string(root ? root : GLIM_ROOT_DIR) + "/tests/engine/text/data/var_test.ttf";
-}
 
 TEST_F(GlTest, TextLandsOnItsBaselineAndStaysInItsBox) {
   make_target(300, 100, {1, 1, 1, 1});
+  ASSERT_TRUE(test::have_file(DEJAVU));
   auto font = Font::create(DEJAVU);
   ASSERT_TRUE(font);
   DrawList list;
@@ -38,7 +34,8 @@ TEST_F(GlTest, TextLandsOnItsBaselineAndStaysInItsBox) {
 
 TEST_F(GlTest, TwoWeightsOfAVariableFont) {
   make_target(300, 120, {1, 1, 1, 1});
-  auto face = FontFace::load(var_font_path());
+  ASSERT_TRUE(test::have_file(test::data_path("var_test.ttf")));
+  auto face = FontFace::load(test::data_path("var_test.ttf"));
   ASSERT_TRUE(face && face->has_weight_axis());
   auto light = Font::create(face, 100), heavy = Font::create(face, 900);
   DrawList list;
@@ -61,17 +58,19 @@ TEST_F(GlTest, TwoWeightsOfAVariableFont) {
 TEST_F(GlTest, InterfaceFontsAtTheirWeights) {
   // The game's variable fonts: the interface font at 500, 600 and 700, the handwriting at 500
   // and 700. Each heavier weight lays down more ink.
-  const std::string root = std::string(std::getenv("GLIM_ROOT") ? std::getenv("GLIM_ROOT") : GLIM_ROOT_DIR);
-  auto sans = FontFace::load(root + "/assets/fonts/OpenSans.ttf");
-  auto hand = FontFace::load(root + "/assets/fonts/Caveat.ttf");
-  if (!sans || !hand) GTEST_SKIP() << "interface fonts not in assets/fonts";
+  ASSERT_TRUE(test::have_file(test::game_font("OpenSans.ttf")));
+  ASSERT_TRUE(test::have_file(test::game_font("Caveat.ttf")));
+  auto sans = FontFace::load(test::game_font("OpenSans.ttf"));
+  auto hand = FontFace::load(test::game_font("Caveat.ttf"));
+  ASSERT_TRUE(sans && hand);
   ASSERT_TRUE(sans->has_weight_axis());
   ASSERT_TRUE(hand->has_weight_axis());
   make_target(420, 260, {1, 1, 1, 1});
   DrawList list;
   const float weights[] = {500, 600, 700};
   for (int i = 0; i < 3; ++i)
-    draw_text(list, *Font::create(sans, weights[i]), "Glimmerholt Ağaç", {10, 40 + 50.0f * float(i)}, 32, INK);
+    draw_text(list, *Font::create(sans, weights[i]), "Glimmerholt Ağaç",
+              {10, 40 + 50.0f * float(i)}, 32, INK);
   draw_text(list, *Font::create(hand, 500), "Dear friend,", {10, 190}, 34, INK);
   draw_text(list, *Font::create(hand, 700), "Dear friend,", {10, 240}, 34, INK);
   draw(list);
@@ -83,8 +82,10 @@ TEST_F(GlTest, InterfaceFontsAtTheirWeights) {
 }
 
 TEST_F(GlTest, CjkGlyphComesFromTheFallbackFace) {
+  ASSERT_TRUE(test::have_file(DEJAVU));
+  ASSERT_TRUE(test::have_file(test::cjk_font()));
   auto latin = Font::create(DEJAVU);
-  auto cjk_only = Font::create(NOTO_CJK);
+  auto cjk_only = Font::create(test::cjk_font());
   ASSERT_TRUE(latin && cjk_only);
   // The Latin font alone shows missing-glyph boxes; with the fallback it shows the real glyph.
   make_target(200, 60, {1, 1, 1, 1});
@@ -120,6 +121,7 @@ TEST_F(GlTest, CjkGlyphComesFromTheFallbackFace) {
 TEST_F(GlTest, OutlineAndShadowWidenTheInk) {
   make_target(400, 140, {1, 1, 1, 1});
   auto font = Font::create(DEJAVU);
+  ASSERT_TRUE(font) << "test font missing: " << DEJAVU;
   TextLayout block = layout_text(*font, "Glimmer holt", 30);
   TextStyle plain;
   plain.color = {1, 1, 1, 1};
@@ -143,6 +145,7 @@ TEST_F(GlTest, TiltedTextFollowsItsTransform) {
   // A stamp tilted by a quarter turn: the word runs down the picture instead of across.
   make_target(200, 200, {1, 1, 1, 1});
   auto font = Font::create(DEJAVU);
+  ASSERT_TRUE(font) << "test font missing: " << DEJAVU;
   DrawList list;
   list.push_transform(Transform2D::make({100, 20}, 3.14159265f / 2, {1, 1}, {0, 0}));
   float w = draw_text(list, *font, "STAMP", {0, 0}, 28, INK);
@@ -163,6 +166,7 @@ TEST_F(GlTest, TiltedTextFollowsItsTransform) {
 TEST_F(GlTest, TextAtTheCanvasScaleIsRasterisedAtScreenSize) {
   // The same 20-unit text on a 2x canvas covers four times the pixels, drawn sharply.
   auto font = Font::create(DEJAVU);
+  ASSERT_TRUE(font) << "test font missing: " << DEJAVU;
   make_target(200, 60, {1, 1, 1, 1});
   DrawList one;
   one.set_pixel_scale(1.0f);

@@ -1,9 +1,10 @@
+#include "engine/text/font.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/text/font.h"
 #include "engine/text/glyph_atlas.h"
 #include "engine/text/text_internal.h"
 #include "text_fixture.h"
@@ -18,6 +19,11 @@ class FontTest : public ::testing::Test {
  protected:
   void SetUp() override {
     set_log_quiet(true);
+    for (const std::string& f :
+         {std::string(DEJAVU), std::string(test::DEJAVU_BOLD), test::cjk_font(),
+          test::cjk_collection(), test::data_path("var_test.ttf"),
+          test::data_path("dejavu_subset.woff2")})
+      ASSERT_TRUE(test::have_file(f));
     font = Font::create(DEJAVU);
     ASSERT_TRUE(font);
   }
@@ -50,9 +56,11 @@ TEST_F(FontTest, KerningAndLetterSpacing) {
 
   TextOptions spaced;
   spaced.letter_spacing = 4.0f;
-  EXPECT_NEAR(font->measure("Hello", size, spaced).x, font->measure("Hello", size).x + 5 * 4.0f, 0.01);
+  EXPECT_NEAR(font->measure("Hello", size, spaced).x, font->measure("Hello", size).x + 5 * 4.0f,
+              0.01);
   // A combining mark does not get spacing of its own.
-  EXPECT_NEAR(font->measure("e\u0301", size, spaced).x, font->measure("e\u0301", size).x + 4.0f, 0.01);
+  EXPECT_NEAR(font->measure("e\u0301", size, spaced).x, font->measure("e\u0301", size).x + 4.0f,
+              0.01);
 }
 
 TEST_F(FontTest, FacesOpenFromTtfWoff2AndCollections) {
@@ -61,9 +69,16 @@ TEST_F(FontTest, FacesOpenFromTtfWoff2AndCollections) {
   auto wf = Font::create(woff2);
   EXPECT_NEAR(wf->measure("Hello", 32).x, font->measure("Hello", 32).x, 0.01);
 
-  auto cjk = FontFace::load(test::NOTO_CJK, 0);
-  ASSERT_TRUE(cjk);
-  EXPECT_TRUE(cjk->has_char(U'日'));
+  // Each face of a collection opens by its index, and the index picks the face.
+  auto first = FontFace::load(test::cjk_collection(), 0);
+  auto second = FontFace::load(test::cjk_collection(), 1);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first.get(), second.get());
+  EXPECT_TRUE(first->has_char(U'日'));
+  EXPECT_FALSE(first->has_char(U'한'));
+  EXPECT_TRUE(second->has_char(U'한'));
+  EXPECT_FALSE(second->has_char(U'日'));
+  EXPECT_TRUE(FontFace::load(test::cjk_font())->has_char(U'日'));  // OpenType with CFF outlines
   EXPECT_FALSE(FontFace::load(DEJAVU)->has_char(U'日'));
   // The same file and index give the same face.
   EXPECT_EQ(FontFace::load(DEJAVU).get(), FontFace::load(DEJAVU).get());
@@ -74,7 +89,8 @@ TEST_F(FontTest, UnreadableFontsGiveNull) {
   EXPECT_EQ(Font::create("/nonexistent/font.ttf"), nullptr);
   EXPECT_EQ(FontFace::load_memory({'n', 'o', 't', 'a', 'f', 'o', 'n', 't'}), nullptr);
   EXPECT_EQ(FontFace::load_memory({}), nullptr);
-  EXPECT_EQ(FontFace::load(test::NOTO_CJK, 999), nullptr);  // no such face in the collection
+  EXPECT_EQ(FontFace::load(test::cjk_collection(), 2), nullptr);  // no such face in the collection
+  EXPECT_EQ(FontFace::load(test::cjk_collection(), 999), nullptr);
   // A font whose base failed keeps working with what it has: nothing, measured as zero.
   Font empty;
   EXPECT_EQ(empty.measure("abc", 20).x, 0.0f);
@@ -90,13 +106,13 @@ TEST_F(FontTest, FallbackChainPerClusterAndChangeableAtRunTime) {
   EXPECT_EQ(missing, 2);
 
   uint64_t v0 = font->version();
-  EXPECT_EQ(font->set_fallback_paths({"/nonexistent.ttf", test::NOTO_CJK}), 1);
+  EXPECT_EQ(font->set_fallback_paths({"/nonexistent.ttf", test::cjk_font()}), 1);
   EXPECT_NE(font->version(), v0);
   ShapedText mixed = font->shape(text, 30);
   ASSERT_EQ(mixed.glyphs.size(), 5u);
   for (auto& g : mixed.glyphs) EXPECT_NE(g.glyph, 0u);
   FontFace* dejavu = FontFace::load(DEJAVU).get();
-  FontFace* noto = FontFace::load(test::NOTO_CJK).get();
+  FontFace* noto = FontFace::load(test::cjk_font()).get();
   EXPECT_EQ(mixed.faces[mixed.glyphs[0].face]->owner, dejavu);  // H
   EXPECT_EQ(mixed.faces[mixed.glyphs[2].face]->owner, dejavu);  // space stays in the base face
   EXPECT_EQ(mixed.faces[mixed.glyphs[3].face]->owner, noto);
@@ -120,7 +136,8 @@ TEST_F(FontTest, FallbackChainPerClusterAndChangeableAtRunTime) {
 
 TEST_F(FontTest, CjkBaseFontWithLatinFallback) {
   // The Japanese set-up: a CJK base and the Latin font behind it.
-  auto ja = Font::create(test::NOTO_CJK);
+  auto ja = Font::create(test::cjk_font());
+  ASSERT_TRUE(ja);
   ja->set_fallbacks({Font::create(DEJAVU)});
   ShapedText t = ja->shape("日本 Glimmer", 24);
   for (auto& g : t.glyphs) EXPECT_NE(g.glyph, 0u);
@@ -132,16 +149,35 @@ TEST_F(FontTest, GameFontsCoverEveryLanguageName) {
   // The interface set-up of the game: the Latin font at its weights with the four CJK subsets
   // (OpenType CFF files) behind it. Every language's own name must shape without a missing
   // glyph, in Latin, Cyrillic, Turkish and the four CJK scripts.
-  const std::string fonts = std::string(std::getenv("GLIM_ROOT") ? std::getenv("GLIM_ROOT") : GLIM_ROOT_DIR) + "/assets/fonts/";
-  auto ui = Font::create(fonts + "OpenSans.ttf", 600);
-  if (!ui) GTEST_SKIP() << "interface fonts not in assets/fonts";
+  const std::string fonts = test::game_font("");
   std::vector<std::string> cjk;
-  for (const char* f : {"NotoSansJP-Subset.otf", "NotoSansKR-Subset.otf", "NotoSansSC-Subset.otf", "NotoSansTC-Subset.otf"})
+  for (const char* f : {"NotoSansJP-Subset.otf", "NotoSansKR-Subset.otf", "NotoSansSC-Subset.otf",
+                        "NotoSansTC-Subset.otf"})
     cjk.push_back(fonts + f);
+  for (const std::string& f : cjk) ASSERT_TRUE(test::have_file(f));
+  ASSERT_TRUE(test::have_file(fonts + "OpenSans.ttf"));
+  auto ui = Font::create(fonts + "OpenSans.ttf", 600);
+  ASSERT_TRUE(ui);
   ASSERT_EQ(ui->set_fallback_paths(cjk), 4);
-  const char* names[] = {"English", "Deutsch", "Français", "Español", "Português (Brasil)", "Italiano",
-                         "Русский", "Nederlands", "Polski", "Svenska", "Dansk", "Norsk", "Suomi", "日本語",
-                         "한국어", "简体中文", "繁體中文", "Bahasa Indonesia", "Türkçe"};
+  const char* names[] = {"English",
+                         "Deutsch",
+                         "Français",
+                         "Español",
+                         "Português (Brasil)",
+                         "Italiano",
+                         "Русский",
+                         "Nederlands",
+                         "Polski",
+                         "Svenska",
+                         "Dansk",
+                         "Norsk",
+                         "Suomi",
+                         "日本語",
+                         "한국어",
+                         "简体中文",
+                         "繁體中文",
+                         "Bahasa Indonesia",
+                         "Türkçe"};
   for (const char* name : names) {
     ShapedText t = ui->shape(name, 24);
     for (const ShapedGlyph& g : t.glyphs) EXPECT_NE(g.glyph, 0u) << name;
@@ -170,8 +206,8 @@ TEST_F(FontTest, WeightAxisMakesInstancesThatDrawHeavier) {
   FaceInstance* heavy = face->instance(900);
   ASSERT_TRUE(light && heavy);
   EXPECT_NE(light, heavy);
-  EXPECT_EQ(face->instance(900), heavy);       // kept
-  EXPECT_EQ(face->instance(5000), heavy);      // clamped to the axis
+  EXPECT_EQ(face->instance(900), heavy);         // kept
+  EXPECT_EQ(face->instance(5000), heavy);        // clamped to the axis
   EXPECT_EQ(face->instance(0)->weight, 400.0f);  // 0 = the default
 
   // The stem of "I" is 30 units wide at 100 and 300 at 900 (1000 units per em).
@@ -208,10 +244,12 @@ TEST_F(FontTest, AtlasPacksGlyphsOnceAndOutlinesAreWider) {
   }
   EXPECT_GT(atlas.page_count(), 1);
   for (size_t i = 0; i < placed.size(); ++i)
-    for (size_t j = i + 1; j < placed.size(); ++j) EXPECT_FALSE(placed[i].intersects(placed[j])) << i << " " << j;
+    for (size_t j = i + 1; j < placed.size(); ++j)
+      EXPECT_FALSE(placed[i].intersects(placed[j])) << i << " " << j;
   // When every page is full the atlas starts again instead of dropping glyphs.
   GlyphAtlas tiny(64);
-  for (int s = 8; s < 400 && tiny.resets() == 0; s += 1) (void)tiny.glyph(inst, t.glyphs[0].glyph, float(s) * 0.25f + 20);
+  for (int s = 8; s < 400 && tiny.resets() == 0; s += 1)
+    (void)tiny.glyph(inst, t.glyphs[0].glyph, float(s) * 0.25f + 20);
   EXPECT_EQ(tiny.resets(), 1);
   EXPECT_EQ(tiny.page_count(), int(GlyphAtlas::MAX_PAGES));
   EXPECT_GE(tiny.glyph(inst, t.glyphs[1].glyph, 30).page, 0);

@@ -16,9 +16,11 @@ class LayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     set_log_quiet(true);
+    ASSERT_TRUE(test::have_file(test::DEJAVU));
+    ASSERT_TRUE(test::have_file(test::cjk_font()));
     font = Font::create(test::DEJAVU);
     ASSERT_TRUE(font);
-    font->set_fallback_paths({test::NOTO_CJK});
+    ASSERT_EQ(font->set_fallback_paths({test::cjk_font()}), 1);
   }
   float w(const std::string& s) const { return font->measure(s, SIZE).x; }
   // The source text of each line, without the spaces it may end in.
@@ -50,7 +52,10 @@ TEST_F(LayoutTest, BreaksAtSpacesHyphensAndBetweenCjkCharacters) {
       {"not after a leading minus", "-5 degrees", "-5 degree", {"-5", "degrees"}},
       {"spaces hang past the edge", "aaa      bbb", "aaa ", {"aaa", "bbb"}},
       {"word longer than the line is cut", "abcdefghij", "abcd", {"abcd", "efgh", "ij"}},
-      {"no break at a no-break space", "a 10\u00A0kg bag", "a 10\u00A0k", {"a", "10\u00A0kg", "bag"}},
+      {"no break at a no-break space",
+       "a 10\u00A0kg bag",
+       "a 10\u00A0k",
+       {"a", "10\u00A0kg", "bag"}},
   };
   for (const WrapCase& c : cases) {
     LayoutOptions o;
@@ -69,7 +74,10 @@ TEST_F(LayoutTest, BreaksAtSpacesHyphensAndBetweenCjkCharacters) {
   };
   const CjkCase cjk[] = {
       {"between ideographs", "日本語日本語", 3.2f, {"日本語", "日本語"}},
-      {"closing punctuation keeps to its word", "日本語のテキスト。", 4.2f, {"日本語の", "テキス", "ト。"}},
+      {"closing punctuation keeps to its word",
+       "日本語のテキスト。",
+       4.2f,
+       {"日本語の", "テキス", "ト。"}},
       {"small kana never starts a line", "あいうえおっと", 5.5f, {"あいうえ", "おっと"}},
       {"opening bracket stays with what follows", "あいう「えお」", 4.5f, {"あいう", "「えお」"}},
       {"latin word next to CJK", "日本Glim", 2.5f, {"日本", "Glim"}},
@@ -173,26 +181,27 @@ TEST_F(LayoutTest, WrappedLinesCoverTheWholeText) {
   // Also with right-to-left script and broken UTF-8 in it (player-typed text can hold both):
   // lines still run through the bytes in order.
   for (const std::string& text :
-       {std::string("Glimmerholt keeps tiny creatures — ladybugs, ants and snails — in glass homes. 日本語も。"),
+       {std::string("Glimmerholt keeps tiny creatures — ladybugs, ants and snails — in glass "
+                    "homes. 日本語も。"),
         std::string("note שלום עולם and سلام \xda\xda\xda\xda\xda\xda broken \xe3\x82 bytes")})
-  for (float width : {30.0f, 55.0f, 120.0f, 400.0f}) {
-    LayoutOptions o;
-    o.max_width = width;
-    TextLayout l = layout_text(*font, text, SIZE, o);
-    ASSERT_FALSE(l.lines.empty());
-    EXPECT_EQ(l.lines.front().byte_begin, 0u);
-    EXPECT_EQ(l.lines.back().byte_end, text.size());
-    for (size_t i = 1; i < l.lines.size(); ++i) {
-      // The next line starts where the previous ended, after any spaces it swallowed.
-      size_t gap_end = l.lines[i].byte_begin;
-      for (size_t k = l.lines[i - 1].byte_end; k < gap_end; ++k) EXPECT_EQ(text[k], ' ');
-      EXPECT_GE(gap_end, l.lines[i - 1].byte_end);
+    for (float width : {30.0f, 55.0f, 120.0f, 400.0f}) {
+      LayoutOptions o;
+      o.max_width = width;
+      TextLayout l = layout_text(*font, text, SIZE, o);
+      ASSERT_FALSE(l.lines.empty());
+      EXPECT_EQ(l.lines.front().byte_begin, 0u);
+      EXPECT_EQ(l.lines.back().byte_end, text.size());
+      for (size_t i = 1; i < l.lines.size(); ++i) {
+        // The next line starts where the previous ended, after any spaces it swallowed.
+        size_t gap_end = l.lines[i].byte_begin;
+        for (size_t k = l.lines[i - 1].byte_end; k < gap_end; ++k) EXPECT_EQ(text[k], ' ');
+        EXPECT_GE(gap_end, l.lines[i - 1].byte_end);
+      }
+      for (const TextLine& line : l.lines) {
+        EXPECT_LE(line.byte_begin, line.byte_end) << width;
+        EXPECT_LE(line.width, width + 1e-3) << width;
+      }
     }
-    for (const TextLine& line : l.lines) {
-      EXPECT_LE(line.byte_begin, line.byte_end) << width;
-      EXPECT_LE(line.width, width + 1e-3) << width;
-    }
-  }
 }
 
 }  // namespace

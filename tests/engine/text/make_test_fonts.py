@@ -3,9 +3,13 @@
   data/var_test.ttf   a variable font of our own: a few bar-shaped letters whose stems
                       follow the wght axis (100..900, default 400)
   data/dejavu_subset.woff2  DejaVu Sans cut down to a few letters, as WOFF2
-Run from this folder: /usr/bin/python3 make_test_fonts.py
+  data/cjk_pair.ttc   a font collection of two faces cut from our own CJK subsets
+                      (assets/fonts): face 0 holds only "日本", face 1 only "한국"
+Run from this folder: /usr/bin/python3 make_test_fonts.py [var] [woff2] [collection]
+(no argument builds all three)
 """
 import subprocess
+import sys
 
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
@@ -88,6 +92,31 @@ def build_woff2():
                     "--flavor=woff2", "--output-file=data/dejavu_subset.woff2"], check=True)
 
 
+def cut(path, text):
+    from fontTools import subset
+    from fontTools.ttLib import TTFont
+
+    font = TTFont(path)
+    options = subset.Options()
+    options.notdef_outline = True
+    options.name_IDs = ["*"]
+    options.hinting = False
+    sub = subset.Subsetter(options)
+    sub.populate(text=text)
+    sub.subset(font)
+    return font
+
+
+def build_collection():
+    from fontTools.ttLib.ttCollection import TTCollection
+
+    ttc = TTCollection()
+    ttc.fonts = [cut("../../../assets/fonts/NotoSansJP-Subset.otf", "日本"),
+                 cut("../../../assets/fonts/NotoSansKR-Subset.otf", "한국")]
+    ttc.save("data/cjk_pair.ttc")
+
+
 if __name__ == "__main__":
-    build_var()
-    build_woff2()
+    steps = {"var": build_var, "woff2": build_woff2, "collection": build_collection}
+    for name in sys.argv[1:] or list(steps):
+        steps[name]()
