@@ -5,6 +5,8 @@
 //   ./build/bench/bench_assets
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "engine/assets/gltf_bounds.h"
 #include "engine/assets/model.h"
 #include "engine/assets/resource_loader.h"
@@ -95,10 +97,11 @@ struct BigModels {
     for (int i = 0; i < MODELS; ++i) {
       std::string id = "ground_" + std::to_string(i);
       std::string dir = root + "/assets/models/" + id;
-      make_dirs(dir);
-      write_file_atomic(dir + "/" + id + "_1k.gltf", json_dump(doc));
-      write_file_atomic(dir + "/ground.bin", bin);
-      pic.save_png(dir + "/ground_diff_1k.png");
+      const bool written = make_dirs(dir) &&
+                           write_file_atomic(dir + "/" + id + "_1k.gltf", json_dump(doc)) &&
+                           write_file_atomic(dir + "/ground.bin", bin) &&
+                           pic.save_png(dir + "/ground_diff_1k.png");
+      if (!written) std::abort();  // a bench over missing files would measure nothing
       paths.push_back("assets/models/" + id + "/" + id + "_1k.gltf");
     }
   }
@@ -178,7 +181,7 @@ void BM_Load16_Background(benchmark::State& state) {
   set_resource_root(b.root);
   for (auto _ : state) {
     ResourceLoader l(int(state.range(0)));
-    for (const auto& p : b.paths) l.request(p);
+    for (const auto& p : b.paths) benchmark::DoNotOptimize(l.request(p));
     l.wait_idle();
     benchmark::DoNotOptimize(l.is_cached(b.paths.back()));
   }

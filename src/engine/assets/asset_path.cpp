@@ -39,7 +39,7 @@ std::optional<std::string> normalize(std::string_view rel) {
 
 std::optional<std::string> normalize_resource_path(std::string_view rel) {
   auto p = normalize(rel);
-  if (!p) log_error("[Assets] refused resource path \"" + printable(rel) + "\": not a path inside the game folder");
+  if (!p) log_error("[assets] refused resource path \"" + printable(rel) + "\": not a path inside the game folder");
   return p;
 }
 

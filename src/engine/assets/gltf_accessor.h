@@ -38,15 +38,15 @@ struct AccessorView {
 
 // A binary glTF (.glb) container: its JSON chunk and its optional binary chunk. False when the
 // bytes are not one, or its chunks do not fit inside it.
-bool split_glb(std::string_view bytes, std::string_view* json, std::string_view* bin);
+[[nodiscard]] bool split_glb(std::string_view bytes, std::string_view* json, std::string_view* bin);
 
 // Most elements an accessor may have (a larger count is treated as malformed).
 inline constexpr size_t MAX_ACCESSOR_ELEMENTS = size_t(1) << 26;
 
 // count * components floats; normalised integers map to 0..1 (unsigned) or -1..1 (signed).
 // False, with out empty, when the view does not hold the elements it claims.
-bool read_floats(const AccessorView& v, std::vector<float>& out);
+[[nodiscard]] bool read_floats(const AccessorView& v, std::vector<float>& out);
 // Unsigned scalar indices (UNSIGNED_BYTE, UNSIGNED_SHORT or UNSIGNED_INT).
-bool read_indices(const AccessorView& v, std::vector<uint32_t>& out);
+[[nodiscard]] bool read_indices(const AccessorView& v, std::vector<uint32_t>& out);
 
 }  // namespace eng::gltf

@@ -97,7 +97,7 @@ class BoundsReader {
   Box3 read_positions(const Json& acc) {
     Box3 b;
     if (json_find(acc, "sparse")) {
-      log_error("[Assets] " + _label + ": sparse positions without min/max are not measured");
+      log_error("[assets] " + _label + ": sparse positions without min/max are not measured");
       return b;
     }
     gltf::AccessorView v;
@@ -129,7 +129,7 @@ class BoundsReader {
     }
     std::vector<float> xyz;
     if (!gltf::read_floats(v, xyz)) {
-      log_error("[Assets] " + _label + ": positions lie outside their buffer");
+      log_error("[assets] " + _label + ": positions lie outside their buffer");
       return b;
     }
     for (size_t i = 0; i + 2 < xyz.size(); i += 3) b.expand(glm::vec3(xyz[i], xyz[i + 1], xyz[i + 2]));
@@ -150,7 +150,7 @@ class BoundsReader {
           base64_decode(std::string_view(uri).substr(comma + 1), bytes))
         slot = std::move(bytes);
       else
-        log_error("[Assets] " + _label + ": a buffer's data URI does not decode");
+        log_error("[assets] " + _label + ": a buffer's data URI does not decode");
     } else if (uri.empty() && index == 0 && !_glb_bin.empty()) {
       slot = std::vector<uint8_t>(_glb_bin.begin(), _glb_bin.end());
     } else if (!uri.empty()) {
@@ -159,7 +159,7 @@ class BoundsReader {
         if (auto text = read_file(*file))
           slot = std::vector<uint8_t>(text->begin(), text->end());
         else
-          log_error("[Assets] " + _label + ": cannot read buffer " + rel);
+          log_error("[assets] " + _label + ": cannot read buffer " + rel);
       }
     }
     return slot ? &*slot : nullptr;
@@ -201,13 +201,13 @@ ModelBounds gltf_bounds_from_text(std::string_view bytes, const std::string& bas
   std::string name = label.empty() ? std::string("glTF text") : std::string(label);
   std::string_view text = bytes, bin;
   if (bytes.substr(0, 4) == "glTF" && !gltf::split_glb(bytes, &text, &bin)) {
-    log_error("[Assets] " + name + ": a broken binary glTF");
+    log_error("[assets] " + name + ": a broken binary glTF");
     return out;
   }
   bool ok = false;
   Json doc = json_parse(text, &ok);
   if (!ok || !doc.is_object() || !json_find(json_get_object(doc, "asset"), "version")) {
-    log_error("[Assets] " + name + ": not a glTF document");
+    log_error("[assets] " + name + ": not a glTF document");
     return out;
   }
   out.ok = true;
@@ -257,7 +257,7 @@ ModelBounds gltf_bounds_from_text(std::string_view bytes, const std::string& bas
 ModelBounds gltf_bounds(const std::string& file) {
   auto text = read_file(file);
   if (!text) {
-    log_error("[Assets] cannot read model " + file);
+    log_error("[assets] cannot read model " + file);
     return {};
   }
   return gltf_bounds_from_text(*text, path_dirname(file), file);

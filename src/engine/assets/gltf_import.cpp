@@ -46,7 +46,7 @@ bool inside_model_folder(const std::string& abs, LoadContext* ctx) {
   std::string rel = abs.substr(prefix.size());
   if (is_safe_resource_path(rel)) return true;
   if (ctx->refused.insert(rel).second)
-    log_error("[Assets] " + ctx->label + ": refused file \"" + rel + "\" outside the model's folder");
+    log_error("[assets] " + ctx->label + ": refused file \"" + rel + "\" outside the model's folder");
   return false;
 }
 
@@ -137,13 +137,13 @@ class Importer {
       if (it == _ctx.encoded.end()) {
         // A refused file was reported when it was refused.
         if (!is_safe_resource_path(uri_decode(_m.images[i].uri))) continue;
-        log_error("[Assets] " + _ctx.label + ": image " + std::to_string(i) + " (" + _m.images[i].uri +
+        log_error("[assets] " + _ctx.label + ": image " + std::to_string(i) + " (" + _m.images[i].uri +
                   ") is missing");
         continue;
       }
       _images[i] = Image::load_from_memory(it->second.data(), it->second.size());
       if (_images[i].empty())
-        log_error("[Assets] " + _ctx.label + ": image " + std::to_string(i) + " does not decode");
+        log_error("[assets] " + _ctx.label + ": image " + std::to_string(i) + " does not decode");
       it->second.clear();
       it->second.shrink_to_fit();
     }
@@ -391,7 +391,7 @@ class Importer {
         SurfaceArrays s;
         std::string why;
         if (!surface(p, s, &why)) {
-          log_error("[Assets] " + _ctx.label + ": mesh \"" + src.name + "\" primitive " + std::to_string(pi) +
+          log_error("[assets] " + _ctx.label + ": mesh \"" + src.name + "\" primitive " + std::to_string(pi) +
                     " left out: " + why);
           continue;
         }
@@ -517,7 +517,7 @@ std::shared_ptr<ModelScene> import_gltf_from_memory(std::string_view bytes, cons
           image_views_fit(doc, &why);
       }
       if (!why.empty()) {
-        log_error("[Assets] cannot import " + label + ": " + why);
+        log_error("[assets] cannot import " + label + ": " + why);
         return nullptr;
       }
     }
@@ -538,7 +538,7 @@ std::shared_ptr<ModelScene> import_gltf_from_memory(std::string_view bytes, cons
                                            unsigned(bytes.size()), ctx.base)
              : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), unsigned(bytes.size()), ctx.base));
     if (!loaded) {
-      log_error("[Assets] cannot import " + label + ": " + one_line(err.empty() ? "not a glTF document" : err));
+      log_error("[assets] cannot import " + label + ": " + one_line(err.empty() ? "not a glTF document" : err));
       return nullptr;
     }
     auto scene = std::make_shared<ModelScene>();
@@ -546,9 +546,9 @@ std::shared_ptr<ModelScene> import_gltf_from_memory(std::string_view bytes, cons
     Importer(model, ctx, *scene).run();
     return scene;
   } catch (const std::exception& e) {
-    log_error("[Assets] cannot import " + label + ": " + one_line(e.what()));
+    log_error("[assets] cannot import " + label + ": " + one_line(e.what()));
   } catch (...) {
-    log_error("[Assets] cannot import " + label);
+    log_error("[assets] cannot import " + label);
   }
   return nullptr;
 }
@@ -556,7 +556,7 @@ std::shared_ptr<ModelScene> import_gltf_from_memory(std::string_view bytes, cons
 std::shared_ptr<ModelScene> import_gltf(const std::string& file) {
   auto text = read_file(file);
   if (!text) {
-    log_error("[Assets] cannot import " + file + ": no such file");
+    log_error("[assets] cannot import " + file + ": no such file");
     return nullptr;
   }
   return import_gltf_from_memory(*text, path_dirname(file), file);

@@ -222,7 +222,7 @@ struct ResourceLoader::Impl {
     auto key = normalize_resource_path(path);
     if (!key) return {};
     if (kind_of(*key) != want) {
-      log_error("[Assets] " + *key + " is not a " + kind_name(want));
+      log_error("[assets] " + *key + " is not a " + kind_name(want));
       return {};
     }
     auto found = entries.find(*key);
@@ -234,7 +234,7 @@ struct ResourceLoader::Impl {
     std::string file = path_join(resource_root(), *key);
     Entry& e = entries[*key];
     if (!file_exists(file)) {
-      log_error("[Assets] no such resource: " + *key);
+      log_error("[assets] no such resource: " + *key);
       e.status = LoadStatus::Failed;
       return {};
     }
@@ -293,7 +293,7 @@ bool ResourceLoader::request(std::string_view path) {
   if (!key) return false;
   const Kind kind = kind_of(*key);
   if (kind == Kind::None) {
-    log_error("[Assets] cannot load " + *key + " in the background: not a model, picture or panorama");
+    log_error("[assets] cannot load " + *key + " in the background: not a model, picture or panorama");
     return false;
   }
   auto it = _impl->entries.find(*key);

@@ -60,7 +60,7 @@ class ResourceLoader {
 
   // Queues a background load. False, and nothing queued, when the path is refused, names no
   // file, is of no kind above, or failed before; true when queued, loading or loaded.
-  bool request(std::string_view path);
+  [[nodiscard]] bool request(std::string_view path);
   LoadStatus status(std::string_view path) const;
   // Main loop, once a frame: finishes background loads.
   void poll();

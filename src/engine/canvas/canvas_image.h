@@ -24,7 +24,7 @@ class CanvasImage {
   CanvasImage& operator=(const CanvasImage&) = delete;
 
   // Allocates cleared pixels (transparent). Returns false for sizes outside 1..8192.
-  bool create(int width, int height, Format format);
+  [[nodiscard]] bool create(int width, int height, Format format);
 
   int width() const { return _width; }
   int height() const { return _height; }

@@ -195,7 +195,7 @@ struct CanvasRenderer::Impl {
     if (body.empty()) {
       auto src = read_file(resource_path("shaders/" + file));
       if (!src) {
-        log_error("[Canvas] material program not found: shaders/" + file);
+        log_error("[canvas] material program not found: shaders/" + file);
         return nullptr;
       }
       body = *src;
@@ -204,7 +204,7 @@ struct CanvasRenderer::Impl {
     std::string name = file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
     ShaderSource fs = preprocess_shader("#include \"canvas_material.glsl\"\n" + body, name);
     if (!fs.ok) {
-      log_error("[Canvas] material " + m.program() + ": " + fs.error);
+      log_error("[canvas] material " + m.program() + ": " + fs.error);
       return nullptr;
     }
     if (!p.adopt(ShaderProgram::build("canvas material " + m.program(), vert_src, fs))) return nullptr;
@@ -423,7 +423,7 @@ bool CanvasRenderer::init() {
   m.vert_src = load_shader_source("canvas_main.vert");
   ShaderSource fs = load_shader_source("canvas_main.frag");
   if (!m.vert_src.ok || !fs.ok) {
-    log_error("[Canvas] shaders missing: " + m.vert_src.error + " " + fs.error);
+    log_error("[canvas] shaders missing: " + m.vert_src.error + " " + fs.error);
     return false;
   }
   if (!m.main.adopt(ShaderProgram::build("canvas_main", m.vert_src, fs))) return false;
@@ -464,7 +464,7 @@ bool CanvasRenderer::init() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   m.ready = glGetError() == GL_NO_ERROR;
-  if (!m.ready) log_error("[Canvas] GL set-up failed");
+  if (!m.ready) log_error("[canvas] GL set-up failed");
   return m.ready;
 }
 

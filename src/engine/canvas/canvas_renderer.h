@@ -37,7 +37,7 @@ class CanvasRenderer {
 
   // Compiles the canvas shaders (shaders/canvas_*). False and a log line when the context
   // or the programs are not usable.
-  bool init();
+  [[nodiscard]] bool init();
   bool ready() const;
   // The GL context was lost (an app sent to the background on a phone): forgets every GL
   // object without touching GL. init() builds them again in the new context; CanvasImages

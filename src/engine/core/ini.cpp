@@ -135,7 +135,7 @@ bool IniFile::load(const std::string& path) {
     _sections.clear();
     return false;
   }
-  if (!parse(*text)) log_error("[ini] skipped malformed lines in " + path);
+  if (!parse(*text)) log_error("[core] skipped malformed lines in " + path);
   return true;
 }
 

@@ -21,12 +21,12 @@ class IniFile {
  public:
   // Replaces the contents with the parsed text. Returns false when some line was
   // malformed (it is skipped; every good line is still loaded).
-  bool parse(std::string_view text);
+  [[nodiscard]] bool parse(std::string_view text);
   std::string to_string() const;
   // False only when the file cannot be read; malformed lines are skipped and logged.
-  bool load(const std::string& path);
+  [[nodiscard]] bool load(const std::string& path);
   // Writes the file atomically.
-  bool save(const std::string& path) const;
+  [[nodiscard]] bool save(const std::string& path) const;
 
   bool has(std::string_view section, std::string_view key) const;
   bool has_section(std::string_view section) const;

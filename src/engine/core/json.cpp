@@ -39,7 +39,7 @@ std::string dump_safe(const Json& v, int indent, char indent_char) {
   try {
     return v.dump(indent, indent_char, false, nlohmann::detail::error_handler_t::replace);
   } catch (...) {
-    log_error("[json] dump failed");
+    log_error("[core] dump failed");
     return "null";
   }
 }

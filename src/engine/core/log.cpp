@@ -46,7 +46,14 @@ void set_log_sink(LogSink sink) {
 void set_refusal_asserts(bool on) { g_refusal_asserts.store(on, std::memory_order_relaxed); }
 
 void refuse_fail(const char* func, const char* cond, std::string_view msg) {
-  std::string line = std::string(func) + ": " + std::string(msg);
+  // A message that opens with its folder's tag keeps the tag in front: "[scene] add_child: ...".
+  std::string line;
+  const size_t tag_end = msg.size() > 1 && msg[0] == '[' ? msg.find("] ") : std::string_view::npos;
+  if (tag_end != std::string_view::npos) {
+    line = std::string(msg.substr(0, tag_end + 2)) + func + ": " + std::string(msg.substr(tag_end + 2));
+  } else {
+    line = std::string(func) + ": " + std::string(msg);
+  }
   log_error(line);
   if (g_refusal_asserts.load(std::memory_order_relaxed)) assert_fail(func, cond, msg);
 }

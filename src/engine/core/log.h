@@ -26,7 +26,8 @@ enum class LogLevel { info, error };
 using LogSink = std::function<void(LogLevel, std::string_view)>;
 void set_log_sink(LogSink sink);
 
-// Called by REFUSE_IF: logs "<func>: <message>" as an error and, in debug builds, aborts
+// Called by REFUSE_IF: logs "<func>: <message>" as an error ("[tag] <func>: <rest>" when the
+// message opens with its folder's tag) and, in debug builds, aborts
 // unless refusal asserts were turned off (tests that exercise refusals turn them off).
 void refuse_fail(const char* func, const char* cond, std::string_view msg);
 void set_refusal_asserts(bool on);
@@ -38,7 +39,7 @@ void set_refusal_asserts(bool on);
 
 // A caller's mistake (a bad argument, a call in the wrong state): log one line naming the
 // function, assert in debug builds, and return the refusal value (nothing for a void function):
-//   REFUSE_IF(radius <= 0, false, "radius must be positive");
+//   REFUSE_IF(radius <= 0, false, "[render] radius must be positive");
 //   REFUSE_IF(!node, , "no node");
 #define REFUSE_IF(cond, ret, msg)                     \
   do {                                                \

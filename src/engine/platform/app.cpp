@@ -54,7 +54,7 @@ GlProcLoader App::gl_loader() { return &sdl_gl_proc; }
 bool App::open(const AppConfig& config) {
   if (window_) return true;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    log_error(std::string("[App] SDL_Init failed: ") + SDL_GetError());
+    log_error(std::string("[platform] SDL_Init failed: ") + SDL_GetError());
     return false;
   }
   // Mouse and touch arrive separately; SDL's copies of one as the other are dropped below.
@@ -77,13 +77,13 @@ bool App::open(const AppConfig& config) {
   SDL_Window* w = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    std::max(1, config.width), std::max(1, config.height), flags);
   if (!w) {
-    log_error(std::string("[App] window could not be created: ") + SDL_GetError());
+    log_error(std::string("[platform] window could not be created: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
   SDL_GLContext ctx = SDL_GL_CreateContext(w);
   if (!ctx) {
-    log_error(std::string("[App] OpenGL ES 3.0 context could not be created: ") + SDL_GetError());
+    log_error(std::string("[platform] OpenGL ES 3.0 context could not be created: ") + SDL_GetError());
     SDL_DestroyWindow(w);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;

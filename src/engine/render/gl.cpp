@@ -32,7 +32,7 @@ bool gl_check(std::string_view where) {
     ok = false;
     char buf[32];
     std::snprintf(buf, sizeof(buf), "0x%04x", unsigned(e));
-    log_error("[GL] error " + std::string(buf) + " at " + std::string(where));
+    log_error("[render] error " + std::string(buf) + " at " + std::string(where));
   }
   return ok;
 }
@@ -52,7 +52,7 @@ void gl_context_created(GlProcLoaderFn loader) {
   set_gl_ready(true);
   const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  log_info(std::string("[GL] ") + (v ? v : "?") + " on " + (r ? r : "?"));
+  log_info(std::string("[render] ") + (v ? v : "?") + " on " + (r ? r : "?"));
 }
 
 std::string gl_renderer_string() {

@@ -131,7 +131,7 @@ Image Image::load(const std::string& path) {
   int w = 0, h = 0, n = 0;
   stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
   if (!data) {
-    log_error("[Image] cannot load " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+    log_error("[render] cannot load " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
     return Image();
   }
   return adopt_stb(data, w, h);
@@ -153,13 +153,10 @@ std::vector<uint8_t> Image::encode_png() const {
 }
 
 bool Image::save_png(const std::string& path) const {
-  if (empty()) {
-    log_error("[Image] refusing to save an empty image to " + path);
-    return false;
-  }
+  REFUSE_IF(empty(), false, "[render] an empty image is not saved to " + path);
   std::vector<uint8_t> bytes = encode_png();
   if (bytes.empty() || !write_whole(path, bytes)) {
-    log_error("[Image] cannot write " + path);
+    log_error("[render] cannot write " + path);
     return false;
   }
   return true;
@@ -237,10 +234,11 @@ void Image::premultiply_alpha() {
 }
 
 bool ImageF::save_hdr(const std::string& path) const {
-  if (empty() || rgb.size() != size_t(width) * size_t(height) * 3) return false;
+  REFUSE_IF(empty() || rgb.size() != size_t(width) * size_t(height) * 3, false,
+            "[render] an empty or mis-sized image is not saved to " + path);
   std::vector<uint8_t> bytes;
   if (!stbi_write_hdr_to_func(&append_bytes, &bytes, width, height, 3, rgb.data()) || !write_whole(path, bytes)) {
-    log_error("[Image] cannot write " + path);
+    log_error("[render] cannot write " + path);
     return false;
   }
   return true;
@@ -251,7 +249,7 @@ ImageF ImageF::load(const std::string& path) {
   int w = 0, h = 0, n = 0;
   float* data = stbi_loadf(path.c_str(), &w, &h, &n, 3);
   if (!data) {
-    log_error("[Image] cannot load " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+    log_error("[render] cannot load " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
     return img;
   }
   img.width = w;

@@ -32,7 +32,7 @@ class Image {
   static Image load(const std::string& path);
   static Image load_from_memory(const uint8_t* bytes, size_t size);
   // Writes a PNG whole (temporary file, then rename). False on failure; the old file stays.
-  bool save_png(const std::string& path) const;
+  [[nodiscard]] bool save_png(const std::string& path) const;
   std::vector<uint8_t> encode_png() const;
 
   Image crop(int x, int y, int w, int h) const;   // clipped to the image
@@ -54,7 +54,7 @@ struct ImageF {
   bool empty() const { return width <= 0 || height <= 0; }
   static ImageF load(const std::string& path);  // .hdr (or any 8-bit format, linearised)
   // Writes a Radiance .hdr file whole. False on failure; the old file stays.
-  bool save_hdr(const std::string& path) const;
+  [[nodiscard]] bool save_hdr(const std::string& path) const;
 };
 
 }  // namespace eng

@@ -137,7 +137,7 @@ std::shared_ptr<const ShaderProgramInfo> parse_material_program(const std::strin
   info->name = name;
   ShaderSource expanded = preprocess_shader(text, name + ".glsl");
   if (!expanded.ok) {
-    log_error("[Material] " + name + ": " + expanded.error);
+    log_error("[render] " + name + ": " + expanded.error);
     return info;
   }
   static const std::regex uni(
@@ -156,7 +156,7 @@ std::shared_ptr<const ShaderProgramInfo> parse_material_program(const std::strin
       p.color = m[8].matched && m[8] == "color";
       if (m[10].matched && p.array_size == 0) {
         p.default_value = parse_default(p.type, m[10]);
-        if (!p.default_value) log_error("[Material] " + name + ": cannot read the default of " + p.name);
+        if (!p.default_value) log_error("[render] " + name + ": cannot read the default of " + p.name);
       }
       // Colour defaults are written as display colours like the values callers pass.
       info->params.push_back(p);
@@ -175,7 +175,7 @@ std::shared_ptr<const ShaderProgramInfo> parse_material_program(const std::strin
         else if (w == "cull_front") info->cull = CullMode::Front;
         else if (w == "fog_disabled") info->fog = false;
         else if (w == "depth_draw_never") info->no_depth_write = true;
-        else log_error("[Material] " + name + ": unknown render mode " + w);
+        else log_error("[render] " + name + ": unknown render mode " + w);
       }
       out += "\n";
       continue;
@@ -198,7 +198,7 @@ std::shared_ptr<const ShaderProgramInfo> material_program_info(const std::string
   ShaderSource src = load_shader_source(name + ".glsl");
   std::shared_ptr<const ShaderProgramInfo> info;
   if (!src.ok) {
-    log_error("[Material] no shader program " + name + " (" + src.error + ")");
+    log_error("[render] no shader program " + name + " (" + src.error + ")");
     auto empty = std::make_shared<ShaderProgramInfo>();
     empty->name = name;
     info = empty;

@@ -96,7 +96,7 @@ bool RenderTarget::create(int width, int height, int msaa, bool depth, bool dept
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   track_texture_bytes(_bytes);
   if (!ok) {
-    log_error("[RenderTarget] framebuffer incomplete for " + std::to_string(_w) + "x" + std::to_string(_h));
+    log_error("[render] framebuffer incomplete for " + std::to_string(_w) + "x" + std::to_string(_h));
     destroy();
     return false;
   }

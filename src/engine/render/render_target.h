@@ -19,7 +19,7 @@ class RenderTarget {
 
   // (Re)creates the buffers. msaa: 0/1 for none, else 2, 4 (clamped to what the GPU offers).
   // depth_texture: the (resolved) depth is a texture that later passes can read.
-  bool create(int width, int height, int msaa = 0, bool depth = true, bool depth_texture = false);
+  [[nodiscard]] bool create(int width, int height, int msaa = 0, bool depth = true, bool depth_texture = false);
   void destroy();
   // The window's framebuffer of the given size; nothing is allocated.
   static std::unique_ptr<RenderTarget> window(int width, int height);

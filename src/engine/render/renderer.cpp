@@ -211,7 +211,7 @@ struct Renderer::Impl {
     glGenVertexArrays(1, &empty_vao);
     ShaderSource vs = load_shader_source("engine/material.vert");
     ShaderSource fs = load_shader_source("engine/material.frag");
-    if (!vs.ok || !fs.ok) log_error("[Renderer] material templates missing: " + (vs.ok ? fs.error : vs.error));
+    if (!vs.ok || !fs.ok) log_error("[render] material templates missing: " + (vs.ok ? fs.error : vs.error));
     tmpl_vs = vs.text;
     tmpl_fs = fs.text;
     tmpl_vs_files = vs.files;
@@ -622,7 +622,7 @@ struct Renderer::Impl {
     GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log_error("[Renderer] shadow atlas incomplete");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log_error("[render] shadow atlas incomplete");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     track_texture_bytes(int64_t(w) * h * 4 - int64_t(shadow_w) * shadow_h * 4);
     shadow_w = w;

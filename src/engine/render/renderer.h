@@ -73,7 +73,7 @@ class Renderer {
   void warm_up();
   // Compiles what drawing this material needs (its colour pass and, when it can cast shadows,
   // its shadow pass). False when its program does not compile.
-  bool warm_up(const Material& m);
+  [[nodiscard]] bool warm_up(const Material& m);
 
   // A plain white standard material, used where a surface has none.
   const std::shared_ptr<StandardMaterial>& default_material() const { return _default_material; }

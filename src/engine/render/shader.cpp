@@ -145,7 +145,7 @@ GLuint compile(GLenum kind, const std::string& prog_name, const ShaderSource& sr
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
   if (!ok) {
     std::string log = info_log(s, glGetShaderiv, glGetShaderInfoLog);
-    log_error("[Shader] " + prog_name + ": " + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+    log_error("[render] " + prog_name + ": " + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
               " shader failed to compile:\n" + readable_log(log.c_str(), src.files));
     glDeleteShader(s);
     return 0;
@@ -181,7 +181,7 @@ std::shared_ptr<ShaderProgram> ShaderProgram::build(const std::string& name, con
                                                     const ShaderSource& fs,
                                                     const std::vector<std::string>& defines) {
   if (!vs.ok || !fs.ok) {
-    log_error("[Shader] " + name + ": " + (!vs.ok ? vs.error : fs.error));
+    log_error("[render] " + name + ": " + (!vs.ok ? vs.error : fs.error));
     return nullptr;
   }
   auto t0 = std::chrono::steady_clock::now();
@@ -200,7 +200,7 @@ std::shared_ptr<ShaderProgram> ShaderProgram::build(const std::string& name, con
   GLint ok = 0;
   glGetProgramiv(prog, GL_LINK_STATUS, &ok);
   if (!ok) {
-    log_error("[Shader] " + name + ": program failed to link:\n  " +
+    log_error("[render] " + name + ": program failed to link:\n  " +
               info_log(prog, glGetProgramiv, glGetProgramInfoLog));
     glDeleteProgram(prog);
     return nullptr;

@@ -113,13 +113,10 @@ void Node::_end_tasks() {
 Node* Node::add_child(std::unique_ptr<Node> child) {
   if (!child) return nullptr;
   Node* c = child.get();
-  ASSERT(c->_parent == nullptr, "child already has a parent");
-  ASSERT(c != this && !c->is_ancestor_of(this), "a node cannot hold its own ancestor");
-  if (c->_parent || c == this || c->is_ancestor_of(this)) {
-    log_error("[scene] add_child refused: " + c->_name + " under " + _name);
-    child.release();  // still owned where it was; never delete it here
-    return nullptr;
-  }
+  // A child that has a parent already, or would hold its own ancestor, stays where it was.
+  const bool refused = c->_parent || c == this || c->is_ancestor_of(this);
+  if (refused) child.release();  // still owned where it was; never delete it here
+  REFUSE_IF(refused, nullptr, "[scene] " + c->_name + " cannot go under " + _name);
   c->_parent = this;
   _children.push_back(std::move(child));
   c->on_parent_changed();
@@ -162,10 +159,8 @@ void Node::move_child(Node* child, size_t index) {
 
 bool Node::reparent(Node* new_parent) {
   if (!new_parent || !_parent || new_parent == _parent) return new_parent && new_parent == _parent;
-  if (new_parent == this || is_ancestor_of(new_parent)) {
-    log_error("[scene] reparent refused: " + _name);
-    return false;
-  }
+  REFUSE_IF(new_parent == this || is_ancestor_of(new_parent), false,
+            "[scene] " + _name + " cannot go under itself or its own child");
   std::unique_ptr<Node> self = _parent->remove_child(this);
   if (!self) return false;
   return new_parent->add_child(std::move(self)) != nullptr;
@@ -285,10 +280,7 @@ bool Node::can_process() const { return _tree && (!_tree->paused() || _always); 
 
 void Node::queue_free() {
   if (_queued_free) return;
-  if (!_parent) {
-    log_error("[scene] queue_free on a node without a parent ignored: " + _name);
-    return;
-  }
+  REFUSE_IF(!_parent, , "[scene] " + _name + " has no parent to be freed from; ignored");
   _queued_free = true;
   if (_tree)
     _tree->_queue_free(this);
@@ -298,10 +290,7 @@ void Node::queue_free() {
 
 TaskRef Node::start(Task task) {
   if (!task._h) return nullptr;
-  if (!_tree) {
-    log_error("[scene] task started on a node outside the tree dropped: " + _name);
-    return nullptr;
-  }
+  REFUSE_IF(!_tree, nullptr, "[scene] " + _name + " is outside the tree; the task is dropped");
   auto state = std::make_shared<TaskState>();
   state->_owner = this;
   state->_tree = _tree;
@@ -325,10 +314,8 @@ std::shared_ptr<Timer> Node::create_timer(double seconds, bool repeat) {
 }
 
 void Node::call_deferred(std::function<void()> fn) {
-  if (_tree)
-    _tree->call_deferred(std::move(fn), this);
-  else
-    log_error("[scene] call_deferred on a node outside the tree dropped: " + _name);
+  REFUSE_IF(!_tree, , "[scene] " + _name + " is outside the tree; the call is dropped");
+  _tree->call_deferred(std::move(fn), this);
 }
 
 bool steps_this_frame(ProcessMode mode, bool tree_paused, bool bound, const Node* node) {

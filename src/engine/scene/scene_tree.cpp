@@ -124,10 +124,7 @@ int SceneTree::_add_waiter(Waiter* w) {
 // ---------------------------------------------------------------- the frame
 
 void SceneTree::step(double dt, double real_dt) {
-  if (_stepping) {
-    log_error("[scene] SceneTree::step called from inside a step; ignored");
-    return;
-  }
+  REFUSE_IF(_stepping, , "[scene] called from inside a step; ignored");
   _stepping = true;
   if (!(dt >= 0.0)) dt = 0.0;  // also NaN
   if (!(real_dt >= 0.0)) real_dt = 0.0;

@@ -65,7 +65,7 @@ class Font {
 
   // Base face and weight. A null base face leaves only the fallbacks.
   void set_base(std::shared_ptr<FontFace> face);
-  bool set_base_path(const std::string& path);
+  [[nodiscard]] bool set_base_path(const std::string& path);
   const std::shared_ptr<FontFace>& base() const { return _base; }
   void set_weight(float weight);
   float weight() const { return _weight; }

@@ -37,7 +37,7 @@ FT_Library ft_library() {
   static FT_Library lib = [] {
     FT_Library l = nullptr;
     if (FT_Init_FreeType(&l) != 0) {
-      log_error("[Text] FreeType did not start");
+      log_error("[text] FreeType did not start");
       return FT_Library(nullptr);
     }
     return l;
@@ -64,14 +64,14 @@ std::shared_ptr<FontFace> FontFace::load(const std::string& path, int face_index
   if (it != cache.end()) return it->second;
   std::optional<std::string> data = read_file(path);
   if (!data) {
-    log_error("[Text] font not found: " + path);
+    log_error("[text] font not found: " + path);
     return nullptr;
   }
   std::shared_ptr<FontFace> face(new FontFace());
   face->_path = path;
   face->_bytes = std::make_shared<std::vector<uint8_t>>(data->begin(), data->end());
   if (!face->_open(face_index)) {
-    log_error("[Text] not a readable font: " + path);
+    log_error("[text] not a readable font: " + path);
     return nullptr;
   }
   cache[key] = face;
@@ -83,7 +83,7 @@ std::shared_ptr<FontFace> FontFace::load_memory(std::vector<uint8_t> bytes, int 
   face->_path = name;
   face->_bytes = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
   if (!face->_open(face_index)) {
-    log_error("[Text] not a readable font: " + name);
+    log_error("[text] not a readable font: " + name);
     return nullptr;
   }
   memory_faces().push_back(face);

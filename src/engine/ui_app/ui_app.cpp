@@ -1,12 +1,15 @@
 #include "engine/ui_app/ui_app.h"
 
+#include "engine/core/log.h"
 #include "engine/platform/os.h"
 
 namespace eng {
 
 bool AppUiPlatform::open_url(const std::string& url) { return eng::open_url(url); }
 std::string AppUiPlatform::clipboard_text() { return eng::clipboard_text(); }
-void AppUiPlatform::set_clipboard_text(const std::string& text) { eng::set_clipboard_text(text); }
+void AppUiPlatform::set_clipboard_text(const std::string& text) {
+  if (!eng::set_clipboard_text(text)) log_error("[ui_app] the system clipboard did not take the text");
+}
 void AppUiPlatform::start_text_input(const Rect2&) { _app.start_text_input(); }
 void AppUiPlatform::stop_text_input() { _app.stop_text_input(); }
 float AppUiPlatform::keyboard_height() { return float(_app.screen_keyboard_height()); }

@@ -107,7 +107,7 @@ TEST(ResourceLoader, CachesByPathRemembersMissingFilesAndLoadsInTheBackground) {
 
   EXPECT_EQ(rl.status(kModel), LoadStatus::NotRequested);
   EXPECT_FALSE(rl.is_cached(kModel));
-  rl.request(kModel);
+  EXPECT_TRUE(rl.request(kModel));
   EXPECT_NE(rl.status(kModel), LoadStatus::NotRequested);
   rl.wait_idle();
   EXPECT_EQ(rl.status(kModel), LoadStatus::Loaded);
@@ -118,7 +118,7 @@ TEST(ResourceLoader, CachesByPathRemembersMissingFilesAndLoadsInTheBackground) {
   EXPECT_EQ(a, b);
   // Asking synchronously while a background load runs waits for that same load.
   rl.clear();
-  rl.request(kModel);
+  EXPECT_TRUE(rl.request(kModel));
   ModelPtr c = rl.model(kModel);
   EXPECT_TRUE(c);
   EXPECT_EQ(c, rl.model(kModel));

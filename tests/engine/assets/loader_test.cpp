@@ -25,7 +25,7 @@ class Loader : public ::testing::Test {
     game.write("assets/models/broken/broken.gltf", "{\"asset\": {\"version\": \"2.0\"}, \"nodes\": [");
     Image img(4, 2, glm::vec4(0, 0, 1, 1));
     std::filesystem::create_directories(game.file("assets/textures"));
-    img.save_png(game.file("assets/textures/blue.png"));
+    ASSERT_TRUE(img.save_png(game.file("assets/textures/blue.png")));
   }
   void TearDown() override { set_resource_root(""); }
 

@@ -14,6 +14,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/log_recorder.h"
 #include "engine/core/math.h"
 
 namespace {
@@ -240,24 +241,23 @@ TEST_F(MixerFiles, LoadsWavIntoTheCacheOnce) {
   EXPECT_NEAR(s->samples[3], 0.5f, 1e-4);   // frame 1, right (mono doubled)
   EXPECT_NEAR(s->samples[4], -0.5f, 1e-4);
   // Same path: the same sound, not read again (the file may even be gone).
-  eng::remove_file(path);
+  ASSERT_TRUE(eng::remove_file(path));
   EXPECT_EQ(m.load(path), s);
   EXPECT_EQ(m.cache_size(), 1u);
 }
 
 TEST_F(MixerFiles, MissingOrBrokenFilesLogOnceAndPlayNothing) {
-  eng::set_log_quiet(false);
   ASSERT_TRUE(eng::write_file_atomic(dir + "/bad.wav", "RIFF\x10\0\0\0WAVEjunkjunk"));
   Mixer m;
-  testing::internal::CaptureStdout();
+  eng_test::LogRecorder log;
   eng::SoundRef a = m.load(dir + "/none.wav");
   eng::SoundRef b = m.load(dir + "/none.wav");
   eng::SoundRef c = m.load(dir + "/bad.wav");
-  const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(a, nullptr);
   EXPECT_EQ(b, nullptr);
   EXPECT_EQ(c, nullptr);
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;  // one line per file
+  EXPECT_EQ(log.size(), 2u) << log.joined();  // one line per file
+  EXPECT_EQ(log.count("[audio] "), 2) << log.joined();
   auto p = m.create_player("SFX");
   p->set_sound(a);
   p->play();

@@ -40,7 +40,7 @@ TEST(Ini, MalformedLinesAreSkippedNotFatal) {
   EXPECT_EQ(ini.get_number("ok", "a"), 1.0);
   EXPECT_EQ(ini.get_number("ok", "b"), 2.0);
   // Values that do not read as the asked type give the default.
-  ini.parse("[s]\nn=12abc\nb=maybe\ne=\nq=\"7\"\n");
+  EXPECT_TRUE(ini.parse("[s]\nn=12abc\nb=maybe\ne=\nq=\"7\"\n"));
   EXPECT_EQ(ini.get_number("s", "n", -1), -1);
   EXPECT_TRUE(ini.get_bool("s", "b", true));
   EXPECT_EQ(ini.get_number("s", "e", -1), -1);
@@ -52,9 +52,9 @@ TEST(Ini, KeysWithoutSectionStayOutsideEverySection) {
   // "[]" after a section holds keys of no section; written out they must not fall
   // under the section before them.
   eng::IniFile ini;
-  ini.parse("[a]\nx=1\n[]\ny=2\n");
+  EXPECT_TRUE(ini.parse("[a]\nx=1\n[]\ny=2\n"));
   eng::IniFile back;
-  back.parse(ini.to_string());
+  EXPECT_TRUE(back.parse(ini.to_string()));
   EXPECT_EQ(back.get_number("", "y", -1), 2);
   EXPECT_FALSE(back.has("a", "y"));
   EXPECT_EQ(back.get_number("a", "x", -1), 1);

@@ -44,7 +44,7 @@ inline void save_picture(const eng::Image& img, const std::string& name) {
   std::string dir = std::string(GLIM_ROOT_DIR) + "/build/test_pictures";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  img.save_png(dir + "/" + name + ".png");
+  EXPECT_TRUE(img.save_png(dir + "/" + name + ".png")) << "picture " << name;
 }
 
 }  // namespace glt

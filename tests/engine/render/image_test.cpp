@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/core/log_recorder.h"
+
 using namespace eng;
 
 TEST(Image, PngRoundTripKeepsPixelsAndRowOrder) {
@@ -23,12 +25,18 @@ TEST(Image, PngRoundTripKeepsPixelsAndRowOrder) {
 }
 
 TEST(Image, BadInputGivesAnEmptyImageAndSavingFailsCleanly) {
+  eng_test::LogRecorder log;
   EXPECT_TRUE(Image::load("/no/such/file.png").empty());
   const uint8_t junk[] = {1, 2, 3, 4, 5};
   EXPECT_TRUE(Image::load_from_memory(junk, sizeof(junk)).empty());
   EXPECT_FALSE(Image().save_png("/tmp/glim_empty.png"));
   EXPECT_FALSE(Image(2, 2).save_png("/no/such/dir/x.png"));
   EXPECT_FALSE(std::filesystem::exists("/tmp/glim_empty.png"));
+  EXPECT_FALSE(ImageF().save_hdr("/tmp/glim_empty.hdr"));
+  EXPECT_FALSE(std::filesystem::exists("/tmp/glim_empty.hdr"));
+  // Each failed load or save of a file says so in one line of the renderer's folder.
+  EXPECT_EQ(log.count("[render] "), 4) << log.joined();
+  EXPECT_EQ(log.count("save_png: an empty image"), 1) << log.joined();
 }
 
 TEST(Image, CropClipsToThePictureAndScalingKeepsFlatColours) {

@@ -19,7 +19,7 @@ TEST(TestCard, WritesAPictureOfALitGarden) {
   view->draw(0.0);
   Image img = view->image();
   ASSERT_EQ(img.width(), 960);
-  img.save_png(std::string(GLIM_ROOT_DIR) + "/build/testcard.png");
+  EXPECT_TRUE(img.save_png(std::string(GLIM_ROOT_DIR) + "/build/testcard.png"));
 
   // Sky at the top (blue above green), grass and ground below, never a flat picture.
   glm::vec4 sky = img.pixel(480, 10), low = img.pixel(480, 520);

@@ -63,7 +63,7 @@ TEST(Node3D, GlobalTransformChainsAndFollowsChanges) {
   expect_vec(head->global_position(), {1, 1, 1});
 
   // Reparenting re-bases the global transform.
-  head->reparent(tree.root());
+  ASSERT_TRUE(head->reparent(tree.root()));
   expect_vec(head->global_position(), {-4, 1, 1});
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/log_recorder.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/task.h"
 
@@ -39,6 +40,7 @@ class TaskTest : public ::testing::Test {
     ctx.tree = &tree;
     owner = tree.root()->make_child<Node>("owner");
   }
+  eng_test::LogRecorder log_lines;  // refusals are logged, not fatal
   SceneTree tree;
   Ctx ctx;
   Node* owner = nullptr;
@@ -263,6 +265,7 @@ TEST_F(TaskTest, StartOutsideTheTreeIsRefused) {
   bool ran = false;
   EXPECT_EQ(loose.start(set_flag(&ran)), nullptr);
   EXPECT_FALSE(ran);
+  EXPECT_EQ(log_lines.count("[scene] start: loose is outside the tree"), 1) << log_lines.joined();
   // A task that never waits is done at once.
   auto ref = owner->start(set_flag(&ran));
   EXPECT_TRUE(ran);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/log_recorder.h"
 #include "engine/core/json.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/timer.h"
@@ -38,6 +40,7 @@ class TreeTest : public ::testing::Test {
     return parent->add_child(std::make_unique<Probe>(name, &log));
   }
   std::vector<std::string> log;  // outlives the tree: probes write to it as they go
+  eng_test::LogRecorder log_lines;  // refusals are logged, not fatal
   SceneTree tree;
 };
 
@@ -305,6 +308,54 @@ TEST_F(TreeTest, QueueFreeOutsideTheTree) {
   // Without a parent there is nothing to free it from: refused, node untouched.
   holder->queue_free();
   EXPECT_FALSE(holder->is_queued_for_deletion());
+}
+
+// A caller's mistake leaves the tree as it was and says so in one line naming the call.
+TEST_F(TreeTest, MistakenCallsAreRefusedWithOneLineAndChangeNothing) {
+  Node* ui = tree.root()->make_child<Node>("ui");
+  Node* panel = ui->make_child<Node>("panel");
+  auto loose = std::make_unique<Node>("loose");
+  int deferred_runs = 0;
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    const char* line;
+  } cases[] = {
+      {"own ancestor as a child",
+       [&] {
+         // The root holds ui; giving ui's child its own grandparent back must not move anything.
+         std::unique_ptr<Node> self(ui);
+         EXPECT_EQ(panel->add_child(std::move(self)), nullptr);
+       },
+       "[scene] add_child: ui cannot go under panel"},
+      {"reparent under its own child",
+       [&] { EXPECT_FALSE(ui->reparent(panel)); },
+       "[scene] reparent: ui cannot go under itself or its own child"},
+      {"free a node without a parent",
+       [&] { loose->queue_free(); },
+       "[scene] queue_free: loose has no parent to be freed from"},
+      {"defer a call outside the tree",
+       [&] { loose->call_deferred([&] { ++deferred_runs; }); },
+       "[scene] call_deferred: loose is outside the tree"},
+      {"step from inside a step",
+       [&] {
+         ui->call_deferred([&] { tree.step(0.1); });
+         tree.step(0.1);
+       },
+       "[scene] step: called from inside a step"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log_lines.clear();
+    c.call();
+    EXPECT_EQ(log_lines.size(), 1u) << log_lines.joined();
+    EXPECT_EQ(log_lines.count(c.line), 1) << log_lines.joined();
+  }
+  EXPECT_EQ(ui->parent(), tree.root());
+  EXPECT_EQ(panel->parent(), ui);
+  EXPECT_FALSE(loose->is_queued_for_deletion());
+  tree.step(0.1);
+  EXPECT_EQ(deferred_runs, 0);
 }
 
 }  // namespace
