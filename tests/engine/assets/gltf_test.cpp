@@ -1,5 +1,6 @@
 // glTF import, headless bounds and the resource cache with background loading, on a small model
 // written by hand: a turned and scaled holder over a part whose mesh has two surfaces.
+// Covers: engine/assets/gltf_bounds.cpp, gltf_import.cpp, resource_loader.cpp.
 #include "engine/assets/gltf_bounds.h"
 #include "engine/assets/model.h"
 #include "engine/assets/resource_loader.h"

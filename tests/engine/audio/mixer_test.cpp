@@ -1,3 +1,6 @@
+// The mixer pulled by hand and on the dummy device: bus chains, voices, pitch and rate, one-shots
+// and loops, fades, WAV files through the cache, and players that outlive their mixer.
+// Covers: engine/audio/mixer.cpp, sound.cpp.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

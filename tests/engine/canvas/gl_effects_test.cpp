@@ -1,3 +1,6 @@
+// Canvas effects drawn offscreen and probed: frosted glass, materials, rounded photo clips,
+// offscreen atlases and texture slots shared by one draw call.
+// Covers: engine/canvas/canvas_renderer.cpp, canvas.cpp, canvas_material.cpp, canvas_textures.cpp.
 #include <cmath>
 
 #include "engine/canvas/canvas.h"

@@ -1,3 +1,6 @@
+// Canvas shapes drawn offscreen and probed: rounded boxes with shadows, one-sided borders,
+// strokes, arcs, polygons, dashes, joins and caps, gradients and textured rectangles.
+// Covers: engine/canvas/canvas_renderer.cpp, draw_list.cpp.
 #include <cmath>
 
 #include "engine/canvas/draw_list.h"

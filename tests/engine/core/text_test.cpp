@@ -1,4 +1,5 @@
 // UTF-8, Base64 and hashing.
+// Covers: engine/core/utf8.cpp, base64.cpp, hash.cpp.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,5 +1,6 @@
 // Environment: procedural sky, panorama light, tone mapping and colour adjustment; GPU memory
 // accounting; material programs read from the shaders folder.
+// Covers: engine/render/environment.cpp, renderer_sky.cpp, render_stats.cpp, material.cpp.
 #include "scene_fixture.h"
 
 #include "engine/render/render_stats.h"

@@ -1,5 +1,6 @@
 // Small scenes drawn offscreen and probed: shadows, fog, glass, instancing, emission, shader
 // materials, transparent views, lens shift, local lights, mirrored meshes and draw distance.
+// Covers: engine/render/renderer.cpp, camera.cpp, multimesh.cpp, particles.cpp, material.cpp, shader.cpp.
 #include "scene_fixture.h"
 
 #include "engine/render/particles.h"

@@ -1,4 +1,5 @@
 // Primitive shapes, the surface builder and mesh merging (CPU only, no GL needed).
+// Covers: engine/render/primitives.cpp, surface_builder.cpp, mesh.cpp.
 #include "engine/render/primitives.h"
 #include "engine/render/material.h"
 #include "engine/render/surface_builder.h"

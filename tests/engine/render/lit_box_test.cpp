@@ -1,4 +1,5 @@
 // The first rendering check: a lit box drawn offscreen, read back and probed.
+// Covers: engine/render/renderer.cpp, render_target.cpp.
 #include "gl_fixture.h"
 
 #include "engine/render/primitives.h"

@@ -1,4 +1,5 @@
 // Particles, the scene walk for statistics, and subtree bounds (no GL needed).
+// Covers: engine/render/particles.cpp, scene_stats.cpp.
 #include "engine/render/particles.h"
 #include "engine/render/primitives.h"
 #include "engine/render/renderer.h"

@@ -1,6 +1,7 @@
 // Random building, hiding, freeing and touching with a fixed seed: handlers free what
 // they are called from, layouts run in between, and nothing may crash or leave the root
 // pointing at a control that is gone (run under the sanitizers to see the latter).
+// Covers: engine/ui/ui_root.cpp, control.cpp.
 #include <gtest/gtest.h>
 
 #include <vector>

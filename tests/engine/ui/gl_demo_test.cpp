@@ -2,6 +2,7 @@
 // ui_demo.png in the build folder: a card with a title, wrapped text and buttons in each
 // of their states, beside a frosted-glass panel over a picture. Pixel probes check the
 // parts a person would look at first.
+// Covers: engine/ui/*, engine/canvas/canvas_renderer.cpp.
 #include <GLES3/gl3.h>
 #include <SDL.h>
 #include <gtest/gtest.h>

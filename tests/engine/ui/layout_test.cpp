@@ -1,3 +1,6 @@
+// Container layout: boxes, grids, margins and panels, anchors, labels that wrap or shrink, scroll
+// content, and a layout that runs only when something changed.
+// Covers: engine/ui/box_container.cpp, grid_container.cpp, margin_container.cpp, center_container.cpp, panel_container.cpp, scroll_container.cpp, control.cpp.
 #include <gtest/gtest.h>
 
 #include <vector>

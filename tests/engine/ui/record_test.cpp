@@ -1,4 +1,5 @@
 // What the controls record into the canvas: modulation, visibility, clipping, layers.
+// Covers: engine/ui/control.cpp, ui_root.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The widgets: text entry (focus, limits, wrapping, the keyboard), link button, texture rect fits,
+// 2D particles and the progress bar.
+// Covers: engine/ui/text_entry.cpp, link_button.cpp, progress_bar.cpp, texture_rect.cpp, particles_2d.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>

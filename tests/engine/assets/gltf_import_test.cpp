@@ -1,4 +1,5 @@
 // glTF import into meshes, materials and nodes, without a GL context.
+// Covers: engine/assets/gltf_import.cpp, model.cpp.
 #include "engine/assets/model.h"
 #include "engine/assets/gltf_bounds.h"
 #include "engine/core/base64.h"

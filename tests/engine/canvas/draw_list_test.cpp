@@ -1,3 +1,5 @@
+// What the draw list records and how it batches, without a GL context; canvas units and layers.
+// Covers: engine/canvas/draw_list.cpp, canvas.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,5 +1,6 @@
 // Model bounds from the glTF file alone, and the accessor reader they share with the importer.
 // This program links only the headless library: if bounds needed GL it would not link.
+// Covers: engine/assets/gltf_bounds.cpp, gltf_accessor.cpp.
 #include "engine/assets/gltf_accessor.h"
 #include "engine/assets/gltf_bounds.h"
 #include "engine/core/base64.h"

@@ -1,4 +1,5 @@
 // The resource cache, "exists", and background loads with their status.
+// Covers: engine/assets/resource_loader.cpp.
 #include "engine/assets/resource_loader.h"
 #include "engine/render/nodes.h"
 #include "engine/core/res_path.h"

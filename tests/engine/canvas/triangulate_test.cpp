@@ -1,3 +1,5 @@
+// Polygon triangulation for filled shapes.
+// Covers: engine/canvas/triangulate.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// Touches routed through the control tree: layers, capture per finger, mouse filters, hit tests
+// under transforms, taps against drags in scroll containers, hover, and the root in a scene tree.
+// Covers: engine/ui/ui_root.cpp, control.cpp, scroll_container.cpp.
 #include <gtest/gtest.h>
 
 #include <vector>

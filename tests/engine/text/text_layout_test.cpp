@@ -1,3 +1,6 @@
+// Line breaking: breaks at spaces, hyphens and between CJK characters, line limits with an
+// ellipsis or a cut, hard breaks, line metrics and alignment.
+// Covers: engine/text/text_layout.cpp.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,4 +1,5 @@
 // Labels measured by the real text library with DejaVu Sans.
+// Covers: engine/ui/label.cpp, ui_text.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>

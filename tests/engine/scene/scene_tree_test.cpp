@@ -1,3 +1,6 @@
+// The node tree: hooks in tree order, children and paths, freeing from inside handlers, weak
+// handles, pause and process modes, deferred calls, groups, signals, timers and refused calls.
+// Covers: engine/scene/node.cpp, scene_tree.cpp, timer.cpp.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,4 +1,5 @@
 // The window's touches and keys as the widget tree receives them.
+// Covers: engine/ui_app/ui_app.cpp.
 #include <gtest/gtest.h>
 
 #include "engine/ui_app/ui_app.h"
