@@ -6,10 +6,10 @@ go. In a git checkout the check covers tracked and new files and skips what git 
 import os
 import shutil
 import subprocess
-import tempfile
 import unittest
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+from temp_tree import ROOT, TempTreeTest, write_file
+
 SCRIPT = os.path.join(ROOT, "scripts", "check_format.sh")
 FORMAT = os.path.join(ROOT, "scripts", "format.sh")
 
@@ -37,22 +37,17 @@ def run_check(root):
     return p.returncode, p.stdout + p.stderr
 
 
-class CheckFormatTest(unittest.TestCase):
+class CheckFormatTest(TempTreeTest):
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="glim_format_")
+        super().setUp()
+        self.root = self.tmp
         shutil.copy(os.path.join(ROOT, ".clang-format"), self.root)
         for rel in ("src/engine/core/good.cpp", "tests/engine/good_test.cpp", "bench/good.h",
                     "fuzz/good_fuzz.cpp"):
             self.write(rel, GOOD)
 
-    def tearDown(self):
-        shutil.rmtree(self.root, ignore_errors=True)
-
     def write(self, rel, text):
-        path = os.path.join(self.root, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
+        write_file(self.root, rel, text)
 
     def test_a_formatted_tree_passes(self):
         code, out = run_check(self.root)
