@@ -5,19 +5,18 @@
 //  - a yard of 300 distinct meshes with a two-cascade shadow pass: CPU submission time (the time
 //    the render call takes on this thread) and the whole frame including the GPU (glFinish).
 // Draw calls, objects and triangles per pass are reported as counters.
-#include "../tests/engine/render/test_scenes.h"
+#include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "../tests/engine/render/test_scenes.h"
 #include "engine/platform/app.h"
 #include "engine/render/gl.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/shader.h"
 #include "engine/scene/scene_tree.h"
-
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <cstdio>
 
 using namespace eng;
 
@@ -50,8 +49,10 @@ struct Frame {
     view = tree.root()->make_child<SubView>(size);
     view->mipmaps = false;
     view->settings.shadow_atlas_size = 2048;
-    if (garden) scenes::build_garden(view, 0);
-    else scenes::build_yard(view, 300);
+    if (garden)
+      scenes::build_garden(view, 0);
+    else
+      scenes::build_yard(view, 300);
   }
 };
 
@@ -159,7 +160,10 @@ void BM_Yard300MeshesSubmitCpuTinyView(benchmark::State& st) {
   f.view->settings.shadow_atlas_size = 1024;
   time_submission(st, f.view);
 }
-BENCHMARK(BM_Yard300MeshesSubmitCpuTinyView)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Yard300MeshesSubmitCpuTinyView)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 void BM_Yard300MeshesWholeFrame(benchmark::State& st) {
   if (!have_gl(st)) return;

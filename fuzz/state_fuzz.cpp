@@ -1,13 +1,14 @@
 // Feeds arbitrary bytes to the save loader as the content of save.json, then checks that
 // the loaded game is whole and that saving and loading it again gives the same data.
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -25,7 +26,11 @@ class FixedClock : public eng::Clock {
 
 const std::string& data_dir() {
   static const std::string dir = [] {
-    std::string d = (std::filesystem::path(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string()) / ("glim_state_fuzz_" + std::to_string(getpid()))).string();
+    std::string d = (std::filesystem::path(std::filesystem::is_directory("/dev/shm")
+                                               ? "/dev/shm"
+                                               : std::filesystem::temp_directory_path().string()) /
+                     ("glim_state_fuzz_" + std::to_string(getpid())))
+                        .string();
     std::filesystem::create_directories(d);
     return d;
   }();
@@ -69,9 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   eng::set_log_quiet(true);
   static FixedClock clock;
   const std::string dir = data_dir();
-  for (const char* name : {"save.json", "save.json.bak", "save.json.new"}) eng::remove_file(dir + "/" + name);
+  for (const char* name : {"save.json", "save.json.bak", "save.json.new"})
+    eng::remove_file(dir + "/" + name);
   for (const std::string& name : eng::list_dir(dir)) eng::remove_file(dir + "/" + name);
-  eng::write_file_atomic(dir + "/save.json", std::string_view(reinterpret_cast<const char*>(bytes), size));
+  eng::write_file_atomic(dir + "/save.json",
+                         std::string_view(reinterpret_cast<const char*>(bytes), size));
 
   eng::Rng rng(7);
   Seams seams;

@@ -21,6 +21,7 @@ bool is_safe_resource_path(std::string_view rel);
 std::string uri_decode(std::string_view uri);
 
 // root + "/" + the normalised path; nullopt (one log line) when the path is refused.
-[[nodiscard]] std::optional<std::string> resolve_resource(const std::string& root, std::string_view rel);
+[[nodiscard]] std::optional<std::string> resolve_resource(const std::string& root,
+                                                          std::string_view rel);
 
 }  // namespace eng

@@ -25,15 +25,15 @@ int type_components(std::string_view type);
 struct AccessorView {
   const uint8_t* buffer = nullptr;  // the whole buffer
   size_t buffer_size = 0;
-  size_t view_offset = 0;           // bufferView.byteOffset
-  size_t view_length = 0;           // bufferView.byteLength
-  size_t stride = 0;                // bufferView.byteStride; 0: elements tightly packed
-  size_t offset = 0;                // accessor.byteOffset within the view
+  size_t view_offset = 0;  // bufferView.byteOffset
+  size_t view_length = 0;  // bufferView.byteLength
+  size_t stride = 0;       // bufferView.byteStride; 0: elements tightly packed
+  size_t offset = 0;       // accessor.byteOffset within the view
   int component_type = 0;
   bool normalized = false;
-  int components = 0;               // per element
-  size_t count = 0;                 // elements
-  bool zeros = false;               // the accessor has no bufferView: every element is zero
+  int components = 0;  // per element
+  size_t count = 0;    // elements
+  bool zeros = false;  // the accessor has no bufferView: every element is zero
 };
 
 // A binary glTF (.glb) container: its JSON chunk and its optional binary chunk. False when the

@@ -1,14 +1,14 @@
 #include "engine/assets/gltf_bounds.h"
 
+#include <map>
+#include <optional>
+
 #include "engine/assets/asset_path.h"
 #include "engine/assets/gltf_accessor.h"
 #include "engine/core/base64.h"
 #include "engine/core/files.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
-
-#include <map>
-#include <optional>
 
 namespace eng {
 
@@ -48,11 +48,16 @@ glm::mat4 node_local(const Json& node) {
 float as_position_value(double raw, int type, bool normalized) {
   if (!normalized) return float(raw);
   switch (type) {
-    case gltf::BYTE: return std::max(float(raw) / 127.0f, -1.0f);
-    case gltf::UNSIGNED_BYTE: return float(raw) / 255.0f;
-    case gltf::SHORT: return std::max(float(raw) / 32767.0f, -1.0f);
-    case gltf::UNSIGNED_SHORT: return float(raw) / 65535.0f;
-    default: return float(raw);
+    case gltf::BYTE:
+      return std::max(float(raw) / 127.0f, -1.0f);
+    case gltf::UNSIGNED_BYTE:
+      return float(raw) / 255.0f;
+    case gltf::SHORT:
+      return std::max(float(raw) / 32767.0f, -1.0f);
+    case gltf::UNSIGNED_SHORT:
+      return float(raw) / 65535.0f;
+    default:
+      return float(raw);
   }
 }
 
@@ -84,9 +89,11 @@ class BoundsReader {
     float mn[3], mx[3];
     if (read_vec(acc, "min", mn, 3) && read_vec(acc, "max", mx, 3)) {
       Box3 b;
-      b.expand(glm::vec3(as_position_value(mn[0], type, normalized), as_position_value(mn[1], type, normalized),
+      b.expand(glm::vec3(as_position_value(mn[0], type, normalized),
+                         as_position_value(mn[1], type, normalized),
                          as_position_value(mn[2], type, normalized)));
-      b.expand(glm::vec3(as_position_value(mx[0], type, normalized), as_position_value(mx[1], type, normalized),
+      b.expand(glm::vec3(as_position_value(mx[0], type, normalized),
+                         as_position_value(mx[1], type, normalized),
                          as_position_value(mx[2], type, normalized)));
       return b;
     }
@@ -132,7 +139,8 @@ class BoundsReader {
       log_error("[assets] " + _label + ": positions lie outside their buffer");
       return b;
     }
-    for (size_t i = 0; i + 2 < xyz.size(); i += 3) b.expand(glm::vec3(xyz[i], xyz[i + 1], xyz[i + 2]));
+    for (size_t i = 0; i + 2 < xyz.size(); i += 3)
+      b.expand(glm::vec3(xyz[i], xyz[i + 1], xyz[i + 2]));
     return b;
   }
 
@@ -180,7 +188,8 @@ std::vector<int64_t> scene_roots(const Json& doc) {
   if (!scenes.empty()) {
     int64_t si = json_get_int(doc, "scene", 0);
     if (si < 0 || size_t(si) >= scenes.size()) si = 0;
-    for (const Json& n : json_get_array(scenes[size_t(si)], "nodes")) roots.push_back(json_as_int(n, -1));
+    for (const Json& n : json_get_array(scenes[size_t(si)], "nodes"))
+      roots.push_back(json_as_int(n, -1));
     return roots;
   }
   std::vector<bool> is_child(nodes.size(), false);
@@ -196,7 +205,8 @@ std::vector<int64_t> scene_roots(const Json& doc) {
 
 }  // namespace
 
-ModelBounds gltf_bounds_from_text(std::string_view bytes, const std::string& base_dir, std::string_view label) {
+ModelBounds gltf_bounds_from_text(std::string_view bytes, const std::string& base_dir,
+                                  std::string_view label) {
   ModelBounds out;
   std::string name = label.empty() ? std::string("glTF text") : std::string(label);
   std::string_view text = bytes, bin;
@@ -237,7 +247,8 @@ ModelBounds gltf_bounds_from_text(std::string_view bytes, const std::string& bas
       int64_t mi = json_as_int(*m, -1);
       if (mi >= 0 && size_t(mi) < meshes.size()) {
         auto found = mesh_boxes.find(size_t(mi));
-        if (found == mesh_boxes.end()) found = mesh_boxes.emplace(size_t(mi), reader.mesh_box(size_t(mi))).first;
+        if (found == mesh_boxes.end())
+          found = mesh_boxes.emplace(size_t(mi), reader.mesh_box(size_t(mi))).first;
         ModelPartBounds part;
         part.name = json_get_string(node, "name");
         part.mesh = int(mi);

@@ -1,13 +1,5 @@
 #include "engine/assets/resource_loader.h"
 
-#include "engine/assets/asset_path.h"
-#include "engine/assets/model.h"
-#include "engine/core/files.h"
-#include "engine/core/log.h"
-#include "engine/render/gl_context.h"
-#include "engine/render/image.h"
-#include "engine/core/res_path.h"
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +10,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets/asset_path.h"
+#include "engine/assets/model.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/core/res_path.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/image.h"
+
 namespace eng {
 
 namespace {
@@ -25,10 +25,13 @@ namespace {
 enum class Kind { None, Model, Picture, Panorama };
 
 Kind kind_of(const std::string& path) {
-  std::string ext = path.substr(path.find_last_of('.') == std::string::npos ? path.size() : path.find_last_of('.'));
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::string ext = path.substr(
+      path.find_last_of('.') == std::string::npos ? path.size() : path.find_last_of('.'));
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   if (ext == ".gltf" || ext == ".glb") return Kind::Model;
-  if (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".tga" || ext == ".bmp") return Kind::Picture;
+  if (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".tga" || ext == ".bmp")
+    return Kind::Picture;
   if (ext == ".hdr") return Kind::Panorama;
   return Kind::None;
 }
@@ -42,10 +45,14 @@ struct Result {
 
 const char* kind_name(Kind k) {
   switch (k) {
-    case Kind::Model: return "model";
-    case Kind::Picture: return "picture";
-    case Kind::Panorama: return "panorama";
-    default: return "resource";
+    case Kind::Model:
+      return "model";
+    case Kind::Picture:
+      return "picture";
+    case Kind::Panorama:
+      return "panorama";
+    default:
+      return "resource";
   }
 }
 
@@ -166,7 +173,8 @@ struct ResourceLoader::Impl {
       Upload& u = uploads.front();
       while (!u.pending.empty()) {
         if (budgeted && any &&
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() >= budget_ms)
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count() >= budget_ms)
           return;
         if (gl_ready()) u.pending.back()->gl_id();
         u.pending.pop_back();
@@ -202,7 +210,8 @@ struct ResourceLoader::Impl {
       return true;
     }
     auto in_done = [&] {
-      return std::find_if(done.begin(), done.end(), [&](const Done& d) { return d.key == key; }) != done.end();
+      return std::find_if(done.begin(), done.end(), [&](const Done& d) { return d.key == key; }) !=
+             done.end();
     };
     if (!running.count(key) && !in_done()) return false;
     done_cv.wait(lock, [&] { return in_done(); });
@@ -229,7 +238,8 @@ struct ResourceLoader::Impl {
     if (found != entries.end()) {
       if (found->second.status == LoadStatus::Loaded || found->second.status == LoadStatus::Failed)
         return found->second.result;
-      if (found->second.status == LoadStatus::Loading && finish_key(*key)) return entries[*key].result;
+      if (found->second.status == LoadStatus::Loading && finish_key(*key))
+        return entries[*key].result;
     }
     std::string file = path_join(resource_root(), *key);
     Entry& e = entries[*key];
@@ -276,9 +286,13 @@ bool ResourceLoader::exists(std::string_view path) const {
   return file_exists(path_join(resource_root(), *key));
 }
 
-bool ResourceLoader::is_cached(std::string_view path) const { return status(path) == LoadStatus::Loaded; }
+bool ResourceLoader::is_cached(std::string_view path) const {
+  return status(path) == LoadStatus::Loaded;
+}
 
-ModelPtr ResourceLoader::model(std::string_view path) { return _impl->get(path, Kind::Model).model; }
+ModelPtr ResourceLoader::model(std::string_view path) {
+  return _impl->get(path, Kind::Model).model;
+}
 
 TexturePtr ResourceLoader::texture(std::string_view path, const TextureOptions& opt) {
   return _impl->get(path, Kind::Picture, opt).texture;
@@ -293,12 +307,14 @@ bool ResourceLoader::request(std::string_view path) {
   if (!key) return false;
   const Kind kind = kind_of(*key);
   if (kind == Kind::None) {
-    log_error("[assets] cannot load " + *key + " in the background: not a model, picture or panorama");
+    log_error("[assets] cannot load " + *key +
+              " in the background: not a model, picture or panorama");
     return false;
   }
   auto it = _impl->entries.find(*key);
   if (it != _impl->entries.end()) {
-    if (it->second.status == LoadStatus::Loading || it->second.status == LoadStatus::Loaded) return true;
+    if (it->second.status == LoadStatus::Loading || it->second.status == LoadStatus::Loaded)
+      return true;
     if (it->second.status == LoadStatus::Failed) return false;
   }
   std::string file = path_join(resource_root(), *key);
@@ -325,7 +341,9 @@ void ResourceLoader::finish(bool budgeted) {
   _impl->upload(budgeted, _upload_budget_ms);
 }
 
-void ResourceLoader::poll() { finish(true); }
+void ResourceLoader::poll() {
+  finish(true);
+}
 
 void ResourceLoader::wait_idle() {
   {

@@ -12,14 +12,14 @@
 // instantiates them from the cache.
 //
 // Every member is for the main thread; only the loads themselves run elsewhere.
-#include "engine/assets/model.h"
-#include "engine/render/image.h"
-#include "engine/render/texture.h"
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/assets/model.h"
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
 
 namespace eng {
 

@@ -12,7 +12,9 @@ uint64_t g_next_image_id = 1;
 }  // namespace
 
 // A size out of range leaves the image empty; create() says why.
-CanvasImage::CanvasImage(int width, int height, Format format) { (void)create(width, height, format); }
+CanvasImage::CanvasImage(int width, int height, Format format) {
+  (void)create(width, height, format);
+}
 
 CanvasImage::~CanvasImage() = default;
 
@@ -62,8 +64,8 @@ void CanvasImage::_touch(int x0, int y0, int x1, int y1) {
   if (_changed.x >= _changed.z || _changed.y >= _changed.w) {
     _changed = glm::ivec4(x0, y0, x1, y1);
   } else {
-    _changed = glm::ivec4(std::min(_changed.x, x0), std::min(_changed.y, y0), std::max(_changed.z, x1),
-                          std::max(_changed.w, y1));
+    _changed = glm::ivec4(std::min(_changed.x, x0), std::min(_changed.y, y0),
+                          std::max(_changed.z, x1), std::max(_changed.w, y1));
   }
 }
 

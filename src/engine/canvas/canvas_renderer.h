@@ -3,10 +3,9 @@
 // material or the clip changes. Needs a current GL context.
 #pragma once
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/draw_list.h"
@@ -20,8 +19,8 @@ struct CanvasTarget {
 };
 
 struct CanvasStats {
-  int draw_calls = 0;       // every glDraw* the canvas issued (blur passes included)
-  int batches = 0;          // draw calls for recorded commands
+  int draw_calls = 0;  // every glDraw* the canvas issued (blur passes included)
+  int batches = 0;     // draw calls for recorded commands
   int vertices = 0;
   int triangles = 0;
   int backdrop_copies = 0;  // frosted glass: copies of the target, each with its blur passes

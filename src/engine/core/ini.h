@@ -31,7 +31,8 @@ class IniFile {
   bool has(std::string_view section, std::string_view key) const;
   bool has_section(std::string_view section) const;
   // Quoted values are unquoted and unescaped; bare values are returned as they stand.
-  std::string get_string(std::string_view section, std::string_view key, std::string_view def = "") const;
+  std::string get_string(std::string_view section, std::string_view key,
+                         std::string_view def = "") const;
   // A value that does not read as a number whole gives def.
   double get_number(std::string_view section, std::string_view key, double def = 0.0) const;
   // true/false (any case), also 1/0, yes/no, on/off; anything else gives def.

@@ -41,24 +41,24 @@ void set_refusal_asserts(bool on);
 // function, assert in debug builds, and return the refusal value (nothing for a void function):
 //   REFUSE_IF(radius <= 0, false, "[render] radius must be positive");
 //   REFUSE_IF(!node, , "no node");
-#define REFUSE_IF(cond, ret, msg)                     \
-  do {                                                \
-    if (cond) {                                       \
-      ::eng::refuse_fail(__func__, #cond, (msg));     \
-      return ret;                                     \
-    }                                                 \
+#define REFUSE_IF(cond, ret, msg)                 \
+  do {                                            \
+    if (cond) {                                   \
+      ::eng::refuse_fail(__func__, #cond, (msg)); \
+      return ret;                                 \
+    }                                             \
   } while (0)
 
 // Programmer mistakes. Active in debug builds only; release builds do not evaluate cond.
 #ifndef NDEBUG
-#define ASSERT(cond, msg)                                   \
-  do {                                                      \
+#define ASSERT(cond, msg)                                    \
+  do {                                                       \
     if (!(cond)) ::eng::assert_fail(__func__, #cond, (msg)); \
   } while (0)
 #else
 // sizeof keeps the names in cond "used" without evaluating anything.
-#define ASSERT(cond, msg)           \
-  do {                              \
-    (void)sizeof((cond) ? 1 : 0);   \
+#define ASSERT(cond, msg)         \
+  do {                            \
+    (void)sizeof((cond) ? 1 : 0); \
   } while (0)
 #endif

@@ -25,10 +25,10 @@ std::string normalize_locale(const std::string& raw);
 std::string time_zone_name();
 
 // --- device ---------------------------------------------------------------------------------
-std::string device_model();          // "" where the system does not say
+std::string device_model();  // "" where the system does not say
 int64_t physical_memory_mb();
-std::string os_name();               // "Linux", "Android", "iOS", "Windows", "macOS"
-bool is_mobile();                    // built for a phone
+std::string os_name();  // "Linux", "Android", "iOS", "Windows", "macOS"
+bool is_mobile();       // built for a phone
 bool is_debug_build();
 // True when nothing can be drawn: the dummy video driver, or a desktop without a display server.
 // The offscreen driver draws into memory and is not headless.

@@ -1,12 +1,11 @@
 #include "engine/render/gl.h"
 
-#include "engine/render/gpu_handle.h"
-
-#include "engine/core/log.h"
-
 #include <cstdio>
 #include <string>
 #include <type_traits>
+
+#include "engine/core/log.h"
+#include "engine/render/gpu_handle.h"
 
 namespace eng {
 
@@ -20,9 +19,13 @@ GlProcLoaderFn g_loader = nullptr;
 bool g_ready = false;
 }  // namespace
 
-void set_gl_loader(GlProcLoaderFn loader) { g_loader = loader; }
+void set_gl_loader(GlProcLoaderFn loader) {
+  g_loader = loader;
+}
 
-void* gl_proc(const char* name) { return g_loader ? g_loader(name) : nullptr; }
+void* gl_proc(const char* name) {
+  return g_loader ? g_loader(name) : nullptr;
+}
 
 bool gl_check(std::string_view where) {
   bool ok = true;
@@ -37,8 +40,12 @@ bool gl_check(std::string_view where) {
   return ok;
 }
 
-bool gl_ready() { return g_ready; }
-void set_gl_ready(bool on) { g_ready = on; }
+bool gl_ready() {
+  return g_ready;
+}
+void set_gl_ready(bool on) {
+  g_ready = on;
+}
 
 }  // namespace eng
 

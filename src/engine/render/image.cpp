@@ -1,14 +1,13 @@
 #include "engine/render/image.h"
 
-#include "engine/core/files.h"
-#include "engine/core/log.h"
-
-#include <glm/common.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <glm/common.hpp>
+
+#include "engine/core/files.h"
+#include "engine/core/log.h"
 
 // The engine's copy of the stb image coders. They are compiled with internal linkage, so other
 // code that compiles its own copy (tests, tools) links without clashing; everything else in the
@@ -30,7 +29,9 @@ namespace eng {
 
 namespace {
 
-uint8_t to_byte(float v) { return uint8_t(std::lround(glm::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t to_byte(float v) {
+  return uint8_t(std::lround(glm::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 void append_bytes(void* ctx, void* data, int size) {
   auto* out = static_cast<std::vector<uint8_t>*>(ctx);
@@ -39,7 +40,8 @@ void append_bytes(void* ctx, void* data, int size) {
 }
 
 bool write_whole(const std::string& path, const std::vector<uint8_t>& bytes) {
-  return write_file_atomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return write_file_atomic(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 double sinc(double x) {
@@ -54,8 +56,8 @@ double lanczos3(double x) {
 }
 
 // One separable Lanczos pass over premultiplied float RGBA along one axis.
-void lanczos_pass(const std::vector<float>& src, int sw, int sh, std::vector<float>& dst, int dw, int dh,
-                  bool horizontal) {
+void lanczos_pass(const std::vector<float>& src, int sw, int sh, std::vector<float>& dst, int dw,
+                  int dh, bool horizontal) {
   const int src_len = horizontal ? sw : sh;
   const int dst_len = horizontal ? dw : dh;
   const int lines = horizontal ? sh : sw;
@@ -80,11 +82,13 @@ void lanczos_pass(const std::vector<float>& src, int sw, int sh, std::vector<flo
       double acc[4] = {0, 0, 0, 0};
       for (int i = first; i <= last; ++i) {
         int s = std::clamp(i, 0, src_len - 1);
-        size_t idx = horizontal ? (size_t(l) * size_t(sw) + size_t(s)) * 4 : (size_t(s) * size_t(sw) + size_t(l)) * 4;
+        size_t idx = horizontal ? (size_t(l) * size_t(sw) + size_t(s)) * 4
+                                : (size_t(s) * size_t(sw) + size_t(l)) * 4;
         double k = w[size_t(i - first)];
         for (int c = 0; c < 4; ++c) acc[c] += k * src[idx + size_t(c)];
       }
-      size_t di = horizontal ? (size_t(l) * size_t(dw) + size_t(o)) * 4 : (size_t(o) * size_t(dw) + size_t(l)) * 4;
+      size_t di = horizontal ? (size_t(l) * size_t(dw) + size_t(o)) * 4
+                             : (size_t(o) * size_t(dw) + size_t(l)) * 4;
       for (int c = 0; c < 4; ++c) dst[di + size_t(c)] = float(acc[c] / sum);
     }
   }
@@ -131,7 +135,8 @@ Image Image::load(const std::string& path) {
   int w = 0, h = 0, n = 0;
   stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
   if (!data) {
-    log_error("[render] cannot load " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+    log_error("[render] cannot load " + path + ": " +
+              (stbi_failure_reason() ? stbi_failure_reason() : "?"));
     return Image();
   }
   return adopt_stb(data, w, h);
@@ -237,7 +242,8 @@ bool ImageF::save_hdr(const std::string& path) const {
   REFUSE_IF(empty() || rgb.size() != size_t(width) * size_t(height) * 3, false,
             "[render] an empty or mis-sized image is not saved to " + path);
   std::vector<uint8_t> bytes;
-  if (!stbi_write_hdr_to_func(&append_bytes, &bytes, width, height, 3, rgb.data()) || !write_whole(path, bytes)) {
+  if (!stbi_write_hdr_to_func(&append_bytes, &bytes, width, height, 3, rgb.data()) ||
+      !write_whole(path, bytes)) {
     log_error("[render] cannot write " + path);
     return false;
   }
@@ -249,7 +255,8 @@ ImageF ImageF::load(const std::string& path) {
   int w = 0, h = 0, n = 0;
   float* data = stbi_loadf(path.c_str(), &w, &h, &n, 3);
   if (!data) {
-    log_error("[render] cannot load " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+    log_error("[render] cannot load " + path + ": " +
+              (stbi_failure_reason() ? stbi_failure_reason() : "?"));
     return img;
   }
   img.width = w;

@@ -1,9 +1,8 @@
 #pragma once
 // CPU images: 8-bit RGBA (rows top first) and float RGB for HDR panoramas. Loading PNG/JPG/HDR,
 // saving PNG, cropping, bilinear scaling, Lanczos resizing, and generated pictures.
-#include <glm/vec4.hpp>
-
 #include <cstdint>
+#include <glm/vec4.hpp>
 #include <string>
 #include <vector>
 
@@ -35,9 +34,9 @@ class Image {
   [[nodiscard]] bool save_png(const std::string& path) const;
   std::vector<uint8_t> encode_png() const;
 
-  Image crop(int x, int y, int w, int h) const;   // clipped to the image
+  Image crop(int x, int y, int w, int h) const;  // clipped to the image
   Image scaled_bilinear(int w, int h) const;
-  Image resized_lanczos(int w, int h) const;      // Lanczos-3, separable, alpha-premultiplied
+  Image resized_lanczos(int w, int h) const;  // Lanczos-3, separable, alpha-premultiplied
   void flip_vertical();
   void premultiply_alpha();
 

@@ -1,12 +1,11 @@
 #include "engine/render/mesh.h"
-#include "engine/render/gl.h"
 
-#include "engine/render/render_stats.h"
-
+#include <atomic>
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
-#include <atomic>
+#include "engine/render/gl.h"
+#include "engine/render/render_stats.h"
 
 namespace eng {
 
@@ -49,7 +48,8 @@ SurfaceArrays SurfaceArrays::transformed(const glm::mat4& m) const {
   if (glm::determinant(lin) < 0.0f) {
     // Mirrored: swap two corners of every triangle so front faces stay clockwise from outside.
     if (!out.indices.empty()) {
-      for (size_t i = 0; i + 2 < out.indices.size(); i += 3) std::swap(out.indices[i + 1], out.indices[i + 2]);
+      for (size_t i = 0; i + 2 < out.indices.size(); i += 3)
+        std::swap(out.indices[i + 1], out.indices[i + 2]);
     } else {
       auto swap3 = [](auto& v) {
         for (size_t i = 0; i + 2 < v.size(); i += 3) std::swap(v[i + 1], v[i + 2]);
@@ -124,7 +124,8 @@ void Mesh::upload(Surface& s) {
     glm::vec4 t = i < a.tangents.size() ? a.tangents[i] : glm::vec4(1, 0, 0, 1);
     glm::vec2 uv = i < a.uvs.size() ? a.uvs[i] : glm::vec2(0);
     glm::vec4 c = i < a.colors.size() ? a.colors[i] : glm::vec4(1);
-    float tmp[kFloats] = {p.x, p.y, p.z, nm.x, nm.y, nm.z, t.x, t.y, t.z, t.w, uv.x, uv.y, c.r, c.g, c.b, c.a};
+    float tmp[kFloats] = {p.x, p.y, p.z,  nm.x, nm.y, nm.z, t.x, t.y,
+                          t.z, t.w, uv.x, uv.y, c.r,  c.g,  c.b, c.a};
     std::copy(tmp, tmp + kFloats, v);
   }
   glGenVertexArrays(1, &s.vao);
@@ -135,7 +136,8 @@ void Mesh::upload(Surface& s) {
   const GLsizei stride = GLsizei(kFloats * sizeof(float));
   auto attr = [&](GLuint loc, int comps, size_t offset) {
     glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(loc, comps, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset * sizeof(float)));
+    glVertexAttribPointer(loc, comps, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset * sizeof(float)));
   };
   attr(A_POSITION, 3, 0);
   attr(A_NORMAL, 3, 3);
@@ -152,7 +154,8 @@ void Mesh::upload(Surface& s) {
   if (!a.indices.empty()) {
     glGenBuffers(1, &s.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(a.indices.size() * sizeof(uint32_t)), a.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(a.indices.size() * sizeof(uint32_t)),
+                 a.indices.data(), GL_STATIC_DRAW);
     s.gpu_bytes += int64_t(a.indices.size() * sizeof(uint32_t));
   }
   glBindVertexArray(0);

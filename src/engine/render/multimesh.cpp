@@ -1,11 +1,10 @@
 #include "engine/render/multimesh.h"
-#include "engine/render/gl.h"
-
-#include "engine/render/render_stats.h"
-
-#include <glm/matrix.hpp>
 
 #include <algorithm>
+#include <glm/matrix.hpp>
+
+#include "engine/render/gl.h"
+#include "engine/render/render_stats.h"
 
 namespace eng {
 
@@ -84,13 +83,15 @@ int MultiMesh::bind_instances(int surface) {
     std::vector<float> buf(_xforms.size() * kFloats);
     for (size_t i = 0; i < _xforms.size(); ++i) {
       float* v = &buf[i * kFloats];
-      const glm::vec4 parts[5] = {_xforms[i].r0, _xforms[i].r1, _xforms[i].r2, _colors[i], _custom[i]};
+      const glm::vec4 parts[5] = {_xforms[i].r0, _xforms[i].r1, _xforms[i].r2, _colors[i],
+                                  _custom[i]};
       for (int k = 0; k < 5; ++k)
         for (int c = 0; c < 4; ++c) v[k * 4 + c] = parts[k][c];
     }
     if (!_vbo) glGenBuffers(1, &_vbo);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(buf.size() * sizeof(float)), buf.data(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(buf.size() * sizeof(float)), buf.data(),
+                 GL_DYNAMIC_DRAW);
     int64_t bytes = int64_t(buf.size() * sizeof(float));
     track_buffer_bytes(bytes - _bytes);
     _bytes = bytes;
@@ -99,10 +100,12 @@ int MultiMesh::bind_instances(int surface) {
   // The instance attributes are part of the vertex array state; set them each bind (cheap).
   glBindBuffer(GL_ARRAY_BUFFER, _vbo);
   const GLsizei stride = GLsizei(kFloats * sizeof(float));
-  const GLuint locs[5] = {Mesh::A_INST_ROW0, Mesh::A_INST_ROW1, Mesh::A_INST_ROW2, Mesh::A_INST_COLOR, Mesh::A_INST_CUSTOM};
+  const GLuint locs[5] = {Mesh::A_INST_ROW0, Mesh::A_INST_ROW1, Mesh::A_INST_ROW2,
+                          Mesh::A_INST_COLOR, Mesh::A_INST_CUSTOM};
   for (int k = 0; k < 5; ++k) {
     glEnableVertexAttribArray(locs[k]);
-    glVertexAttribPointer(locs[k], 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(size_t(k) * 4 * sizeof(float)));
+    glVertexAttribPointer(locs[k], 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(size_t(k) * 4 * sizeof(float)));
     glVertexAttribDivisor(locs[k], 1);
   }
   _bound_mesh = mesh->id();

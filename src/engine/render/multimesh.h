@@ -1,13 +1,12 @@
 #pragma once
 // Many copies of one mesh drawn in one call: per-instance transform, colour and custom data, and
 // how many of the instances are visible (the first N).
-#include "engine/render/mesh.h"
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
-
 #include <memory>
 #include <vector>
+
+#include "engine/render/mesh.h"
 
 namespace eng {
 
@@ -22,7 +21,7 @@ class MultiMesh {
   bool use_colors = false;
   bool use_custom_data = false;
 
-  void set_instance_count(int n);   // resets transforms to identity, colours white, data zero
+  void set_instance_count(int n);  // resets transforms to identity, colours white, data zero
   int instance_count() const { return int(_xforms.size()); }
   // -1: all instances are drawn; else only the first n.
   void set_visible_instance_count(int n) { _visible = n; }

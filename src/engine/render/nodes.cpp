@@ -1,11 +1,10 @@
 #include "engine/render/nodes.h"
 
-#include "engine/render/renderer.h"
-
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
-#include <cmath>
+#include "engine/render/renderer.h"
 
 namespace eng {
 
@@ -101,9 +100,17 @@ Camera Camera3D::camera() const {
   return c;
 }
 
-glm::vec2 Camera3D::unproject_position(const glm::vec3& world) const { return camera().unproject_position(world, view_size); }
-bool Camera3D::is_position_behind(const glm::vec3& world) const { return camera().is_position_behind(world); }
-glm::vec3 Camera3D::project_ray_origin(const glm::vec2& px) const { return camera().project_ray_origin(px, view_size); }
-glm::vec3 Camera3D::project_ray_normal(const glm::vec2& px) const { return camera().project_ray_normal(px, view_size); }
+glm::vec2 Camera3D::unproject_position(const glm::vec3& world) const {
+  return camera().unproject_position(world, view_size);
+}
+bool Camera3D::is_position_behind(const glm::vec3& world) const {
+  return camera().is_position_behind(world);
+}
+glm::vec3 Camera3D::project_ray_origin(const glm::vec2& px) const {
+  return camera().project_ray_origin(px, view_size);
+}
+glm::vec3 Camera3D::project_ray_normal(const glm::vec2& px) const {
+  return camera().project_ray_normal(px, view_size);
+}
 
 }  // namespace eng

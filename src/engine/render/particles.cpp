@@ -1,16 +1,17 @@
 #include "engine/render/particles.h"
 
-#include "engine/render/renderer.h"
-
+#include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <algorithm>
-#include <cmath>
+#include "engine/render/renderer.h"
 
 namespace eng {
 
-CpuParticles3D::CpuParticles3D(std::string name) : VisualNode3D(std::move(name)) { restart(); }
+CpuParticles3D::CpuParticles3D(std::string name) : VisualNode3D(std::move(name)) {
+  restart();
+}
 
 void CpuParticles3D::restart() {
   _parts.clear();
@@ -28,7 +29,8 @@ float CpuParticles3D::rand01() {
 
 void CpuParticles3D::spawn(P& p) {
   const glm::mat4& g = global_transform();
-  glm::vec3 local(emission_box.x * (rand01() * 2 - 1), emission_box.y * (rand01() * 2 - 1), emission_box.z * (rand01() * 2 - 1));
+  glm::vec3 local(emission_box.x * (rand01() * 2 - 1), emission_box.y * (rand01() * 2 - 1),
+                  emission_box.z * (rand01() * 2 - 1));
   p.pos = glm::vec3(g * glm::vec4(local, 1.0f));
   glm::vec3 d = glm::length(direction) > 0 ? glm::normalize(direction) : glm::vec3(0, -1, 0);
   // A direction inside the spread cone, uniformly over the cap.
@@ -111,7 +113,8 @@ void CpuParticles3D::collect(RenderList& list) {
         float yaw = std::atan2(eye.x - p.pos.x, eye.z - p.pos.z);
         m = glm::rotate(glm::mat4(1.0f), yaw, glm::vec3(0, 1, 0));
       }
-      m = glm::translate(glm::mat4(1.0f), p.pos) * m * glm::scale(glm::mat4(1.0f), glm::vec3(p.scale));
+      m = glm::translate(glm::mat4(1.0f), p.pos) * m *
+          glm::scale(glm::mat4(1.0f), glm::vec3(p.scale));
       _mm->set_instance_transform(k++, m);
       box.expand(p.pos - glm::vec3(reach * p.scale));
       box.expand(p.pos + glm::vec3(reach * p.scale));

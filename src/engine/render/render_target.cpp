@@ -1,15 +1,17 @@
 #include "engine/render/render_target.h"
-#include "engine/render/gl.h"
-
-#include "engine/core/log.h"
-#include "engine/render/render_stats.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/log.h"
+#include "engine/render/gl.h"
+#include "engine/render/render_stats.h"
+
 namespace eng {
 
-RenderTarget::~RenderTarget() { destroy(); }
+RenderTarget::~RenderTarget() {
+  destroy();
+}
 
 std::unique_ptr<RenderTarget> RenderTarget::window(int width, int height) {
   auto t = std::make_unique<RenderTarget>();
@@ -64,15 +66,18 @@ bool RenderTarget::create(int width, int height, int msaa, bool depth, bool dept
   if (depth && depth_texture) {
     glGenTextures(1, &_depth_tex);
     glBindTexture(GL_TEXTURE_2D, _depth_tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, _w, _h, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, _w, _h, 0, GL_DEPTH_STENCIL,
+                 GL_UNSIGNED_INT_24_8, nullptr);
     gl_clamped_sampling(GL_NEAREST, GL_NEAREST);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, _depth_tex, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, _depth_tex,
+                           0);
     _bytes += px * 4;
   } else if (depth && _samples == 0) {
     glGenRenderbuffers(1, &_depth_rb);
     glBindRenderbuffer(GL_RENDERBUFFER, _depth_rb);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, _w, _h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depth_rb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              _depth_rb);
     _bytes += px * 4;
   }
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -82,13 +87,15 @@ bool RenderTarget::create(int width, int height, int msaa, bool depth, bool dept
     glGenRenderbuffers(1, &_msaa_color_rb);
     glBindRenderbuffer(GL_RENDERBUFFER, _msaa_color_rb);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_RGBA8, _w, _h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _msaa_color_rb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              _msaa_color_rb);
     _bytes += px * 4 * _samples;
     if (depth) {
       glGenRenderbuffers(1, &_msaa_depth_rb);
       glBindRenderbuffer(GL_RENDERBUFFER, _msaa_depth_rb);
       glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_DEPTH24_STENCIL8, _w, _h);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _msaa_depth_rb);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                _msaa_depth_rb);
       _bytes += px * 4 * _samples;
     }
     ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -96,7 +103,8 @@ bool RenderTarget::create(int width, int height, int msaa, bool depth, bool dept
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   track_texture_bytes(_bytes);
   if (!ok) {
-    log_error("[render] framebuffer incomplete for " + std::to_string(_w) + "x" + std::to_string(_h));
+    log_error("[render] framebuffer incomplete for " + std::to_string(_w) + "x" +
+              std::to_string(_h));
     destroy();
     return false;
   }
@@ -113,7 +121,8 @@ void RenderTarget::resolve() {
   if (!_msaa_fbo) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, _msaa_fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _fbo);
-  glBlitFramebuffer(0, 0, _w, _h, 0, 0, _w, _h, GL_COLOR_BUFFER_BIT | (_depth_tex ? GL_DEPTH_BUFFER_BIT : 0), GL_NEAREST);
+  glBlitFramebuffer(0, 0, _w, _h, 0, 0, _w, _h,
+                    GL_COLOR_BUFFER_BIT | (_depth_tex ? GL_DEPTH_BUFFER_BIT : 0), GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -2,11 +2,11 @@
 // An offscreen colour buffer (RGBA8 texture) with depth, optionally multisampled with a resolve
 // into the texture. Also stands for the window's own framebuffer (fbo 0) so passes draw into
 // either the same way.
+#include <memory>
+
 #include "engine/render/gpu_handle.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
-
-#include <memory>
 
 namespace eng {
 
@@ -19,7 +19,8 @@ class RenderTarget {
 
   // (Re)creates the buffers. msaa: 0/1 for none, else 2, 4 (clamped to what the GPU offers).
   // depth_texture: the (resolved) depth is a texture that later passes can read.
-  [[nodiscard]] bool create(int width, int height, int msaa = 0, bool depth = true, bool depth_texture = false);
+  [[nodiscard]] bool create(int width, int height, int msaa = 0, bool depth = true,
+                            bool depth_texture = false);
   void destroy();
   // The window's framebuffer of the given size; nothing is allocated.
   static std::unique_ptr<RenderTarget> window(int width, int height);

@@ -2,19 +2,18 @@
 // GLSL ES 3.00 programs. Sources live in shaders/ (see res_path.h); `#include "file.glsl"` lines
 // are expanded by us (relative to shaders/), and a list of defines goes in after the version
 // line. Compile and link errors are logged with file names and line numbers.
-#include "engine/render/gpu_handle.h"
-
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/render/gpu_handle.h"
 
 namespace eng {
 

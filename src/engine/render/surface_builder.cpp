@@ -1,11 +1,10 @@
 #include "engine/render/surface_builder.h"
 
-#include "engine/render/primitives.h"
-
-#include <glm/geometric.hpp>
-
 #include <cstring>
+#include <glm/geometric.hpp>
 #include <unordered_map>
+
+#include "engine/render/primitives.h"
 
 namespace eng {
 
@@ -48,8 +47,10 @@ void SurfaceBuilder::append(const SurfaceArrays& src_in, const glm::mat4& xf) {
   auto merge = [&](auto& dst, const auto& add, const auto& fill) {
     if (dst.empty() && add.empty()) return;
     pad_to(dst, base, fill);
-    if (add.empty()) dst.resize(base + n, fill);
-    else dst.insert(dst.end(), add.begin(), add.end());
+    if (add.empty())
+      dst.resize(base + n, fill);
+    else
+      dst.insert(dst.end(), add.begin(), add.end());
   };
   _a.positions.insert(_a.positions.end(), src.positions.begin(), src.positions.end());
   merge(_a.normals, src.normals, glm::vec3(0, 1, 0));
@@ -74,12 +75,15 @@ void SurfaceBuilder::append(const Mesh& mesh, int surface, const glm::mat4& xf) 
   if (surface >= 0 && surface < mesh.surface_count()) append(mesh.surface_arrays(surface), xf);
 }
 
-void SurfaceBuilder::deindex() { _a = _a.unindexed(); }
+void SurfaceBuilder::deindex() {
+  _a = _a.unindexed();
+}
 
 void SurfaceBuilder::index() {
   SurfaceArrays src = _a.unindexed();
   const size_t n = src.positions.size();
-  const bool hn = !src.normals.empty(), hu = !src.uvs.empty(), hc = !src.colors.empty(), ht = !src.tangents.empty();
+  const bool hn = !src.normals.empty(), hu = !src.uvs.empty(), hc = !src.colors.empty(),
+             ht = !src.tangents.empty();
   struct Key {
     float f[16];
     bool operator==(const Key& o) const { return std::memcmp(f, o.f, sizeof(f)) == 0; }
@@ -101,8 +105,21 @@ void SurfaceBuilder::index() {
     glm::vec3 nm = hn ? src.normals[i] : glm::vec3(0);
     glm::vec2 uv = hu ? src.uvs[i] : glm::vec2(0);
     glm::vec4 c = hc ? src.colors[i] : glm::vec4(0);
-    float vals[16] = {p.x, p.y, p.z, nm.x, nm.y, nm.z, uv.x, uv.y, c.r, c.g, c.b, c.a,
-                      ht ? src.tangents[i].x : 0.f, ht ? src.tangents[i].y : 0.f, ht ? src.tangents[i].z : 0.f,
+    float vals[16] = {p.x,
+                      p.y,
+                      p.z,
+                      nm.x,
+                      nm.y,
+                      nm.z,
+                      uv.x,
+                      uv.y,
+                      c.r,
+                      c.g,
+                      c.b,
+                      c.a,
+                      ht ? src.tangents[i].x : 0.f,
+                      ht ? src.tangents[i].y : 0.f,
+                      ht ? src.tangents[i].z : 0.f,
                       ht ? src.tangents[i].w : 0.f};
     for (int j = 0; j < 16; ++j) k.f[j] = vals[j] == 0.0f ? 0.0f : vals[j];  // -0 equals +0
     auto [it, fresh] = seen.emplace(k, uint32_t(out.positions.size()));
@@ -123,7 +140,8 @@ void SurfaceBuilder::generate_normals(bool smooth) {
     deindex();
     _a.normals.assign(_a.positions.size(), glm::vec3(0, 1, 0));
     for (size_t t = 0; t + 2 < _a.positions.size(); t += 3) {
-      glm::vec3 g = glm::cross(_a.positions[t + 2] - _a.positions[t], _a.positions[t + 1] - _a.positions[t]);
+      glm::vec3 g =
+          glm::cross(_a.positions[t + 2] - _a.positions[t], _a.positions[t + 1] - _a.positions[t]);
       glm::vec3 n = glm::length(g) > 0.0f ? glm::normalize(g) : glm::vec3(0, 1, 0);
       _a.normals[t] = _a.normals[t + 1] = _a.normals[t + 2] = n;
     }
@@ -141,7 +159,8 @@ void SurfaceBuilder::generate_normals(bool smooth) {
   };
   std::unordered_map<glm::vec3, glm::vec3, PosHash> sum;
   for (size_t t = 0; t + 2 < _a.indices.size(); t += 3) {
-    glm::vec3 p0 = _a.positions[_a.indices[t]], p1 = _a.positions[_a.indices[t + 1]], p2 = _a.positions[_a.indices[t + 2]];
+    glm::vec3 p0 = _a.positions[_a.indices[t]], p1 = _a.positions[_a.indices[t + 1]],
+              p2 = _a.positions[_a.indices[t + 2]];
     glm::vec3 g = glm::cross(p2 - p0, p1 - p0);  // length = twice the area: area weighting
     for (glm::vec3 p : {p0, p1, p2}) sum[p] += g;
   }
@@ -157,9 +176,13 @@ void SurfaceBuilder::generate_tangents() {
   eng::generate_tangents(_a);
 }
 
-MeshPtr SurfaceBuilder::commit() const { return Mesh::from_arrays(_a, _material); }
+MeshPtr SurfaceBuilder::commit() const {
+  return Mesh::from_arrays(_a, _material);
+}
 
-int SurfaceBuilder::commit_to(Mesh& mesh) const { return mesh.add_surface(_a, _material); }
+int SurfaceBuilder::commit_to(Mesh& mesh) const {
+  return mesh.add_surface(_a, _material);
+}
 
 MeshMerger::Group& MeshMerger::group(const MaterialPtr& m) {
   for (auto& g : _groups)
@@ -173,7 +196,8 @@ void MeshMerger::add(const Mesh& mesh, const glm::mat4& xf, const MaterialPtr& o
     add(mesh.surface_arrays(s), xf, override ? override : mesh.surface_material(s));
 }
 
-void MeshMerger::add(const SurfaceArrays& arrays, const glm::mat4& xf, const MaterialPtr& material) {
+void MeshMerger::add(const SurfaceArrays& arrays, const glm::mat4& xf,
+                     const MaterialPtr& material) {
   group(material).builder.append(arrays, xf);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Builds one surface vertex by vertex (normal, UV, colour and tangent set before each vertex),
 // or from appended arrays, then merges identical vertices, makes smooth normals and tangents.
+#include <glm/mat4x4.hpp>
+
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
-
-#include <glm/mat4x4.hpp>
 
 namespace eng {
 
@@ -12,10 +12,22 @@ class SurfaceBuilder {
  public:
   void clear() { *this = SurfaceBuilder(); }
 
-  void set_normal(const glm::vec3& n) { _normal = n; _has_normal = true; }
-  void set_uv(const glm::vec2& uv) { _uv = uv; _has_uv = true; }
-  void set_color(const glm::vec4& c) { _color = c; _has_color = true; }
-  void set_tangent(const glm::vec4& t) { _tangent = t; _has_tangent = true; }
+  void set_normal(const glm::vec3& n) {
+    _normal = n;
+    _has_normal = true;
+  }
+  void set_uv(const glm::vec2& uv) {
+    _uv = uv;
+    _has_uv = true;
+  }
+  void set_color(const glm::vec4& c) {
+    _color = c;
+    _has_color = true;
+  }
+  void set_tangent(const glm::vec4& t) {
+    _tangent = t;
+    _has_tangent = true;
+  }
   // Adds a vertex with the attributes set so far.
   void add_vertex(const glm::vec3& p);
   void add_index(uint32_t i) { _a.indices.push_back(i); }

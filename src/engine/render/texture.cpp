@@ -1,6 +1,6 @@
 #include "engine/render/texture.h"
-#include "engine/render/gl.h"
 
+#include "engine/render/gl.h"
 #include "engine/render/render_stats.h"
 
 namespace eng {
@@ -14,7 +14,6 @@ struct KeepBinding {
   ~KeepBinding() { glBindTexture(GL_TEXTURE_2D, GLuint(prev)); }
 };
 }  // namespace
-
 
 Texture::~Texture() {
   if (_owned && _id && gl_ready()) glDeleteTextures(1, &_id);
@@ -69,10 +68,13 @@ void Texture::set_options(const TextureOptions& opt) {
 }
 
 void Texture::apply_params() {
-  GLint wrap = _opt.wrap == TextureWrap::Repeat ? GL_REPEAT : _opt.wrap == TextureWrap::Mirror ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE;
+  GLint wrap = _opt.wrap == TextureWrap::Repeat   ? GL_REPEAT
+               : _opt.wrap == TextureWrap::Mirror ? GL_MIRRORED_REPEAT
+                                                  : GL_CLAMP_TO_EDGE;
   GLint mag = _opt.filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
-  GLint min = _opt.filter == TextureFilter::Linear ? (_opt.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
-                                                   : (_opt.mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+  GLint min = _opt.filter == TextureFilter::Linear
+                  ? (_opt.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
+                  : (_opt.mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);

@@ -1,10 +1,10 @@
 #pragma once
 // 2D textures (RGBA8). A texture made from an image keeps the pixels until it is first bound, so
 // textures can be built before a GL context exists (and in tests without one).
+#include <memory>
+
 #include "engine/render/gpu_handle.h"
 #include "engine/render/image.h"
-
-#include <memory>
 
 namespace eng {
 

@@ -1,9 +1,9 @@
 #include "engine/render/view.h"
 
+#include <vector>
+
 #include "engine/render/gl.h"
 #include "engine/scene/scene_tree.h"
-
-#include <vector>
 
 namespace eng {
 
@@ -39,7 +39,8 @@ Gathered gather_world(Node* root, RenderList& list) {
 namespace {
 
 void fill_list(Node* root, RenderList& list, const std::shared_ptr<Environment>& env_override,
-               const Weak<Camera3D>& cam_override, glm::vec2 size, Weak<Camera3D>* used, double time) {
+               const Weak<Camera3D>& cam_override, glm::vec2 size, Weak<Camera3D>* used,
+               double time) {
   list.clear();
   Gathered g = gather_world(root, list);
   list.environment = env_override ? env_override.get() : g.environment;
@@ -70,7 +71,8 @@ std::vector<SubView*> find_subviews(Node* root) {
 
 }  // namespace
 
-SubView::SubView(glm::ivec2 size, std::string name) : Node(std::move(name)), _size(glm::max(size, glm::ivec2(1))) {}
+SubView::SubView(glm::ivec2 size, std::string name)
+    : Node(std::move(name)), _size(glm::max(size, glm::ivec2(1))) {}
 
 SubView::~SubView() = default;
 
@@ -116,7 +118,8 @@ void WindowView::draw(SceneTree& tree, int width, int height, double time) {
   }
   if (!_target) _target = RenderTarget::window(width, height);
   _target->set_window_size(width, height);
-  fill_list(root, _list, environment, camera, glm::vec2(float(width), float(height)), &_camera, time);
+  fill_list(root, _list, environment, camera, glm::vec2(float(width), float(height)), &_camera,
+            time);
   Renderer::get().render(_list, *_target, settings);
   ++_frames;
   // Tell the waiting tasks only now, when every picture of the frame exists.

@@ -9,6 +9,9 @@
 //   ... add a camera, lights and meshes under studio ...
 //   co_await eng::signal(studio->frame_drawn);   // in a Task
 //   Image img = studio->image();
+#include <glm/vec2.hpp>
+#include <memory>
+
 #include "engine/core/signal.h"
 #include "engine/render/image.h"
 #include "engine/render/nodes.h"
@@ -16,10 +19,6 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/node.h"
 #include "engine/scene/weak.h"
-
-#include <glm/vec2.hpp>
-
-#include <memory>
 
 namespace eng {
 
@@ -43,8 +42,9 @@ class SubView : public Node {
   void set_size(glm::ivec2 size);
   glm::ivec2 size() const { return _size; }
   ViewSettings settings;
-  UpdateMode update_mode = UpdateMode::Always;  // Once draws one frame and then switches to Disabled
-  bool mipmaps = true;                           // build the texture's mip chain after each frame
+  UpdateMode update_mode =
+      UpdateMode::Always;  // Once draws one frame and then switches to Disabled
+  bool mipmaps = true;     // build the texture's mip chain after each frame
   // Overrides of what the subtree holds.
   std::shared_ptr<Environment> environment;
   Weak<Camera3D> camera;

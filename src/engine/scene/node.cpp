@@ -15,7 +15,8 @@ namespace {
 std::atomic<NodeId> g_next_id{1};
 }
 
-Node::Node(std::string name) : _id(g_next_id.fetch_add(1, std::memory_order_relaxed)), _name(std::move(name)) {}
+Node::Node(std::string name)
+    : _id(g_next_id.fetch_add(1, std::memory_order_relaxed)), _name(std::move(name)) {}
 
 Node::~Node() {
   // From here on the node counts as gone: its connections, deferred calls, Weak
@@ -133,7 +134,8 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
   if (child->_tree) child->_exit();
   // Exit handlers may have moved the child already.
   if (child->_parent != this) return nullptr;
-  auto it = std::find_if(_children.begin(), _children.end(), [child](const auto& c) { return c.get() == child; });
+  auto it = std::find_if(_children.begin(), _children.end(),
+                         [child](const auto& c) { return c.get() == child; });
   if (it == _children.end()) return nullptr;
   std::unique_ptr<Node> out = std::move(*it);
   _children.erase(it);
@@ -148,7 +150,8 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
 
 void Node::move_child(Node* child, size_t index) {
   if (!child || child->_parent != this) return;
-  auto it = std::find_if(_children.begin(), _children.end(), [child](const auto& c) { return c.get() == child; });
+  auto it = std::find_if(_children.begin(), _children.end(),
+                         [child](const auto& c) { return c.get() == child; });
   std::unique_ptr<Node> c = std::move(*it);
   _children.erase(it);
   index = std::min(index, _children.size());
@@ -247,7 +250,9 @@ void Node::set_meta(std::string_view name, std::any value) {
   _meta.emplace_back(std::string(name), std::move(value));
 }
 
-bool Node::has_meta(std::string_view name) const { return const_cast<Node*>(this)->_meta_find(name) != nullptr; }
+bool Node::has_meta(std::string_view name) const {
+  return const_cast<Node*>(this)->_meta_find(name) != nullptr;
+}
 
 void Node::remove_meta(std::string_view name) {
   std::erase_if(_meta, [name](const auto& kv) { return kv.first == name; });
@@ -274,7 +279,9 @@ void Node::set_process(bool enabled) {
   if (_tree) _tree->_process_dirty = true;
 }
 
-bool Node::can_process() const { return _tree && (!_tree->paused() || _always); }
+bool Node::can_process() const {
+  return _tree && (!_tree->paused() || _always);
+}
 
 // ---------------------------------------------------------------- freeing, waits
 

@@ -31,7 +31,9 @@ void free_queued(std::vector<Weak<Node>>& list) {
 
 }  // namespace
 
-SceneTree::SceneTree() : _root(std::make_unique<Node>("root")) { _root->_enter(this); }
+SceneTree::SceneTree() : _root(std::make_unique<Node>("root")) {
+  _root->_enter(this);
+}
 
 SceneTree::~SceneTree() {
   // Exit hooks run while everything is still whole; then the nodes go.
@@ -48,7 +50,9 @@ SceneTree::~SceneTree() {
     }
 }
 
-void SceneTree::set_paused(bool paused) { _paused = paused; }
+void SceneTree::set_paused(bool paused) {
+  _paused = paused;
+}
 
 std::shared_ptr<Tween> SceneTree::create_tween(Node* bind) {
   auto t = std::make_shared<Tween>(bind);
@@ -95,9 +99,13 @@ size_t SceneTree::waiting_task_count() const {
   return n;
 }
 
-void SceneTree::_queue_free(Node* node) { _frees.emplace_back(node); }
+void SceneTree::_queue_free(Node* node) {
+  _frees.emplace_back(node);
+}
 
-void SceneTree::_queue_orphan_free(Node* node) { orphan_frees().emplace_back(node); }
+void SceneTree::_queue_orphan_free(Node* node) {
+  orphan_frees().emplace_back(node);
+}
 
 void SceneTree::flush_orphan_frees() {
   if (orphan_frees().empty()) return;

@@ -47,7 +47,9 @@ std::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle h) noexcept {
   return std::noop_coroutine();
 }
 
-void Task::promise_type::unhandled_exception() noexcept { log_error("[scene] a task threw; it ends here"); }
+void Task::promise_type::unhandled_exception() noexcept {
+  log_error("[scene] a task threw; it ends here");
+}
 
 Task& Task::operator=(Task&& other) noexcept {
   if (this != &other) {

@@ -78,7 +78,8 @@ std::shared_ptr<FontFace> FontFace::load(const std::string& path, int face_index
   return face;
 }
 
-std::shared_ptr<FontFace> FontFace::load_memory(std::vector<uint8_t> bytes, int face_index, const std::string& name) {
+std::shared_ptr<FontFace> FontFace::load_memory(std::vector<uint8_t> bytes, int face_index,
+                                                const std::string& name) {
   std::shared_ptr<FontFace> face(new FontFace());
   face->_path = name;
   face->_bytes = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
@@ -96,7 +97,8 @@ bool FontFace::_open(int face_index) {
   FT_Library lib = ft_library();
   if (!lib || !_bytes || _bytes->empty() || face_index < 0) return false;
   FT_Face ft = nullptr;
-  if (FT_New_Memory_Face(lib, _bytes->data(), FT_Long(_bytes->size()), face_index, &ft) != 0) return false;
+  if (FT_New_Memory_Face(lib, _bytes->data(), FT_Long(_bytes->size()), face_index, &ft) != 0)
+    return false;
   if (!FT_IS_SCALABLE(ft)) {
     FT_Done_Face(ft);
     return false;
@@ -139,7 +141,9 @@ FaceInstance* FontFace::instance(float weight) const {
     if (inst->weight == w) return inst.get();
 
   FT_Face ft = nullptr;
-  if (FT_New_Memory_Face(ft_library(), _bytes->data(), FT_Long(_bytes->size()), _face_index, &ft) != 0) return nullptr;
+  if (FT_New_Memory_Face(ft_library(), _bytes->data(), FT_Long(_bytes->size()), _face_index, &ft) !=
+      0)
+    return nullptr;
   std::vector<hb_variation_t> vars;
   if (has_weight_axis()) {
     FT_MM_Var* mm = nullptr;

@@ -1,10 +1,10 @@
 #pragma once
 // A fresh folder for one test's files, removed afterwards.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace assets_test {
 
@@ -12,7 +12,8 @@ class TempFolder {
  public:
   TempFolder() {
     static int n = 0;
-    _path = std::filesystem::temp_directory_path() / ("glim_assets_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+    _path = std::filesystem::temp_directory_path() /
+            ("glim_assets_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
     std::filesystem::remove_all(_path);
     std::filesystem::create_directories(_path);
   }

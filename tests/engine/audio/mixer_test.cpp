@@ -1,6 +1,8 @@
 // The mixer pulled by hand and on the dummy device: bus chains, voices, pitch and rate, one-shots
 // and loops, fades, WAV files through the cache, and players that outlive their mixer.
 // Covers: engine/audio/mixer.cpp, sound.cpp.
+#include "engine/audio/mixer.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio/mixer.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/log_recorder.h"
@@ -45,7 +46,8 @@ std::vector<float> pull(Mixer& m, int frames) {
 TEST(Mixer, DecibelsToLinear) {
   struct Case {
     float db, lin;
-  } cases[] = {{0, 1}, {-6.0206f, 0.5f}, {-20, 0.1f}, {-40, 0.01f}, {6.0206f, 2.0f}, {-80, 0.0001f}};
+  } cases[] = {{0, 1},       {-6.0206f, 0.5f}, {-20, 0.1f},
+               {-40, 0.01f}, {6.0206f, 2.0f},  {-80, 0.0001f}};
   for (auto& c : cases) {
     EXPECT_NEAR(eng::db_to_linear(c.db), c.lin, c.lin * 1e-4) << c.db;
     EXPECT_NEAR(eng::linear_to_db(c.lin), c.db, 1e-3) << c.db;
@@ -240,8 +242,8 @@ TEST_F(MixerFiles, LoadsWavIntoTheCacheOnce) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->rate, 22050);
   ASSERT_EQ(s->frames(), 4u);
-  EXPECT_NEAR(s->samples[2], 0.5f, 1e-4);   // frame 1, left
-  EXPECT_NEAR(s->samples[3], 0.5f, 1e-4);   // frame 1, right (mono doubled)
+  EXPECT_NEAR(s->samples[2], 0.5f, 1e-4);  // frame 1, left
+  EXPECT_NEAR(s->samples[3], 0.5f, 1e-4);  // frame 1, right (mono doubled)
   EXPECT_NEAR(s->samples[4], -0.5f, 1e-4);
   // Same path: the same sound, not read again (the file may even be gone).
   ASSERT_TRUE(eng::remove_file(path));

@@ -1,27 +1,28 @@
+#include "engine/core/ini.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "engine/core/files.h"
-#include "engine/core/ini.h"
 #include "engine/core/log.h"
 
 TEST(Ini, ReadsTypedValues) {
   eng::IniFile ini;
-  EXPECT_TRUE(ini.parse(
-      "; settings\n"
-      "top=1\n"
-      "[analytics]\n"
-      "id = \"a1b2 \\\"c\\\"\"\r\n"
-      "bare=hello world\n"
-      "count=42\n"
-      "ratio=-0.25\n"
-      "on=true\n"
-      "off=False\n"
-      "\n"
-      "[cache]\n"
-      "stamp=1767139200.5\n"));
+  EXPECT_TRUE(
+      ini.parse("; settings\n"
+                "top=1\n"
+                "[analytics]\n"
+                "id = \"a1b2 \\\"c\\\"\"\r\n"
+                "bare=hello world\n"
+                "count=42\n"
+                "ratio=-0.25\n"
+                "on=true\n"
+                "off=False\n"
+                "\n"
+                "[cache]\n"
+                "stamp=1767139200.5\n"));
   EXPECT_EQ(ini.get_number("", "top"), 1.0);
   EXPECT_EQ(ini.get_string("analytics", "id"), "a1b2 \"c\"");
   EXPECT_EQ(ini.get_string("analytics", "bare"), "hello world");

@@ -53,7 +53,9 @@ class LogRecorder {
     for (const Line& l : lines()) n += l.text.find(part) != std::string::npos;
     return n;
   }
-  size_t size() const { return lines().size(); }
+  size_t size() const {
+    return lines().size();
+  }
   void clear() {
     std::lock_guard<std::mutex> lock(_mutex);
     _lines.clear();

@@ -9,7 +9,9 @@
 
 namespace {
 
-void check_positive(int v) { ASSERT(v > 0, "value must be positive"); }
+void check_positive(int v) {
+  ASSERT(v > 0, "value must be positive");
+}
 
 int half_of_even(int v) {
   REFUSE_IF(v % 2 != 0, -1, "[core] " + std::to_string(v) + " is odd");
@@ -86,7 +88,9 @@ TEST(LogDeathTest, ARefusalAssertsInDebugBuildsUnlessTurnedOff) {
   EXPECT_DEATH(half_of_even(3), "ASSERT half_of_even: \\[core\\] 3 is odd");
 }
 #else
-TEST(Log, AssertIsInactiveInReleaseBuilds) { check_positive(0); }
+TEST(Log, AssertIsInactiveInReleaseBuilds) {
+  check_positive(0);
+}
 #endif
 
 }  // namespace

@@ -1,11 +1,10 @@
 // The test card: one picture of a lit garden with sky, fog, sun shadows, glass and 8,000
 // instanced grass clumps, written to build/testcard.png for a look.
 // Covers: engine/render/renderer.cpp, renderer_sky.cpp, multimesh.cpp, view.cpp.
-#include "gl_fixture.h"
-#include "test_scenes.h"
-
 #include "engine/render/render_stats.h"
 #include "engine/scene/scene_tree.h"
+#include "gl_fixture.h"
+#include "test_scenes.h"
 
 using namespace eng;
 

@@ -1,6 +1,8 @@
 // The node tree: hooks in tree order, children and paths, freeing from inside handlers, weak
 // handles, pause and process modes, deferred calls, groups, signals, timers and refused calls.
 // Covers: engine/scene/node.cpp, scene_tree.cpp, timer.cpp.
+#include "engine/scene/scene_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,10 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/log_recorder.h"
-#include "engine/core/json.h"
-#include "engine/scene/scene_tree.h"
 #include "engine/scene/timer.h"
 
 namespace {
@@ -42,7 +43,7 @@ class TreeTest : public ::testing::Test {
   Probe* probe(Node* parent, const std::string& name) {
     return parent->add_child(std::make_unique<Probe>(name, &log));
   }
-  std::vector<std::string> log;  // outlives the tree: probes write to it as they go
+  std::vector<std::string> log;     // outlives the tree: probes write to it as they go
   eng_test::LogRecorder log_lines;  // refusals are logged, not fatal
   SceneTree tree;
 };
@@ -53,7 +54,8 @@ TEST_F(TreeTest, HooksRunInTreeOrder) {
   probe(a.get(), "c");
   EXPECT_TRUE(log.empty());  // nothing happens outside a tree
   Probe* pa = tree.root()->add_child(std::move(a));
-  EXPECT_EQ(log, (std::vector<std::string>{"enter a", "enter b", "enter c", "ready b", "ready c", "ready a"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"enter a", "enter b", "enter c", "ready b", "ready c",
+                                           "ready a"}));
   log.clear();
   // Leaving: children first; ready does not run again on re-entry.
   auto back = tree.root()->remove_child(pa);
@@ -96,7 +98,9 @@ TEST_F(TreeTest, ChildrenOrderFindAndPaths) {
 TEST_F(TreeTest, ParentHearsAboutChildChanges) {
   struct Box : Node {
     std::vector<std::string> heard;
-    void on_child_added(Node* c) override { heard.push_back("+" + c->name() + (c->is_inside_tree() ? " in" : "")); }
+    void on_child_added(Node* c) override {
+      heard.push_back("+" + c->name() + (c->is_inside_tree() ? " in" : ""));
+    }
     void on_child_removed(Node* c) override { heard.push_back("-" + c->name()); }
     void on_children_reordered() override { heard.push_back("order"); }
   };
@@ -171,7 +175,7 @@ TEST_F(TreeTest, PauseAndProcessModes) {
   Probe* in_game = probe(game, "in_game");
   Probe* service = probe(tree.root(), "service");
   service->set_process_mode(ProcessMode::Always);
-  Probe* service_child = probe(service, "service_child");          // inherits Always
+  Probe* service_child = probe(service, "service_child");  // inherits Always
   Probe* pausable_child = probe(service, "pausable_child");
   pausable_child->set_process_mode(ProcessMode::Pausable);
 
@@ -331,14 +335,11 @@ TEST_F(TreeTest, MistakenCallsAreRefusedWithOneLineAndChangeNothing) {
          EXPECT_EQ(panel->add_child(std::move(self)), nullptr);
        },
        "[scene] add_child: ui cannot go under panel"},
-      {"reparent under its own child",
-       [&] { EXPECT_FALSE(ui->reparent(panel)); },
+      {"reparent under its own child", [&] { EXPECT_FALSE(ui->reparent(panel)); },
        "[scene] reparent: ui cannot go under itself or its own child"},
-      {"free a node without a parent",
-       [&] { loose->queue_free(); },
+      {"free a node without a parent", [&] { loose->queue_free(); },
        "[scene] queue_free: loose has no parent to be freed from"},
-      {"defer a call outside the tree",
-       [&] { loose->call_deferred([&] { ++deferred_runs; }); },
+      {"defer a call outside the tree", [&] { loose->call_deferred([&] { ++deferred_runs; }); },
        "[scene] call_deferred: loose is outside the tree"},
       {"step from inside a step",
        [&] {

@@ -1,6 +1,8 @@
 // Coroutines here are free functions taking what they use as parameters: parameters
 // are copied into the coroutine frame, while a lambda's captures would die with the
 // temporary lambda at the first wait.
+#include "engine/scene/task.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +13,6 @@
 #include "engine/core/log.h"
 #include "engine/core/log_recorder.h"
 #include "engine/scene/scene_tree.h"
-#include "engine/scene/task.h"
 
 namespace {
 
@@ -121,7 +122,8 @@ TEST_F(TaskTest, SecondsFollowScenePauseRealSecondsDoNot) {
   EXPECT_TRUE(scaled);
 }
 
-Task signal_steps(Ctx* c, eng::Signal<>* ping, eng::Signal<int>* number, eng::Signal<const std::string&, int>* pair) {
+Task signal_steps(Ctx* c, eng::Signal<>* ping, eng::Signal<int>* number,
+                  eng::Signal<const std::string&, int>* pair) {
   co_await eng::signal(*ping);
   c->log.push_back("ping");
   const int n = co_await eng::signal(*number);
@@ -198,7 +200,8 @@ TEST_F(TaskTest, TasksAwaitOtherTasks) {
   bool finished = false;
   ref->finished.connect(nullptr, [&] { finished = true; });
   for (int i = 0; i < 3; ++i) tree.step(0.016);
-  EXPECT_EQ(ctx.log, (std::vector<std::string>{"a start", "a end", "between", "b start", "b end", "done"}));
+  EXPECT_EQ(ctx.log,
+            (std::vector<std::string>{"a start", "a end", "between", "b start", "b end", "done"}));
   EXPECT_TRUE(finished);
   EXPECT_EQ(ctx.guards, 2);
 
