@@ -4,6 +4,13 @@
 // models through the resource loader against loading them one by one.
 //   ./build/bench/bench_assets
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/assets/gltf_bounds.h"
 #include "engine/assets/model.h"
@@ -12,21 +19,15 @@
 #include "engine/core/files.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
-#include "engine/render/image.h"
 #include "engine/core/res_path.h"
-
-#include <unistd.h>
-
-#include <cstring>
-#include <filesystem>
-#include <string>
-#include <vector>
+#include "engine/render/image.h"
 
 namespace {
 
 using namespace eng;
 
-const std::string kFixture = std::string(GLIM_ROOT_DIR) + "/tests/engine/assets/fixtures/garden_pot.gltf";
+const std::string kFixture =
+    std::string(GLIM_ROOT_DIR) + "/tests/engine/assets/fixtures/garden_pot.gltf";
 constexpr int GRID = 128;
 constexpr int MODELS = 16;
 
@@ -43,7 +44,9 @@ struct BigModels {
 
   BigModels() {
     set_log_quiet(true);
-    root = (std::filesystem::temp_directory_path() / ("glim_assets_bench_" + std::to_string(::getpid()))).string();
+    root = (std::filesystem::temp_directory_path() /
+            ("glim_assets_bench_" + std::to_string(::getpid())))
+               .string();
     std::filesystem::create_directories(root);
     const int n = GRID + 1;
     std::vector<float> pos, nrm, uv;
@@ -51,7 +54,8 @@ struct BigModels {
     for (int z = 0; z < n; ++z)
       for (int x = 0; x < n; ++x) {
         float fx = float(x) / GRID, fz = float(z) / GRID;
-        pos.insert(pos.end(), {fx - 0.5f, 0.05f * std::sin(fx * 20.0f) * std::cos(fz * 17.0f), fz - 0.5f});
+        pos.insert(pos.end(),
+                   {fx - 0.5f, 0.05f * std::sin(fx * 20.0f) * std::cos(fz * 17.0f), fz - 0.5f});
         nrm.insert(nrm.end(), {0.0f, 1.0f, 0.0f});
         uv.insert(uv.end(), {fx, fz});
       }
@@ -71,34 +75,53 @@ struct BigModels {
     append(bin, idx);
     Image pic(1024, 1024);
     for (int y = 0; y < 1024; ++y)
-      for (int x = 0; x < 1024; ++x) pic.set_pixel(x, y, glm::vec4(float((x * 7 + y * 13) % 255) / 255.0f, 0.5f, float(y) / 1024.0f, 1));
+      for (int x = 0; x < 1024; ++x)
+        pic.set_pixel(
+            x, y, glm::vec4(float((x * 7 + y * 13) % 255) / 255.0f, 0.5f, float(y) / 1024.0f, 1));
 
-    auto view = [](size_t off, size_t len) { return Json{{"buffer", 0}, {"byteOffset", off}, {"byteLength", len}}; };
+    auto view = [](size_t off, size_t len) {
+      return Json{{"buffer", 0}, {"byteOffset", off}, {"byteLength", len}};
+    };
     Json doc = {
         {"asset", {{"version", "2.0"}}},
         {"scenes", Json::array({Json{{"nodes", Json::array({0})}}})},
-        {"nodes", Json::array({Json{{"name", "ground"}, {"mesh", 0}, {"scale", Json::array({2, 1, 2})}}})},
-        {"meshes", Json::array({Json{{"primitives", Json::array({Json{
-                       {"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"TEXCOORD_0", 2}}}, {"indices", 3}, {"material", 0}}})}}})},
-        {"materials", Json::array({Json{{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}}})},
+        {"nodes",
+         Json::array({Json{{"name", "ground"}, {"mesh", 0}, {"scale", Json::array({2, 1, 2})}}})},
+        {"meshes",
+         Json::array({Json{
+             {"primitives",
+              Json::array({Json{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"TEXCOORD_0", 2}}},
+                                {"indices", 3},
+                                {"material", 0}}})}}})},
+        {"materials",
+         Json::array({Json{{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}}})},
         {"textures", Json::array({Json{{"source", 0}}})},
         {"images", Json::array({Json{{"uri", "ground_diff_1k.png"}}})},
-        {"accessors", Json::array({Json{{"bufferView", 0}, {"componentType", 5126}, {"count", n * n}, {"type", "VEC3"},
-                                        {"min", Json::array({-0.5, -0.05, -0.5})}, {"max", Json::array({0.5, 0.05, 0.5})}},
-                                   Json{{"bufferView", 1}, {"componentType", 5126}, {"count", n * n}, {"type", "VEC3"}},
-                                   Json{{"bufferView", 2}, {"componentType", 5126}, {"count", n * n}, {"type", "VEC2"}},
-                                   Json{{"bufferView", 3}, {"componentType", 5125}, {"count", idx.size()}, {"type", "SCALAR"}}})},
-        {"bufferViews", Json::array({view(o_pos, pos.size() * 4), view(o_nrm, nrm.size() * 4), view(o_uv, uv.size() * 4),
-                                     view(o_idx, idx.size() * 4)})},
+        {"accessors",
+         Json::array(
+             {Json{{"bufferView", 0},
+                   {"componentType", 5126},
+                   {"count", n * n},
+                   {"type", "VEC3"},
+                   {"min", Json::array({-0.5, -0.05, -0.5})},
+                   {"max", Json::array({0.5, 0.05, 0.5})}},
+              Json{{"bufferView", 1}, {"componentType", 5126}, {"count", n * n}, {"type", "VEC3"}},
+              Json{{"bufferView", 2}, {"componentType", 5126}, {"count", n * n}, {"type", "VEC2"}},
+              Json{{"bufferView", 3},
+                   {"componentType", 5125},
+                   {"count", idx.size()},
+                   {"type", "SCALAR"}}})},
+        {"bufferViews", Json::array({view(o_pos, pos.size() * 4), view(o_nrm, nrm.size() * 4),
+                                     view(o_uv, uv.size() * 4), view(o_idx, idx.size() * 4)})},
         {"buffers", Json::array({Json{{"uri", "ground.bin"}, {"byteLength", bin.size()}}})},
     };
     for (int i = 0; i < MODELS; ++i) {
       std::string id = "ground_" + std::to_string(i);
       std::string dir = root + "/assets/models/" + id;
-      make_dirs(dir);
-      write_file_atomic(dir + "/" + id + "_1k.gltf", json_dump(doc));
-      write_file_atomic(dir + "/ground.bin", bin);
-      pic.save_png(dir + "/ground_diff_1k.png");
+      const bool written =
+          make_dirs(dir) && write_file_atomic(dir + "/" + id + "_1k.gltf", json_dump(doc)) &&
+          write_file_atomic(dir + "/ground.bin", bin) && pic.save_png(dir + "/ground_diff_1k.png");
+      if (!written) std::abort();  // a bench over missing files would measure nothing
       paths.push_back("assets/models/" + id + "/" + id + "_1k.gltf");
     }
   }
@@ -178,7 +201,7 @@ void BM_Load16_Background(benchmark::State& state) {
   set_resource_root(b.root);
   for (auto _ : state) {
     ResourceLoader l(int(state.range(0)));
-    for (const auto& p : b.paths) l.request(p);
+    for (const auto& p : b.paths) benchmark::DoNotOptimize(l.request(p));
     l.wait_idle();
     benchmark::DoNotOptimize(l.is_cached(b.paths.back()));
   }

@@ -24,8 +24,12 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -77,7 +81,8 @@ void BM_Tweens1000(benchmark::State& state) {
     tw->set_loops(0);
     float* v = &values[static_cast<size_t>(i)];
     tw->tween_float([v](float x) { *v = x; }, 0.0f, 1.0f, 1.0).set_trans(eng::Trans::Sine);
-    tw->tween_vec3([n](const glm::vec3& p) { n->set_position(p); }, glm::vec3(0), glm::vec3(1, 2, 3), 1.0)
+    tw->tween_vec3([n](const glm::vec3& p) { n->set_position(p); }, glm::vec3(0),
+                   glm::vec3(1, 2, 3), 1.0)
         .set_trans(eng::Trans::Back)
         .set_ease(eng::Ease::Out);
   }
@@ -122,7 +127,8 @@ void BM_MixTenVoices(benchmark::State& state) {
   eng::Mixer mixer(48000);
   for (const char* bus : {"SFX", "Ambience", "Music"}) mixer.add_bus(bus, "Master");
   std::vector<float> samples(22050 * 2);
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>((i * 37) % 200) / 200.0f - 0.5f;
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<float>((i * 37) % 200) / 200.0f - 0.5f;
   eng::SoundRef s = eng::make_sound(samples, 2, 22050);
   std::vector<std::shared_ptr<eng::AudioPlayer>> players;
   for (int i = 0; i < 10; ++i) {

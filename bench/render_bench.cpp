@@ -5,19 +5,18 @@
 //  - a yard of 300 distinct meshes with a two-cascade shadow pass: CPU submission time (the time
 //    the render call takes on this thread) and the whole frame including the GPU (glFinish).
 // Draw calls, objects and triangles per pass are reported as counters.
-#include "../tests/engine/render/test_scenes.h"
+#include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "../tests/engine/render/test_scenes.h"
 #include "engine/platform/app.h"
 #include "engine/render/gl.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/shader.h"
 #include "engine/scene/scene_tree.h"
-
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <cstdio>
 
 using namespace eng;
 
@@ -50,8 +49,10 @@ struct Frame {
     view = tree.root()->make_child<SubView>(size);
     view->mipmaps = false;
     view->settings.shadow_atlas_size = 2048;
-    if (garden) scenes::build_garden(view, 0);
-    else scenes::build_yard(view, 300);
+    if (garden)
+      scenes::build_garden(view, 0);
+    else
+      scenes::build_yard(view, 300);
   }
 };
 
@@ -66,11 +67,48 @@ void report(benchmark::State& st, const FrameStats& f) {
   st.counters["main_issue_ms"] = f.cpu_main_ms;
 }
 
-void BM_StartupShaderCompile(benchmark::State& st) {
-  if (!app().is_open()) {
-    st.SkipWithError("no GL");
-    return;
+// False (and the benchmark marked skipped) without a GL context.
+bool have_gl(benchmark::State& st) {
+  if (app().is_open()) return true;
+  st.SkipWithError("no GL");
+  return false;
+}
+
+// Draws one frame to warm up, then times whole frames, the GPU's work included (glFinish), and
+// reports the last frame's work.
+void time_whole_frames(benchmark::State& st, SubView* view) {
+  view->draw(0.0);
+  glFinish();
+  FrameStats last;
+  for (auto _ : st) {
+    frame_stats().clear();
+    view->draw(0.0);
+    glFinish();
+    last = frame_stats();
   }
+  report(st, last);
+}
+
+// Times only the draw call on this thread (gathering the tree, culling, sorting and issuing both
+// passes); the GPU finishes outside the timed part.
+void time_submission(benchmark::State& st, SubView* view) {
+  view->draw(0.0);
+  glFinish();
+  FrameStats last;
+  for (auto _ : st) {
+    frame_stats().clear();
+    auto t0 = std::chrono::steady_clock::now();
+    view->draw(0.0);
+    auto t1 = std::chrono::steady_clock::now();
+    st.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    last = frame_stats();
+    glFinish();
+  }
+  report(st, last);
+}
+
+void BM_StartupShaderCompile(benchmark::State& st) {
+  if (!have_gl(st)) return;
   for (auto _ : st) {
     if (g_compile_ms < 0.0) {
       // Everything the first garden and yard frames need, from nothing.
@@ -89,10 +127,7 @@ void BM_StartupShaderCompile(benchmark::State& st) {
 BENCHMARK(BM_StartupShaderCompile)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_InstancedGrass8180(benchmark::State& st) {
-  if (!app().is_open()) {
-    st.SkipWithError("no GL");
-    return;
-  }
+  if (!have_gl(st)) return;
   SceneTree tree;
   auto* view = tree.root()->make_child<SubView>(glm::ivec2(kW, kH));
   view->mipmaps = false;
@@ -106,107 +141,47 @@ void BM_InstancedGrass8180(benchmark::State& st) {
   auto* cam = view->make_child<Camera3D>();
   cam->set_position({0, 1.5f, 1.5f});
   cam->set_rotation({-0.25f, 0, 0});
-  view->draw(0.0);
-  glFinish();
-  FrameStats last;
-  for (auto _ : st) {
-    frame_stats().clear();
-    view->draw(0.0);
-    glFinish();
-    last = frame_stats();
-  }
-  report(st, last);
+  time_whole_frames(st, view);
 }
 BENCHMARK(BM_InstancedGrass8180)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_Yard300MeshesSubmitCpu(benchmark::State& st) {
-  if (!app().is_open()) {
-    st.SkipWithError("no GL");
-    return;
-  }
+  if (!have_gl(st)) return;
   Frame f(false);
-  f.view->draw(0.0);
-  glFinish();
-  FrameStats last;
-  for (auto _ : st) {
-    frame_stats().clear();
-    auto t0 = std::chrono::steady_clock::now();
-    f.view->draw(0.0);  // gathers the tree, culls, sorts and issues both passes
-    auto t1 = std::chrono::steady_clock::now();
-    st.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    last = frame_stats();
-    glFinish();  // not timed: the GPU side
-  }
-  report(st, last);
+  time_submission(st, f.view);
 }
 BENCHMARK(BM_Yard300MeshesSubmitCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same scene into a 156 x 72 view with a 1024 shadow atlas: almost no pixels to fill, so what
 // is left is the cost of issuing the draws (our code plus the driver's vertex work).
 void BM_Yard300MeshesSubmitCpuTinyView(benchmark::State& st) {
-  if (!app().is_open()) {
-    st.SkipWithError("no GL");
-    return;
-  }
+  if (!have_gl(st)) return;
   Frame f(false, {156, 72});
   f.view->settings.shadow_atlas_size = 1024;
-  f.view->draw(0.0);
-  glFinish();
-  FrameStats last;
-  for (auto _ : st) {
-    frame_stats().clear();
-    auto t0 = std::chrono::steady_clock::now();
-    f.view->draw(0.0);
-    auto t1 = std::chrono::steady_clock::now();
-    st.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    last = frame_stats();
-    glFinish();
-  }
-  report(st, last);
+  time_submission(st, f.view);
 }
-BENCHMARK(BM_Yard300MeshesSubmitCpuTinyView)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Yard300MeshesSubmitCpuTinyView)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 void BM_Yard300MeshesWholeFrame(benchmark::State& st) {
-  if (!app().is_open()) {
-    st.SkipWithError("no GL");
-    return;
-  }
+  if (!have_gl(st)) return;
   Frame f(false);
-  f.view->draw(0.0);
-  glFinish();
-  FrameStats last;
-  for (auto _ : st) {
-    frame_stats().clear();
-    f.view->draw(0.0);
-    glFinish();
-    last = frame_stats();
-  }
-  report(st, last);
+  time_whole_frames(st, f.view);
 }
 BENCHMARK(BM_Yard300MeshesWholeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The test card as its test draws it: 960 x 540 with 4x MSAA, sky, fog, sun shadows, glass and
 // 8,000 grass clumps; the whole frame including the GPU.
 void BM_TestCardFrame(benchmark::State& st) {
-  if (!app().is_open()) {
-    st.SkipWithError("no GL");
-    return;
-  }
+  if (!have_gl(st)) return;
   SceneTree tree;
   auto* view = tree.root()->make_child<SubView>(glm::ivec2(960, 540));
   view->settings.msaa = 4;
   view->mipmaps = false;
   scenes::build_garden(view, 8000);
-  view->draw(0.0);
-  glFinish();
-  FrameStats last;
-  for (auto _ : st) {
-    frame_stats().clear();
-    view->draw(0.0);
-    glFinish();
-    last = frame_stats();
-  }
-  report(st, last);
+  time_whole_frames(st, view);
 }
 BENCHMARK(BM_TestCardFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -26,8 +26,9 @@ class BenchClock : public eng::Clock {
 BenchClock g_clock;
 
 std::string bench_dir(bool tmpfs) {
-  std::filesystem::path base = tmpfs && std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                                   : std::filesystem::temp_directory_path();
+  std::filesystem::path base = tmpfs && std::filesystem::is_directory("/dev/shm")
+                                   ? std::filesystem::path("/dev/shm")
+                                   : std::filesystem::temp_directory_path();
   std::filesystem::path dir = base / (tmpfs ? "glim_state_bench_shm" : "glim_state_bench_disk");
   std::filesystem::create_directories(dir);
   return dir.string();
@@ -49,7 +50,8 @@ void build_large_game(GameState& gs) {
     Terrarium t = gs.new_terrarium(i + 1, kinds[i]);
     GameState::SmudgeMap map;
     map.bytes.resize(GameState::SMUDGE_SIZE);
-    for (size_t k = 0; k < map.bytes.size(); ++k) map.bytes[k] = uint8_t((k * 31 + size_t(i) * 7) % 256);
+    for (size_t k = 0; k < map.bytes.size(); ++k)
+      map.bytes[k] = uint8_t((k * 31 + size_t(i) * 7) % 256);
     t.smudge = eng::base64_encode(std::span<const uint8_t>(map.bytes));
     gs._smudge_maps[t.id] = std::move(map);
     gs.data.terrariums.push_back(std::move(t));
@@ -77,21 +79,33 @@ void build_large_game(GameState& gs) {
     for (std::string_view s : BugDB::stages(type)) f.stages.emplace_back(s);
     f.bred = 1;
     gs.data.stats[std::string("fed_") + std::string(type)] = 12;
-    gs.data.photos[std::string(type)] = Json::object({{"stars", 2}, {"file", "photos/" + std::string(type) + ".png"}});
+    gs.data.photos[std::string(type)] =
+        Json::object({{"stars", 2}, {"file", "photos/" + std::string(type) + ".png"}});
     gs.data.moments[std::string(type)] = Json::object({{"hunt", 2}, {"hatched", 1}});
   }
-  for (std::string_view food : BugDB::LIVE_ORDER) gs.data.cultures[std::string(food)] = Culture{80.5, 60.0, Json()};
-  gs.data.items = {{"lure_fruit", 2}, {"lure_light", 1}, {"incubator", 3}, {"trap_cup", 2}, {"dip_net", 1}};
+  for (std::string_view food : BugDB::LIVE_ORDER)
+    gs.data.cultures[std::string(food)] = Culture{80.5, 60.0, Json()};
+  gs.data.items = {
+      {"lure_fruit", 2}, {"lure_light", 1}, {"incubator", 3}, {"trap_cup", 2}, {"dip_net", 1}};
   for (int i = 0; i < 3; ++i) {
-    gs.data.lures.push_back(Json::object({{"id", "lure_fruit"}, {"x", 1.0 * i}, {"z", -2.0}, {"until", 1'800'000'600.0}}));
-    gs.data.traps.push_back(
-        Json::object({{"id", i + 1}, {"x", 3.0}, {"z", 1.0 * i}, {"ready", 1'800'001'800.0}, {"type", "woodlouse"}}));
+    gs.data.lures.push_back(Json::object(
+        {{"id", "lure_fruit"}, {"x", 1.0 * i}, {"z", -2.0}, {"until", 1'800'000'600.0}}));
+    gs.data.traps.push_back(Json::object({{"id", i + 1},
+                                          {"x", 3.0},
+                                          {"z", 1.0 * i},
+                                          {"ready", 1'800'001'800.0},
+                                          {"type", "woodlouse"}}));
   }
-  gs.data.daily = Json::object({{"day", "2027-01-15"},
-                                {"quests", Json::array({Json::object({{"id", "catch"}, {"goal", 3}, {"n", 1}, {"reward", 40}, {"done", false}}),
-                                                        Json::object({{"id", "feed"}, {"goal", 3}, {"n", 3}, {"reward", 30}, {"done", true}}),
-                                                        Json::object({{"id", "clean"}, {"goal", 1}, {"n", 0}, {"reward", 30}, {"done", false}})})},
-                                {"caught", 4}});
+  gs.data.daily = Json::object(
+      {{"day", "2027-01-15"},
+       {"quests",
+        Json::array(
+            {Json::object(
+                 {{"id", "catch"}, {"goal", 3}, {"n", 1}, {"reward", 40}, {"done", false}}),
+             Json::object({{"id", "feed"}, {"goal", 3}, {"n", 3}, {"reward", 30}, {"done", true}}),
+             Json::object(
+                 {{"id", "clean"}, {"goal", 1}, {"n", 0}, {"reward", 30}, {"done", false}})})},
+       {"caught", 4}});
   gs.data.login = Json::object({{"day", "2027-01-15"}, {"streak", 5}, {"claimed", true}});
   gs.data.board = Json::object({{"week", "w2923"}, {"req", Json::array()}});
   gs.data.setup.desk = gs.data.setup.tank = true;
@@ -124,10 +138,14 @@ void save_bench(benchmark::State& state, bool tmpfs) {
   for (auto _ : state) benchmark::DoNotOptimize(gs.save());
 }
 
-void BM_SaveLargeSave(benchmark::State& state) { save_bench(state, true); }
+void BM_SaveLargeSave(benchmark::State& state) {
+  save_bench(state, true);
+}
 BENCHMARK(BM_SaveLargeSave)->Unit(benchmark::kMicrosecond);
 
-void BM_SaveLargeSaveToDisk(benchmark::State& state) { save_bench(state, false); }
+void BM_SaveLargeSaveToDisk(benchmark::State& state) {
+  save_bench(state, false);
+}
 BENCHMARK(BM_SaveLargeSaveToDisk)->Unit(benchmark::kMicrosecond);
 
 // The part of a save that is ours: records to JSON text, maps to Base64.

@@ -1,10 +1,6 @@
 // Any bytes as a model file: the bounds reader and the importer must give a result or refuse it,
 // never crash or read out of bounds. Relative buffer and image files resolve against an empty
 // folder, so only what the input itself carries is read.
-#include "engine/assets/gltf_bounds.h"
-#include "engine/assets/model.h"
-#include "engine/core/log.h"
-
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,11 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "engine/assets/gltf_bounds.h"
+#include "engine/assets/model.h"
+#include "engine/core/log.h"
+
 namespace {
 
 const std::string& empty_folder() {
   static const std::string dir = [] {
-    auto p = std::filesystem::temp_directory_path() / ("glim_assets_fuzz_" + std::to_string(::getpid()));
+    auto p =
+        std::filesystem::temp_directory_path() / ("glim_assets_fuzz_" + std::to_string(::getpid()));
     std::filesystem::create_directories(p);
     return p.string();
   }();

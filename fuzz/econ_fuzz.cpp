@@ -77,23 +77,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   gs.data.tutorial_done = true;
 
   // Straight into the save data, past the loader's repairs.
-  for (const char* key : {"daily", "login", "stats", "story", "events", "board", "lures", "traps", "photos",
-                          "moments"}) {
+  for (const char* key : {"daily", "login", "stats", "story", "events", "board", "lures", "traps",
+                          "photos", "moments"}) {
     if (!in.contains(key)) continue;
-    Json& slot = key == std::string_view("daily")     ? gs.data.daily
-                 : key == std::string_view("login")   ? gs.data.login
-                 : key == std::string_view("stats")   ? gs.data.stats
-                 : key == std::string_view("story")   ? gs.data.story
-                 : key == std::string_view("events")  ? gs.data.events
-                 : key == std::string_view("board")   ? gs.data.board
-                 : key == std::string_view("lures")   ? gs.data.lures
-                 : key == std::string_view("traps")   ? gs.data.traps
-                 : key == std::string_view("photos")  ? gs.data.photos
-                                                      : gs.data.moments;
+    Json& slot = key == std::string_view("daily")    ? gs.data.daily
+                 : key == std::string_view("login")  ? gs.data.login
+                 : key == std::string_view("stats")  ? gs.data.stats
+                 : key == std::string_view("story")  ? gs.data.story
+                 : key == std::string_view("events") ? gs.data.events
+                 : key == std::string_view("board")  ? gs.data.board
+                 : key == std::string_view("lures")  ? gs.data.lures
+                 : key == std::string_view("traps")  ? gs.data.traps
+                 : key == std::string_view("photos") ? gs.data.photos
+                                                     : gs.data.moments;
     slot = in[key];
   }
   gs.data.coins = std::max<int64_t>(0, eng::json_get_int(in, "coins", 300));
-  for (const char* item : {"lure_fruit", "lure_light", "lure_log", "incubator", "mite_drops", "trap_cup"})
+  for (const char* item :
+       {"lure_fruit", "lure_light", "lure_log", "incubator", "mite_drops", "trap_cup"})
     gs.data.items[item] = std::clamp<int64_t>(eng::json_get_int(in, item, 1), 0, 5);
 
   // A day of play with the input's own choices.
@@ -108,14 +109,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         if (!b.empty() && (r & 64)) gs.sell_bug(b.id);
         break;
       }
-      case 1: gs.claim_login(); break;
-      case 2: gs.quest_progress(r & 1 ? "catch" : "feed", static_cast<int64_t>(r % 5)); break;
-      case 3: gs.claim_quest(r & 1 ? "catch" : "clean"); break;
-      case 4: gs.check_events(); break;
-      case 5: gs.choose_event(r & 1 ? "yes" : "no"); break;
-      case 6: gs.use_lure(ItemsDB::lures()[r % 3], 0.5, -1.0); break;
-      case 7: gs.spawn_mult(species, 1.0, 1.0); break;
-      case 8: gs.set_trap(2.0, 2.0); break;
+      case 1:
+        gs.claim_login();
+        break;
+      case 2:
+        gs.quest_progress(r & 1 ? "catch" : "feed", static_cast<int64_t>(r % 5));
+        break;
+      case 3:
+        gs.claim_quest(r & 1 ? "catch" : "clean");
+        break;
+      case 4:
+        gs.check_events();
+        break;
+      case 5:
+        gs.choose_event(r & 1 ? "yes" : "no");
+        break;
+      case 6:
+        gs.use_lure(ItemsDB::lures()[r % 3], 0.5, -1.0);
+        break;
+      case 7:
+        gs.spawn_mult(species, 1.0, 1.0);
+        break;
+      case 8:
+        gs.set_trap(2.0, 2.0);
+        break;
       case 9: {
         Json traps = gs.traps();
         for (const Json& t : traps) gs.remove_trap(eng::json_get_int(t, "id", 0));
@@ -128,7 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         }
         break;
       }
-      case 11: gs.record_photo(species, static_cast<int64_t>(r % 7) - 2, "p.png"); break;
+      case 11:
+        gs.record_photo(species, static_cast<int64_t>(r % 7) - 2, "p.png");
+        break;
       case 12: {
         gs.add_moment(species, "hunt");
         gs.moments_of(species);

@@ -6,10 +6,10 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+from temp_tree import ROOT, TempTreeTest, write_file
+
 SCRIPT = os.path.join(ROOT, "scripts", "check_includes.py")
 
 
@@ -19,20 +19,14 @@ def run_check(src, rules=None):
     return p.returncode, p.stdout
 
 
-class CheckIncludesTest(unittest.TestCase):
+class CheckIncludesTest(TempTreeTest):
     def setUp(self):
-        self.tmp = tempfile.mkdtemp(prefix="glim_includes_")
+        super().setUp()
         self.src = os.path.join(self.tmp, "src")
         shutil.copytree(os.path.join(ROOT, "src"), self.src)
 
-    def tearDown(self):
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
     def plant(self, rel, text):
-        path = os.path.join(self.src, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
+        write_file(self.src, rel, text)
 
     def test_the_repository_keeps_its_walls(self):
         code, out = run_check(self.src)

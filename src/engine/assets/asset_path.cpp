@@ -16,7 +16,8 @@ std::string printable(std::string_view s) {
 
 std::optional<std::string> normalize(std::string_view rel) {
   if (rel.substr(0, 6) == "res://") rel.remove_prefix(6);
-  if (rel.empty() || rel.front() == '/' || rel.find('\0') != std::string_view::npos) return std::nullopt;
+  if (rel.empty() || rel.front() == '/' || rel.find('\0') != std::string_view::npos)
+    return std::nullopt;
   std::string out;
   out.reserve(rel.size());
   size_t start = 0;
@@ -39,13 +40,19 @@ std::optional<std::string> normalize(std::string_view rel) {
 
 std::optional<std::string> normalize_resource_path(std::string_view rel) {
   auto p = normalize(rel);
-  if (!p) log_error("[Assets] refused resource path \"" + printable(rel) + "\": not a path inside the game folder");
+  if (!p)
+    log_error("[assets] refused resource path \"" + printable(rel) +
+              "\": not a path inside the game folder");
   return p;
 }
 
-std::optional<std::string> normalize_resource_path_quiet(std::string_view rel) { return normalize(rel); }
+std::optional<std::string> normalize_resource_path_quiet(std::string_view rel) {
+  return normalize(rel);
+}
 
-bool is_safe_resource_path(std::string_view rel) { return normalize(rel).has_value(); }
+bool is_safe_resource_path(std::string_view rel) {
+  return normalize(rel).has_value();
+}
 
 std::string uri_decode(std::string_view s) {
   auto hex = [](char c) -> int {

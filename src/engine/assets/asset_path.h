@@ -11,16 +11,17 @@ namespace eng {
 // The path in its plain form: "res://" and "./" prefixes, empty and "." components dropped,
 // "/" between components. nullopt (and one log line) for an empty or absolute path, a ".."
 // component or a NUL character.
-std::optional<std::string> normalize_resource_path(std::string_view rel);
+[[nodiscard]] std::optional<std::string> normalize_resource_path(std::string_view rel);
 
 // The same without the log line.
-std::optional<std::string> normalize_resource_path_quiet(std::string_view rel);
+[[nodiscard]] std::optional<std::string> normalize_resource_path_quiet(std::string_view rel);
 bool is_safe_resource_path(std::string_view rel);
 
 // A URI's %XX escapes decoded (glTF files name their buffers and images by URI).
 std::string uri_decode(std::string_view uri);
 
 // root + "/" + the normalised path; nullopt (one log line) when the path is refused.
-std::optional<std::string> resolve_resource(const std::string& root, std::string_view rel);
+[[nodiscard]] std::optional<std::string> resolve_resource(const std::string& root,
+                                                          std::string_view rel);
 
 }  // namespace eng

@@ -37,7 +37,8 @@ namespace {
 // lie inside the view and the view inside the buffer.
 bool locate(const AccessorView& v, const uint8_t** first, size_t* step) {
   const int cs = component_size(v.component_type);
-  if (cs == 0 || v.components < 1 || v.components > 16 || v.count > MAX_ACCESSOR_ELEMENTS) return false;
+  if (cs == 0 || v.components < 1 || v.components > 16 || v.count > MAX_ACCESSOR_ELEMENTS)
+    return false;
   const size_t elem = size_t(cs) * size_t(v.components);
   const size_t stride = v.stride ? v.stride : elem;
   if (stride < elem) return false;
@@ -46,7 +47,8 @@ bool locate(const AccessorView& v, const uint8_t** first, size_t* step) {
     *step = stride;
     return true;
   }
-  if (!v.buffer || v.view_offset > v.buffer_size || v.view_length > v.buffer_size - v.view_offset) return false;
+  if (!v.buffer || v.view_offset > v.buffer_size || v.view_length > v.buffer_size - v.view_offset)
+    return false;
   if (v.offset > v.view_length) return false;
   const size_t room = v.view_length - v.offset;
   // (count - 1) * stride + elem <= room, without overflow.
@@ -112,8 +114,10 @@ bool split_glb(std::string_view bytes, std::string_view* json, std::string_view*
     if (len > total - at - 8) return false;
     std::string_view data = bytes.substr(at + 8, len);
     if (first && type != 0x4E4F534Au) return false;  // the JSON chunk comes first
-    if (first) *json = data;
-    else if (type == 0x004E4942u && bin->empty()) *bin = data;
+    if (first)
+      *json = data;
+    else if (type == 0x004E4942u && bin->empty())
+      *bin = data;
     first = false;
     at += 8 + ((len + 3) & ~size_t(3));
   }
@@ -139,7 +143,8 @@ bool read_floats(const AccessorView& v, std::vector<float>& out) {
       std::memcpy(dst, e, sizeof(float) * size_t(v.components));
       dst += v.components;
     } else {
-      for (int c = 0; c < v.components; ++c) *dst++ = component(e + size_t(c) * size_t(cs), v.component_type, v.normalized);
+      for (int c = 0; c < v.components; ++c)
+        *dst++ = component(e + size_t(c) * size_t(cs), v.component_type, v.normalized);
     }
   }
   return true;
@@ -148,7 +153,8 @@ bool read_floats(const AccessorView& v, std::vector<float>& out) {
 bool read_indices(const AccessorView& v, std::vector<uint32_t>& out) {
   out.clear();
   if (v.components != 1) return false;
-  if (v.component_type != UNSIGNED_BYTE && v.component_type != UNSIGNED_SHORT && v.component_type != UNSIGNED_INT)
+  if (v.component_type != UNSIGNED_BYTE && v.component_type != UNSIGNED_SHORT &&
+      v.component_type != UNSIGNED_INT)
     return false;
   const uint8_t* first = nullptr;
   size_t step = 0;
@@ -161,9 +167,15 @@ bool read_indices(const AccessorView& v, std::vector<uint32_t>& out) {
   for (size_t i = 0; i < v.count; ++i) {
     const uint8_t* e = first + i * step;
     switch (v.component_type) {
-      case UNSIGNED_BYTE: out[i] = load<uint8_t>(e); break;
-      case UNSIGNED_SHORT: out[i] = load<uint16_t>(e); break;
-      default: out[i] = load<uint32_t>(e); break;
+      case UNSIGNED_BYTE:
+        out[i] = load<uint8_t>(e);
+        break;
+      case UNSIGNED_SHORT:
+        out[i] = load<uint16_t>(e);
+        break;
+      default:
+        out[i] = load<uint32_t>(e);
+        break;
     }
   }
   return true;

@@ -1,14 +1,14 @@
 #include "engine/assets/gltf_bounds.h"
 
+#include <map>
+#include <optional>
+
 #include "engine/assets/asset_path.h"
 #include "engine/assets/gltf_accessor.h"
 #include "engine/core/base64.h"
 #include "engine/core/files.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
-
-#include <map>
-#include <optional>
 
 namespace eng {
 
@@ -48,22 +48,27 @@ glm::mat4 node_local(const Json& node) {
 float as_position_value(double raw, int type, bool normalized) {
   if (!normalized) return float(raw);
   switch (type) {
-    case gltf::BYTE: return std::max(float(raw) / 127.0f, -1.0f);
-    case gltf::UNSIGNED_BYTE: return float(raw) / 255.0f;
-    case gltf::SHORT: return std::max(float(raw) / 32767.0f, -1.0f);
-    case gltf::UNSIGNED_SHORT: return float(raw) / 65535.0f;
-    default: return float(raw);
+    case gltf::BYTE:
+      return std::max(float(raw) / 127.0f, -1.0f);
+    case gltf::UNSIGNED_BYTE:
+      return float(raw) / 255.0f;
+    case gltf::SHORT:
+      return std::max(float(raw) / 32767.0f, -1.0f);
+    case gltf::UNSIGNED_SHORT:
+      return float(raw) / 65535.0f;
+    default:
+      return float(raw);
   }
 }
 
 class BoundsReader {
  public:
   BoundsReader(const Json& doc, std::string base_dir, std::string label, std::string_view glb_bin)
-      : doc_(doc), base_(std::move(base_dir)), label_(std::move(label)), glb_bin_(glb_bin) {}
+      : _doc(doc), _base(std::move(base_dir)), _label(std::move(label)), _glb_bin(glb_bin) {}
 
   Box3 mesh_box(size_t mesh_index) {
     Box3 box;
-    const Json& meshes = json_get_array(doc_, "meshes");
+    const Json& meshes = json_get_array(_doc, "meshes");
     const Json& prims = json_get_array(meshes[mesh_index], "primitives");
     for (const Json& p : prims) {
       const Json& attrs = json_get_object(p, "attributes");
@@ -76,7 +81,7 @@ class BoundsReader {
 
  private:
   Box3 accessor_box(int64_t index) {
-    const Json& accessors = json_get_array(doc_, "accessors");
+    const Json& accessors = json_get_array(_doc, "accessors");
     if (index < 0 || size_t(index) >= accessors.size()) return {};
     const Json& acc = accessors[size_t(index)];
     const int type = int(json_get_int(acc, "componentType", 0));
@@ -84,9 +89,11 @@ class BoundsReader {
     float mn[3], mx[3];
     if (read_vec(acc, "min", mn, 3) && read_vec(acc, "max", mx, 3)) {
       Box3 b;
-      b.expand(glm::vec3(as_position_value(mn[0], type, normalized), as_position_value(mn[1], type, normalized),
+      b.expand(glm::vec3(as_position_value(mn[0], type, normalized),
+                         as_position_value(mn[1], type, normalized),
                          as_position_value(mn[2], type, normalized)));
-      b.expand(glm::vec3(as_position_value(mx[0], type, normalized), as_position_value(mx[1], type, normalized),
+      b.expand(glm::vec3(as_position_value(mx[0], type, normalized),
+                         as_position_value(mx[1], type, normalized),
                          as_position_value(mx[2], type, normalized)));
       return b;
     }
@@ -97,7 +104,7 @@ class BoundsReader {
   Box3 read_positions(const Json& acc) {
     Box3 b;
     if (json_find(acc, "sparse")) {
-      log_error("[Assets] " + label_ + ": sparse positions without min/max are not measured");
+      log_error("[assets] " + _label + ": sparse positions without min/max are not measured");
       return b;
     }
     gltf::AccessorView v;
@@ -113,7 +120,7 @@ class BoundsReader {
     if (!view_index) {
       v.zeros = true;
     } else {
-      const Json& views = json_get_array(doc_, "bufferViews");
+      const Json& views = json_get_array(_doc, "bufferViews");
       int64_t vi = json_as_int(*view_index, -1);
       if (vi < 0 || size_t(vi) >= views.size()) return b;
       const Json& view = views[size_t(vi)];
@@ -129,19 +136,20 @@ class BoundsReader {
     }
     std::vector<float> xyz;
     if (!gltf::read_floats(v, xyz)) {
-      log_error("[Assets] " + label_ + ": positions lie outside their buffer");
+      log_error("[assets] " + _label + ": positions lie outside their buffer");
       return b;
     }
-    for (size_t i = 0; i + 2 < xyz.size(); i += 3) b.expand(glm::vec3(xyz[i], xyz[i + 1], xyz[i + 2]));
+    for (size_t i = 0; i + 2 < xyz.size(); i += 3)
+      b.expand(glm::vec3(xyz[i], xyz[i + 1], xyz[i + 2]));
     return b;
   }
 
   const std::vector<uint8_t>* buffer(int64_t index) {
-    const Json& buffers = json_get_array(doc_, "buffers");
+    const Json& buffers = json_get_array(_doc, "buffers");
     if (index < 0 || size_t(index) >= buffers.size()) return nullptr;
-    auto it = buffers_.find(index);
-    if (it != buffers_.end()) return it->second ? &*it->second : nullptr;
-    std::optional<std::vector<uint8_t>>& slot = buffers_[index];
+    auto it = _buffers.find(index);
+    if (it != _buffers.end()) return it->second ? &*it->second : nullptr;
+    std::optional<std::vector<uint8_t>>& slot = _buffers[index];
     std::string uri = json_get_string(buffers[size_t(index)], "uri");
     if (uri.rfind("data:", 0) == 0) {
       size_t comma = uri.find(',');
@@ -150,26 +158,26 @@ class BoundsReader {
           base64_decode(std::string_view(uri).substr(comma + 1), bytes))
         slot = std::move(bytes);
       else
-        log_error("[Assets] " + label_ + ": a buffer's data URI does not decode");
-    } else if (uri.empty() && index == 0 && !glb_bin_.empty()) {
-      slot = std::vector<uint8_t>(glb_bin_.begin(), glb_bin_.end());
+        log_error("[assets] " + _label + ": a buffer's data URI does not decode");
+    } else if (uri.empty() && index == 0 && !_glb_bin.empty()) {
+      slot = std::vector<uint8_t>(_glb_bin.begin(), _glb_bin.end());
     } else if (!uri.empty()) {
       std::string rel = uri_decode(uri);
-      if (auto file = resolve_resource(base_, rel)) {
+      if (auto file = resolve_resource(_base, rel)) {
         if (auto text = read_file(*file))
           slot = std::vector<uint8_t>(text->begin(), text->end());
         else
-          log_error("[Assets] " + label_ + ": cannot read buffer " + rel);
+          log_error("[assets] " + _label + ": cannot read buffer " + rel);
       }
     }
     return slot ? &*slot : nullptr;
   }
 
-  const Json& doc_;
-  std::string base_;
-  std::string label_;
-  std::string_view glb_bin_;
-  std::map<int64_t, std::optional<std::vector<uint8_t>>> buffers_;
+  const Json& _doc;
+  std::string _base;
+  std::string _label;
+  std::string_view _glb_bin;
+  std::map<int64_t, std::optional<std::vector<uint8_t>>> _buffers;
 };
 
 // The scene's root nodes: the chosen scene's list, else the nodes nobody names as a child.
@@ -180,7 +188,8 @@ std::vector<int64_t> scene_roots(const Json& doc) {
   if (!scenes.empty()) {
     int64_t si = json_get_int(doc, "scene", 0);
     if (si < 0 || size_t(si) >= scenes.size()) si = 0;
-    for (const Json& n : json_get_array(scenes[size_t(si)], "nodes")) roots.push_back(json_as_int(n, -1));
+    for (const Json& n : json_get_array(scenes[size_t(si)], "nodes"))
+      roots.push_back(json_as_int(n, -1));
     return roots;
   }
   std::vector<bool> is_child(nodes.size(), false);
@@ -196,18 +205,19 @@ std::vector<int64_t> scene_roots(const Json& doc) {
 
 }  // namespace
 
-ModelBounds gltf_bounds_from_text(std::string_view bytes, const std::string& base_dir, std::string_view label) {
+ModelBounds gltf_bounds_from_text(std::string_view bytes, const std::string& base_dir,
+                                  std::string_view label) {
   ModelBounds out;
   std::string name = label.empty() ? std::string("glTF text") : std::string(label);
   std::string_view text = bytes, bin;
   if (bytes.substr(0, 4) == "glTF" && !gltf::split_glb(bytes, &text, &bin)) {
-    log_error("[Assets] " + name + ": a broken binary glTF");
+    log_error("[assets] " + name + ": a broken binary glTF");
     return out;
   }
   bool ok = false;
   Json doc = json_parse(text, &ok);
   if (!ok || !doc.is_object() || !json_find(json_get_object(doc, "asset"), "version")) {
-    log_error("[Assets] " + name + ": not a glTF document");
+    log_error("[assets] " + name + ": not a glTF document");
     return out;
   }
   out.ok = true;
@@ -237,7 +247,8 @@ ModelBounds gltf_bounds_from_text(std::string_view bytes, const std::string& bas
       int64_t mi = json_as_int(*m, -1);
       if (mi >= 0 && size_t(mi) < meshes.size()) {
         auto found = mesh_boxes.find(size_t(mi));
-        if (found == mesh_boxes.end()) found = mesh_boxes.emplace(size_t(mi), reader.mesh_box(size_t(mi))).first;
+        if (found == mesh_boxes.end())
+          found = mesh_boxes.emplace(size_t(mi), reader.mesh_box(size_t(mi))).first;
         ModelPartBounds part;
         part.name = json_get_string(node, "name");
         part.mesh = int(mi);
@@ -257,7 +268,7 @@ ModelBounds gltf_bounds_from_text(std::string_view bytes, const std::string& bas
 ModelBounds gltf_bounds(const std::string& file) {
   auto text = read_file(file);
   if (!text) {
-    log_error("[Assets] cannot read model " + file);
+    log_error("[assets] cannot read model " + file);
     return {};
   }
   return gltf_bounds_from_text(*text, path_dirname(file), file);

@@ -4,20 +4,20 @@
 // positions themselves are read only where a file leaves those out), carried through the node
 // transforms. Rule code measures a model's footprint with this (through a seam), headless:
 //
-//   auto file = resolve_resource(game_root, "assets/models/fern_02/fern_02_1k.gltf");  // asset_path.h
-//   ModelBounds b = file ? gltf_bounds(*file) : ModelBounds{};
-//   glm::vec3 size = b.parts.empty() ? glm::vec3(0) : b.parts[v % b.parts.size()].box.size();
+//   auto file = resolve_resource(game_root, "assets/models/fern_02/fern_02_1k.gltf");  //
+//   asset_path.h ModelBounds b = file ? gltf_bounds(*file) : ModelBounds{}; glm::vec3 size =
+//   b.parts.empty() ? glm::vec3(0) : b.parts[v % b.parts.size()].box.size();
 //
 // The parts line up with the mesh nodes ModelScene::mesh_nodes() lists after import, so a part
 // index is a variant index. Reading a file costs tens of microseconds; callers that ask often
 // keep the answer.
-#include "engine/core/aabb.h"
-#include "engine/core/math.h"
-
 #include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/aabb.h"
+#include "engine/core/math.h"
 
 namespace eng {
 
@@ -34,8 +34,8 @@ struct ModelPartBounds {
 };
 
 struct ModelBounds {
-  bool ok = false;                      // the file was read and is a glTF document
-  Box3 box;                             // every part's box together
+  bool ok = false;  // the file was read and is a glTF document
+  Box3 box;         // every part's box together
   // One entry per node with a mesh, depth first through the scene: a parent before its
   // children, siblings in order (the order the importer builds its mesh nodes in).
   std::vector<ModelPartBounds> parts;
@@ -48,9 +48,12 @@ struct ModelBounds {
 ModelBounds gltf_bounds(const std::string& file);
 // The same from a file's bytes (.gltf text or .glb); base_dir is where its relative buffer
 // files are.
-ModelBounds gltf_bounds_from_text(std::string_view bytes, const std::string& base_dir, std::string_view label = "");
+ModelBounds gltf_bounds_from_text(std::string_view bytes, const std::string& base_dir,
+                                  std::string_view label = "");
 // A .gltf document's text whose buffers, if any are needed, are embedded.
-inline ModelBounds gltf_bounds_from_json(std::string_view json_text) { return gltf_bounds_from_text(json_text, "."); }
+inline ModelBounds gltf_bounds_from_json(std::string_view json_text) {
+  return gltf_bounds_from_text(json_text, ".");
+}
 
 // A glTF node's local transform from its translation, rotation and scale: T * R * S.
 glm::mat4 gltf_node_matrix(const glm::vec3& t, const glm::quat& r, const glm::vec3& s);

@@ -1,7 +1,6 @@
-#include "engine/assets/model.h"
-
 #include "engine/assets/asset_path.h"
 #include "engine/assets/gltf_accessor.h"
+#include "engine/assets/model.h"
 #include "engine/core/files.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
@@ -26,9 +25,9 @@ namespace {
 
 // What the tinygltf callbacks share during one load.
 struct LoadContext {
-  std::string base;                              // the model's folder
-  std::string label;                             // for log lines
-  std::map<int, std::vector<uint8_t>> encoded;   // image index -> file bytes, decoded later
+  std::string base;                             // the model's folder
+  std::string label;                            // for log lines
+  std::map<int, std::vector<uint8_t>> encoded;  // image index -> file bytes, decoded later
   std::set<std::string> refused;
 };
 
@@ -46,7 +45,8 @@ bool inside_model_folder(const std::string& abs, LoadContext* ctx) {
   std::string rel = abs.substr(prefix.size());
   if (is_safe_resource_path(rel)) return true;
   if (ctx->refused.insert(rel).second)
-    log_error("[Assets] " + ctx->label + ": refused file \"" + rel + "\" outside the model's folder");
+    log_error("[assets] " + ctx->label + ": refused file \"" + rel +
+              "\" outside the model's folder");
   return false;
 }
 
@@ -55,9 +55,12 @@ bool fs_exists(const std::string& abs, void* user) {
   return inside_model_folder(abs, ctx) && file_exists(abs);
 }
 
-std::string fs_expand(const std::string& path, void*) { return path; }
+std::string fs_expand(const std::string& path, void*) {
+  return path;
+}
 
-bool fs_read(std::vector<unsigned char>* out, std::string* err, const std::string& abs, void* user) {
+bool fs_read(std::vector<unsigned char>* out, std::string* err, const std::string& abs,
+             void* user) {
   auto* ctx = static_cast<LoadContext*>(user);
   if (!inside_model_folder(abs, ctx)) return false;
   auto text = read_file(abs);
@@ -69,7 +72,9 @@ bool fs_read(std::vector<unsigned char>* out, std::string* err, const std::strin
   return true;
 }
 
-bool fs_write(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
+bool fs_write(std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
+  return false;
+}
 
 // Checks tinygltf leaves to the reader: images stored in buffer views must lie inside their
 // buffer's declared length (tinygltf checks the buffers themselves against that length).
@@ -98,7 +103,9 @@ float linear_to_srgb(float c) {
   c = glm::clamp(c, 0.0f, 1.0f);
   return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
 }
-glm::vec3 linear_to_srgb(glm::vec3 c) { return {linear_to_srgb(c.r), linear_to_srgb(c.g), linear_to_srgb(c.b)}; }
+glm::vec3 linear_to_srgb(glm::vec3 c) {
+  return {linear_to_srgb(c.r), linear_to_srgb(c.g), linear_to_srgb(c.b)};
+}
 
 // The mean of a picture's texels (a grid of at most 64 x 64 samples), in linear values when the
 // picture holds display colours.
@@ -119,7 +126,8 @@ glm::vec4 mean_texel(const Image& img, bool display_colours) {
 
 class Importer {
  public:
-  Importer(const tinygltf::Model& m, LoadContext& ctx, ModelScene& out) : m_(m), ctx_(ctx), out_(out) {}
+  Importer(const tinygltf::Model& m, LoadContext& ctx, ModelScene& out)
+      : _m(m), _ctx(ctx), _out(out) {}
 
   void run() {
     decode_images();
@@ -131,71 +139,75 @@ class Importer {
 
  private:
   void decode_images() {
-    images_.resize(m_.images.size());
-    for (size_t i = 0; i < m_.images.size(); ++i) {
-      auto it = ctx_.encoded.find(int(i));
-      if (it == ctx_.encoded.end()) {
+    _images.resize(_m.images.size());
+    for (size_t i = 0; i < _m.images.size(); ++i) {
+      auto it = _ctx.encoded.find(int(i));
+      if (it == _ctx.encoded.end()) {
         // A refused file was reported when it was refused.
-        if (!is_safe_resource_path(uri_decode(m_.images[i].uri))) continue;
-        log_error("[Assets] " + ctx_.label + ": image " + std::to_string(i) + " (" + m_.images[i].uri +
-                  ") is missing");
+        if (!is_safe_resource_path(uri_decode(_m.images[i].uri))) continue;
+        log_error("[assets] " + _ctx.label + ": image " + std::to_string(i) + " (" +
+                  _m.images[i].uri + ") is missing");
         continue;
       }
-      images_[i] = Image::load_from_memory(it->second.data(), it->second.size());
-      if (images_[i].empty())
-        log_error("[Assets] " + ctx_.label + ": image " + std::to_string(i) + " does not decode");
+      _images[i] = Image::load_from_memory(it->second.data(), it->second.size());
+      if (_images[i].empty())
+        log_error("[assets] " + _ctx.label + ": image " + std::to_string(i) + " does not decode");
       it->second.clear();
       it->second.shrink_to_fit();
     }
   }
 
   void build_textures() {
-    out_.textures.resize(m_.textures.size());
-    std::vector<int> uses(images_.size(), 0);
-    for (const auto& t : m_.textures)
-      if (t.source >= 0 && size_t(t.source) < images_.size()) ++uses[size_t(t.source)];
-    for (size_t i = 0; i < m_.textures.size(); ++i) {
-      const tinygltf::Texture& t = m_.textures[i];
-      if (t.source < 0 || size_t(t.source) >= images_.size() || images_[size_t(t.source)].empty()) continue;
+    _out.textures.resize(_m.textures.size());
+    std::vector<int> uses(_images.size(), 0);
+    for (const auto& t : _m.textures)
+      if (t.source >= 0 && size_t(t.source) < _images.size()) ++uses[size_t(t.source)];
+    for (size_t i = 0; i < _m.textures.size(); ++i) {
+      const tinygltf::Texture& t = _m.textures[i];
+      if (t.source < 0 || size_t(t.source) >= _images.size() || _images[size_t(t.source)].empty())
+        continue;
       TextureOptions opt;
-      if (t.sampler >= 0 && size_t(t.sampler) < m_.samplers.size()) {
-        const tinygltf::Sampler& s = m_.samplers[size_t(t.sampler)];
+      if (t.sampler >= 0 && size_t(t.sampler) < _m.samplers.size()) {
+        const tinygltf::Sampler& s = _m.samplers[size_t(t.sampler)];
         if (s.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST) opt.filter = TextureFilter::Nearest;
-        if (s.minFilter == TINYGLTF_TEXTURE_FILTER_NEAREST || s.minFilter == TINYGLTF_TEXTURE_FILTER_LINEAR)
+        if (s.minFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ||
+            s.minFilter == TINYGLTF_TEXTURE_FILTER_LINEAR)
           opt.mipmaps = false;
         if (s.wrapS == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE) opt.wrap = TextureWrap::Clamp;
         if (s.wrapS == TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT) opt.wrap = TextureWrap::Mirror;
       }
       // The last texture of an image takes its pixels; earlier ones take copies.
-      Image& img = images_[size_t(t.source)];
+      Image& img = _images[size_t(t.source)];
       if (--uses[size_t(t.source)] == 0)
-        out_.textures[i] = Texture::from_image(std::move(img), opt);
+        _out.textures[i] = Texture::from_image(std::move(img), opt);
       else
-        out_.textures[i] = Texture::from_image(img, opt);
+        _out.textures[i] = Texture::from_image(img, opt);
     }
   }
 
   TexturePtr texture(int index, int tex_coord) const {
-    if (index < 0 || size_t(index) >= out_.textures.size()) return nullptr;
+    if (index < 0 || size_t(index) >= _out.textures.size()) return nullptr;
     if (tex_coord != 0) return nullptr;  // only the first UV set is imported
-    return out_.textures[size_t(index)];
+    return _out.textures[size_t(index)];
   }
 
   void build_materials() {
-    for (const tinygltf::Material& src : m_.materials) {
+    for (const tinygltf::Material& src : _m.materials) {
       ModelMaterial mm;
       mm.name = src.name;
       auto mat = std::make_shared<StandardMaterial>();
       const auto& pbr = src.pbrMetallicRoughness;
       glm::vec4 base(1.0f);
-      for (int c = 0; c < 4 && size_t(c) < pbr.baseColorFactor.size(); ++c) base[c] = float(pbr.baseColorFactor[size_t(c)]);
+      for (int c = 0; c < 4 && size_t(c) < pbr.baseColorFactor.size(); ++c)
+        base[c] = float(pbr.baseColorFactor[size_t(c)]);
       mat->albedo = glm::vec4(linear_to_srgb(glm::vec3(base)), glm::clamp(base.a, 0.0f, 1.0f));
       mat->albedo_texture = texture(pbr.baseColorTexture.index, pbr.baseColorTexture.texCoord);
       mat->metallic = glm::clamp(float(pbr.metallicFactor), 0.0f, 1.0f);
       mat->roughness = glm::clamp(float(pbr.roughnessFactor), 0.0f, 1.0f);
       mat->normal_texture = texture(src.normalTexture.index, src.normalTexture.texCoord);
       mat->normal_scale = float(src.normalTexture.scale);
-      mm.metallic_roughness_texture = texture(pbr.metallicRoughnessTexture.index, pbr.metallicRoughnessTexture.texCoord);
+      mm.metallic_roughness_texture =
+          texture(pbr.metallicRoughnessTexture.index, pbr.metallicRoughnessTexture.texCoord);
       mm.occlusion_texture = texture(src.occlusionTexture.index, src.occlusionTexture.texCoord);
       mm.emissive_texture = texture(src.emissiveTexture.index, src.emissiveTexture.texCoord);
       // The standard material has no slot for these two textures: their mean values scale the
@@ -207,8 +219,10 @@ class Importer {
         mat->metallic *= mean.b;
       }
       glm::vec3 em(0.0f);
-      for (int c = 0; c < 3 && size_t(c) < src.emissiveFactor.size(); ++c) em[c] = float(src.emissiveFactor[size_t(c)]);
-      if (mm.emissive_texture) em *= glm::vec3(mean_texel(mm.emissive_texture->pending_image(), true));
+      for (int c = 0; c < 3 && size_t(c) < src.emissiveFactor.size(); ++c)
+        em[c] = float(src.emissiveFactor[size_t(c)]);
+      if (mm.emissive_texture)
+        em *= glm::vec3(mean_texel(mm.emissive_texture->pending_image(), true));
       if (glm::any(glm::greaterThan(em, glm::vec3(1e-4f)))) {
         mat->emission_on = true;
         mat->emission = linear_to_srgb(em);
@@ -226,7 +240,7 @@ class Importer {
       if (src.doubleSided) mat->cull = CullMode::Disabled;
       if (src.extensions.count("KHR_materials_unlit")) mat->unshaded = true;
       mm.material = std::move(mat);
-      out_.materials.push_back(std::move(mm));
+      _out.materials.push_back(std::move(mm));
     }
   }
 
@@ -235,13 +249,16 @@ class Importer {
   bool floats(int index, int components, std::vector<float>& out) const {
     gltf::AccessorView v;
     if (!view(index, v) || v.components != components || !gltf::read_floats(v, out)) return false;
-    const tinygltf::Accessor& a = m_.accessors[size_t(index)];
+    const tinygltf::Accessor& a = _m.accessors[size_t(index)];
     if (!a.sparse.isSparse) return true;
     gltf::AccessorView iv, vv;
     std::vector<uint32_t> at;
     std::vector<float> values;
-    if (a.sparse.count < 0 || a.sparse.indices.byteOffset < 0 || a.sparse.values.byteOffset < 0) return false;
-    if (!buffer_view(a.sparse.indices.bufferView, iv) || !buffer_view(a.sparse.values.bufferView, vv)) return false;
+    if (a.sparse.count < 0 || a.sparse.indices.byteOffset < 0 || a.sparse.values.byteOffset < 0)
+      return false;
+    if (!buffer_view(a.sparse.indices.bufferView, iv) ||
+        !buffer_view(a.sparse.values.bufferView, vv))
+      return false;
     iv.offset = size_t(a.sparse.indices.byteOffset);
     iv.component_type = a.sparse.indices.componentType;
     iv.components = 1;
@@ -257,14 +274,15 @@ class Importer {
     const size_t c = size_t(components);
     for (size_t k = 0; k < at.size(); ++k) {
       if (at[k] >= v.count) return false;
-      std::copy(values.begin() + long(k * c), values.begin() + long((k + 1) * c), out.begin() + long(at[k] * c));
+      std::copy(values.begin() + long(k * c), values.begin() + long((k + 1) * c),
+                out.begin() + long(at[k] * c));
     }
     return true;
   }
 
   bool view(int index, gltf::AccessorView& v) const {
-    if (index < 0 || size_t(index) >= m_.accessors.size()) return false;
-    const tinygltf::Accessor& a = m_.accessors[size_t(index)];
+    if (index < 0 || size_t(index) >= _m.accessors.size()) return false;
+    const tinygltf::Accessor& a = _m.accessors[size_t(index)];
     v.component_type = a.componentType;
     v.normalized = a.normalized;
     v.components = tinygltf::GetNumComponentsInType(uint32_t(a.type));
@@ -280,10 +298,10 @@ class Importer {
   }
 
   bool buffer_view(int index, gltf::AccessorView& v) const {
-    if (index < 0 || size_t(index) >= m_.bufferViews.size()) return false;
-    const tinygltf::BufferView& bv = m_.bufferViews[size_t(index)];
-    if (bv.buffer < 0 || size_t(bv.buffer) >= m_.buffers.size()) return false;
-    const tinygltf::Buffer& b = m_.buffers[size_t(bv.buffer)];
+    if (index < 0 || size_t(index) >= _m.bufferViews.size()) return false;
+    const tinygltf::BufferView& bv = _m.bufferViews[size_t(index)];
+    if (bv.buffer < 0 || size_t(bv.buffer) >= _m.buffers.size()) return false;
+    const tinygltf::Buffer& b = _m.buffers[size_t(bv.buffer)];
     v.buffer = b.data.data();
     v.buffer_size = b.data.size();
     v.view_offset = bv.byteOffset;
@@ -312,7 +330,8 @@ class Importer {
     }
     if (attr("TANGENT") >= 0 && floats(attr("TANGENT"), 4, f) && f.size() == n * 4) {
       s.tangents.resize(n);
-      for (size_t i = 0; i < n; ++i) s.tangents[i] = {f[i * 4], f[i * 4 + 1], f[i * 4 + 2], f[i * 4 + 3]};
+      for (size_t i = 0; i < n; ++i)
+        s.tangents[i] = {f[i * 4], f[i * 4 + 1], f[i * 4 + 2], f[i * 4 + 3]};
     }
     if (attr("TEXCOORD_0") >= 0 && floats(attr("TEXCOORD_0"), 2, f) && f.size() == n * 2) {
       s.uvs.resize(n);
@@ -324,12 +343,14 @@ class Importer {
       if (floats(attr("COLOR_0"), 4, f) && f.size() == n * 4) {
         s.colors.resize(n);
         for (size_t i = 0; i < n; ++i)
-          s.colors[i] = {std::pow(glm::clamp(f[i * 4], 0.0f, 1.0f), g), std::pow(glm::clamp(f[i * 4 + 1], 0.0f, 1.0f), g),
+          s.colors[i] = {std::pow(glm::clamp(f[i * 4], 0.0f, 1.0f), g),
+                         std::pow(glm::clamp(f[i * 4 + 1], 0.0f, 1.0f), g),
                          std::pow(glm::clamp(f[i * 4 + 2], 0.0f, 1.0f), g), f[i * 4 + 3]};
       } else if (floats(attr("COLOR_0"), 3, f) && f.size() == n * 3) {
         s.colors.resize(n);
         for (size_t i = 0; i < n; ++i)
-          s.colors[i] = {std::pow(glm::clamp(f[i * 3], 0.0f, 1.0f), g), std::pow(glm::clamp(f[i * 3 + 1], 0.0f, 1.0f), g),
+          s.colors[i] = {std::pow(glm::clamp(f[i * 3], 0.0f, 1.0f), g),
+                         std::pow(glm::clamp(f[i * 3 + 1], 0.0f, 1.0f), g),
                          std::pow(glm::clamp(f[i * 3 + 2], 0.0f, 1.0f), g), 1.0f};
       }
     }
@@ -337,7 +358,8 @@ class Importer {
     std::vector<uint32_t> idx;
     if (p.indices >= 0) {
       gltf::AccessorView v;
-      if (!view(p.indices, v) || m_.accessors[size_t(p.indices)].sparse.isSparse || !gltf::read_indices(v, idx)) {
+      if (!view(p.indices, v) || _m.accessors[size_t(p.indices)].sparse.isSparse ||
+          !gltf::read_indices(v, idx)) {
         *why = "unreadable indices";
         return false;
       }
@@ -353,7 +375,8 @@ class Importer {
     // To a plain triangle list, each triangle's corners turned from counter-clockwise to clockwise.
     std::vector<uint32_t>& tri = s.indices;
     if (p.mode == TINYGLTF_MODE_TRIANGLES || p.mode == -1) {
-      for (size_t i = 0; i + 2 < idx.size(); i += 3) tri.insert(tri.end(), {idx[i], idx[i + 2], idx[i + 1]});
+      for (size_t i = 0; i + 2 < idx.size(); i += 3)
+        tri.insert(tri.end(), {idx[i], idx[i + 2], idx[i + 1]});
     } else if (p.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
       for (size_t i = 0; i + 2 < idx.size(); ++i) {
         if (i % 2 == 0)
@@ -362,7 +385,8 @@ class Importer {
           tri.insert(tri.end(), {idx[i + 1], idx[i + 2], idx[i]});
       }
     } else if (p.mode == TINYGLTF_MODE_TRIANGLE_FAN) {
-      for (size_t i = 1; i + 1 < idx.size(); ++i) tri.insert(tri.end(), {idx[0], idx[i + 1], idx[i]});
+      for (size_t i = 1; i + 1 < idx.size(); ++i)
+        tri.insert(tri.end(), {idx[0], idx[i + 1], idx[i]});
     } else {
       *why = "points and lines are not drawn";
       return false;
@@ -384,27 +408,27 @@ class Importer {
   }
 
   void build_meshes() {
-    for (const tinygltf::Mesh& src : m_.meshes) {
+    for (const tinygltf::Mesh& src : _m.meshes) {
       auto mesh = std::make_shared<Mesh>();
       for (size_t pi = 0; pi < src.primitives.size(); ++pi) {
         const tinygltf::Primitive& p = src.primitives[pi];
         SurfaceArrays s;
         std::string why;
         if (!surface(p, s, &why)) {
-          log_error("[Assets] " + ctx_.label + ": mesh \"" + src.name + "\" primitive " + std::to_string(pi) +
-                    " left out: " + why);
+          log_error("[assets] " + _ctx.label + ": mesh \"" + src.name + "\" primitive " +
+                    std::to_string(pi) + " left out: " + why);
           continue;
         }
         MaterialPtr mat;
-        if (p.material >= 0 && size_t(p.material) < out_.materials.size()) {
-          auto& sm = out_.materials[size_t(p.material)].material;
+        if (p.material >= 0 && size_t(p.material) < _out.materials.size()) {
+          auto& sm = _out.materials[size_t(p.material)].material;
           if (!s.colors.empty()) sm->vertex_color_albedo = true;
           mat = sm;
         }
         mesh->add_surface(std::move(s), std::move(mat));
       }
-      out_.meshes.push_back(std::move(mesh));
-      out_.mesh_names.push_back(src.name);
+      _out.meshes.push_back(std::move(mesh));
+      _out.mesh_names.push_back(src.name);
     }
   }
 
@@ -427,34 +451,40 @@ class Importer {
     }
     glm::vec3 t(0.0f), s(1.0f);
     glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
-    if (src.translation.size() == 3) t = {float(src.translation[0]), float(src.translation[1]), float(src.translation[2])};
+    if (src.translation.size() == 3)
+      t = {float(src.translation[0]), float(src.translation[1]), float(src.translation[2])};
     if (src.scale.size() == 3) s = {float(src.scale[0]), float(src.scale[1]), float(src.scale[2])};
     if (src.rotation.size() == 4) {
-      q = glm::quat(float(src.rotation[3]), float(src.rotation[0]), float(src.rotation[1]), float(src.rotation[2]));
+      q = glm::quat(float(src.rotation[3]), float(src.rotation[0]), float(src.rotation[1]),
+                    float(src.rotation[2]));
       float len = glm::length(q);
       q = len > 1e-8f ? q / len : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     }
     n.position = t;
     n.rotation = euler_from_quat(q);
     n.scale = s;
-    n.local = glm::translate(glm::mat4(1.0f), t) * glm::mat4_cast(q) * glm::scale(glm::mat4(1.0f), s);
+    n.local =
+        glm::translate(glm::mat4(1.0f), t) * glm::mat4_cast(q) * glm::scale(glm::mat4(1.0f), s);
   }
 
   void build_nodes() {
     std::vector<int> roots;
-    if (!m_.scenes.empty()) {
-      int si = (m_.defaultScene >= 0 && size_t(m_.defaultScene) < m_.scenes.size()) ? m_.defaultScene : 0;
-      roots = m_.scenes[size_t(si)].nodes;
+    if (!_m.scenes.empty()) {
+      int si = (_m.defaultScene >= 0 && size_t(_m.defaultScene) < _m.scenes.size())
+                   ? _m.defaultScene
+                   : 0;
+      roots = _m.scenes[size_t(si)].nodes;
     } else {
-      std::vector<bool> is_child(m_.nodes.size(), false);
-      for (const auto& n : m_.nodes)
+      std::vector<bool> is_child(_m.nodes.size(), false);
+      for (const auto& n : _m.nodes)
         for (int c : n.children)
-          if (c >= 0 && size_t(c) < m_.nodes.size()) is_child[size_t(c)] = true;
-      for (size_t i = 0; i < m_.nodes.size(); ++i)
+          if (c >= 0 && size_t(c) < _m.nodes.size()) is_child[size_t(c)] = true;
+      for (size_t i = 0; i < _m.nodes.size(); ++i)
         if (!is_child[i]) roots.push_back(int(i));
     }
-    // Depth first; a node met a second time (a cycle or a shared child in a broken file) is skipped.
-    std::vector<bool> seen(m_.nodes.size(), false);
+    // Depth first; a node met a second time (a cycle or a shared child in a broken file) is
+    // skipped.
+    std::vector<bool> seen(_m.nodes.size(), false);
     struct Item {
       int src;
       int parent;
@@ -464,28 +494,29 @@ class Importer {
     while (!stack.empty()) {
       Item item = stack.back();
       stack.pop_back();
-      if (item.src < 0 || size_t(item.src) >= m_.nodes.size() || seen[size_t(item.src)]) continue;
+      if (item.src < 0 || size_t(item.src) >= _m.nodes.size() || seen[size_t(item.src)]) continue;
       seen[size_t(item.src)] = true;
-      const tinygltf::Node& src = m_.nodes[size_t(item.src)];
+      const tinygltf::Node& src = _m.nodes[size_t(item.src)];
       ModelNode n;
       n.name = src.name;
       n.parent = item.parent;
       set_pose(src, n);
-      if (src.mesh >= 0 && size_t(src.mesh) < out_.meshes.size()) n.mesh = src.mesh;
-      const int self = int(out_.nodes.size());
-      out_.nodes.push_back(std::move(n));
+      if (src.mesh >= 0 && size_t(src.mesh) < _out.meshes.size()) n.mesh = src.mesh;
+      const int self = int(_out.nodes.size());
+      _out.nodes.push_back(std::move(n));
       if (item.parent >= 0)
-        out_.nodes[size_t(item.parent)].children.push_back(self);
+        _out.nodes[size_t(item.parent)].children.push_back(self);
       else
-        out_.roots.push_back(self);
-      for (auto it = src.children.rbegin(); it != src.children.rend(); ++it) stack.push_back({*it, self});
+        _out.roots.push_back(self);
+      for (auto it = src.children.rbegin(); it != src.children.rend(); ++it)
+        stack.push_back({*it, self});
     }
   }
 
-  const tinygltf::Model& m_;
-  LoadContext& ctx_;
-  ModelScene& out_;
-  std::vector<Image> images_;
+  const tinygltf::Model& _m;
+  LoadContext& _ctx;
+  ModelScene& _out;
+  std::vector<Image> _images;
 };
 
 std::string one_line(std::string s) {
@@ -497,7 +528,8 @@ std::string one_line(std::string s) {
 
 }  // namespace
 
-std::shared_ptr<ModelScene> import_gltf_from_memory(std::string_view bytes, const std::string& base_dir,
+std::shared_ptr<ModelScene> import_gltf_from_memory(std::string_view bytes,
+                                                    const std::string& base_dir,
                                                     const std::string& label) {
   try {
     // Our own parse first: it is depth-limited (tinygltf's is not) and lets us check what
@@ -517,7 +549,7 @@ std::shared_ptr<ModelScene> import_gltf_from_memory(std::string_view bytes, cons
           image_views_fit(doc, &why);
       }
       if (!why.empty()) {
-        log_error("[Assets] cannot import " + label + ": " + why);
+        log_error("[assets] cannot import " + label + ": " + why);
         return nullptr;
       }
     }
@@ -534,11 +566,14 @@ std::shared_ptr<ModelScene> import_gltf_from_memory(std::string_view bytes, cons
     std::string err, warn;
     const bool loaded =
         bytes.size() <= 0xffffffffu &&
-        (glb ? loader.LoadBinaryFromMemory(&model, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
+        (glb ? loader.LoadBinaryFromMemory(&model, &err, &warn,
+                                           reinterpret_cast<const unsigned char*>(bytes.data()),
                                            unsigned(bytes.size()), ctx.base)
-             : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), unsigned(bytes.size()), ctx.base));
+             : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), unsigned(bytes.size()),
+                                          ctx.base));
     if (!loaded) {
-      log_error("[Assets] cannot import " + label + ": " + one_line(err.empty() ? "not a glTF document" : err));
+      log_error("[assets] cannot import " + label + ": " +
+                one_line(err.empty() ? "not a glTF document" : err));
       return nullptr;
     }
     auto scene = std::make_shared<ModelScene>();
@@ -546,9 +581,9 @@ std::shared_ptr<ModelScene> import_gltf_from_memory(std::string_view bytes, cons
     Importer(model, ctx, *scene).run();
     return scene;
   } catch (const std::exception& e) {
-    log_error("[Assets] cannot import " + label + ": " + one_line(e.what()));
+    log_error("[assets] cannot import " + label + ": " + one_line(e.what()));
   } catch (...) {
-    log_error("[Assets] cannot import " + label);
+    log_error("[assets] cannot import " + label);
   }
   return nullptr;
 }
@@ -556,7 +591,7 @@ std::shared_ptr<ModelScene> import_gltf_from_memory(std::string_view bytes, cons
 std::shared_ptr<ModelScene> import_gltf(const std::string& file) {
   auto text = read_file(file);
   if (!text) {
-    log_error("[Assets] cannot import " + file + ": no such file");
+    log_error("[assets] cannot import " + file + ": no such file");
     return nullptr;
   }
   return import_gltf_from_memory(*text, path_dirname(file), file);

@@ -1,8 +1,8 @@
 #include "engine/assets/model.h"
 
-#include "engine/render/nodes.h"
-
 #include <cmath>
+
+#include "engine/render/nodes.h"
 
 namespace eng {
 
@@ -25,7 +25,8 @@ glm::vec3 euler_from_quat(const glm::quat& q) {
 
 glm::mat4 ModelScene::node_transform(int i) const {
   glm::mat4 m(1.0f);
-  for (int n = i, guard = 0; n >= 0 && size_t(n) < nodes.size() && guard <= int(nodes.size()); ++guard) {
+  for (int n = i, guard = 0; n >= 0 && size_t(n) < nodes.size() && guard <= int(nodes.size());
+       ++guard) {
     m = nodes[size_t(n)].local * m;
     n = nodes[size_t(n)].parent;
   }

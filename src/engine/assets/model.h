@@ -2,28 +2,28 @@
 // An imported model: its node hierarchy, meshes (one surface per glTF primitive) and materials.
 // A model is parsed once and instantiated any number of times; the copies share its meshes,
 // materials and textures.
-#include "engine/render/material.h"
-#include "engine/render/mesh.h"
-#include "engine/render/texture.h"
-#include "engine/scene/node3d.h"
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+#include "engine/scene/node3d.h"
+
 namespace eng {
 
 struct ModelNode {
   std::string name;
-  int parent = -1;              // index into ModelScene::nodes; -1 for a root
-  std::vector<int> children;    // in file order
-  glm::mat4 local{1.0f};        // as authored (a matrix, or translation * rotation * scale)
+  int parent = -1;            // index into ModelScene::nodes; -1 for a root
+  std::vector<int> children;  // in file order
+  glm::mat4 local{1.0f};      // as authored (a matrix, or translation * rotation * scale)
   // The same transform in the form a Node3D takes (a matrix with shear loses the shear).
   glm::vec3 position{0.0f};
-  glm::vec3 rotation{0.0f};     // Euler angles: x pitch, y yaw, z roll
+  glm::vec3 rotation{0.0f};  // Euler angles: x pitch, y yaw, z roll
   glm::vec3 scale{1.0f};
-  int mesh = -1;                // index into ModelScene::meshes
+  int mesh = -1;  // index into ModelScene::meshes
 };
 
 // A glTF material as imported. The standard material carries what the renderer draws; the
@@ -37,7 +37,7 @@ struct ModelMaterial {
 };
 
 struct ModelScene {
-  std::string path;                 // where it was loaded from
+  std::string path;  // where it was loaded from
   // Depth first through the scene: parents before children, siblings in file order.
   std::vector<ModelNode> nodes;
   std::vector<int> roots;
@@ -75,11 +75,13 @@ glm::vec3 euler_from_quat(const glm::quat& q);
 // triangle's winding is turned around on import. Colours are converted from glTF's linear values
 // to the display colours materials take.
 //
-// import_gltf: nullptr (and one log line) when the file is missing or is not a usable glTF document.
+// import_gltf: nullptr (and one log line) when the file is missing or is not a usable glTF
+// document.
 std::shared_ptr<ModelScene> import_gltf(const std::string& file);
 // The same from a file's bytes (.gltf text or .glb); base_dir is where its relative files are;
 // label names it in log lines and becomes the scene's path.
-std::shared_ptr<ModelScene> import_gltf_from_memory(std::string_view bytes, const std::string& base_dir,
+std::shared_ptr<ModelScene> import_gltf_from_memory(std::string_view bytes,
+                                                    const std::string& base_dir,
                                                     const std::string& label);
 
 }  // namespace eng

@@ -1,13 +1,5 @@
 #include "engine/assets/resource_loader.h"
 
-#include "engine/assets/asset_path.h"
-#include "engine/assets/model.h"
-#include "engine/core/files.h"
-#include "engine/core/log.h"
-#include "engine/render/gl_context.h"
-#include "engine/render/image.h"
-#include "engine/core/res_path.h"
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +10,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets/asset_path.h"
+#include "engine/assets/model.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/core/res_path.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/image.h"
+
 namespace eng {
 
 namespace {
@@ -25,10 +25,13 @@ namespace {
 enum class Kind { None, Model, Picture, Panorama };
 
 Kind kind_of(const std::string& path) {
-  std::string ext = path.substr(path.find_last_of('.') == std::string::npos ? path.size() : path.find_last_of('.'));
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::string ext = path.substr(
+      path.find_last_of('.') == std::string::npos ? path.size() : path.find_last_of('.'));
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   if (ext == ".gltf" || ext == ".glb") return Kind::Model;
-  if (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".tga" || ext == ".bmp") return Kind::Picture;
+  if (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".tga" || ext == ".bmp")
+    return Kind::Picture;
   if (ext == ".hdr") return Kind::Panorama;
   return Kind::None;
 }
@@ -42,10 +45,14 @@ struct Result {
 
 const char* kind_name(Kind k) {
   switch (k) {
-    case Kind::Model: return "model";
-    case Kind::Picture: return "picture";
-    case Kind::Panorama: return "panorama";
-    default: return "resource";
+    case Kind::Model:
+      return "model";
+    case Kind::Picture:
+      return "picture";
+    case Kind::Panorama:
+      return "panorama";
+    default:
+      return "resource";
   }
 }
 
@@ -166,7 +173,8 @@ struct ResourceLoader::Impl {
       Upload& u = uploads.front();
       while (!u.pending.empty()) {
         if (budgeted && any &&
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() >= budget_ms)
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count() >= budget_ms)
           return;
         if (gl_ready()) u.pending.back()->gl_id();
         u.pending.pop_back();
@@ -202,7 +210,8 @@ struct ResourceLoader::Impl {
       return true;
     }
     auto in_done = [&] {
-      return std::find_if(done.begin(), done.end(), [&](const Done& d) { return d.key == key; }) != done.end();
+      return std::find_if(done.begin(), done.end(), [&](const Done& d) { return d.key == key; }) !=
+             done.end();
     };
     if (!running.count(key) && !in_done()) return false;
     done_cv.wait(lock, [&] { return in_done(); });
@@ -222,19 +231,20 @@ struct ResourceLoader::Impl {
     auto key = normalize_resource_path(path);
     if (!key) return {};
     if (kind_of(*key) != want) {
-      log_error("[Assets] " + *key + " is not a " + kind_name(want));
+      log_error("[assets] " + *key + " is not a " + kind_name(want));
       return {};
     }
     auto found = entries.find(*key);
     if (found != entries.end()) {
       if (found->second.status == LoadStatus::Loaded || found->second.status == LoadStatus::Failed)
         return found->second.result;
-      if (found->second.status == LoadStatus::Loading && finish_key(*key)) return entries[*key].result;
+      if (found->second.status == LoadStatus::Loading && finish_key(*key))
+        return entries[*key].result;
     }
     std::string file = path_join(resource_root(), *key);
     Entry& e = entries[*key];
     if (!file_exists(file)) {
-      log_error("[Assets] no such resource: " + *key);
+      log_error("[assets] no such resource: " + *key);
       e.status = LoadStatus::Failed;
       return {};
     }
@@ -249,19 +259,19 @@ ResourceLoader& ResourceLoader::get() {
   return loader;
 }
 
-ResourceLoader::ResourceLoader(int threads) : impl_(std::make_unique<Impl>()) {
+ResourceLoader::ResourceLoader(int threads) : _impl(std::make_unique<Impl>()) {
   if (threads <= 0) threads = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 4);
-  impl_->thread_count = threads;
+  _impl->thread_count = threads;
 }
 
 ResourceLoader::~ResourceLoader() {
   {
-    std::lock_guard<std::mutex> lock(impl_->mu);
-    impl_->stop = true;
-    impl_->queue.clear();
+    std::lock_guard<std::mutex> lock(_impl->mu);
+    _impl->stop = true;
+    _impl->queue.clear();
   }
-  impl_->work_cv.notify_all();
-  for (auto& t : impl_->threads) t.join();
+  _impl->work_cv.notify_all();
+  for (auto& t : _impl->threads) t.join();
 }
 
 std::string ResourceLoader::file_of(std::string_view path) {
@@ -271,21 +281,25 @@ std::string ResourceLoader::file_of(std::string_view path) {
 bool ResourceLoader::exists(std::string_view path) const {
   auto key = normalize_resource_path(path);
   if (!key) return false;
-  auto it = impl_->entries.find(*key);
-  if (it != impl_->entries.end() && it->second.status == LoadStatus::Loaded) return true;
+  auto it = _impl->entries.find(*key);
+  if (it != _impl->entries.end() && it->second.status == LoadStatus::Loaded) return true;
   return file_exists(path_join(resource_root(), *key));
 }
 
-bool ResourceLoader::is_cached(std::string_view path) const { return status(path) == LoadStatus::Loaded; }
+bool ResourceLoader::is_cached(std::string_view path) const {
+  return status(path) == LoadStatus::Loaded;
+}
 
-ModelPtr ResourceLoader::model(std::string_view path) { return impl_->get(path, Kind::Model).model; }
+ModelPtr ResourceLoader::model(std::string_view path) {
+  return _impl->get(path, Kind::Model).model;
+}
 
 TexturePtr ResourceLoader::texture(std::string_view path, const TextureOptions& opt) {
-  return impl_->get(path, Kind::Picture, opt).texture;
+  return _impl->get(path, Kind::Picture, opt).texture;
 }
 
 std::shared_ptr<ImageF> ResourceLoader::panorama(std::string_view path) {
-  return impl_->get(path, Kind::Panorama).panorama;
+  return _impl->get(path, Kind::Panorama).panorama;
 }
 
 bool ResourceLoader::request(std::string_view path) {
@@ -293,57 +307,61 @@ bool ResourceLoader::request(std::string_view path) {
   if (!key) return false;
   const Kind kind = kind_of(*key);
   if (kind == Kind::None) {
-    log_error("[Assets] cannot load " + *key + " in the background: not a model, picture or panorama");
+    log_error("[assets] cannot load " + *key +
+              " in the background: not a model, picture or panorama");
     return false;
   }
-  auto it = impl_->entries.find(*key);
-  if (it != impl_->entries.end()) {
-    if (it->second.status == LoadStatus::Loading || it->second.status == LoadStatus::Loaded) return true;
+  auto it = _impl->entries.find(*key);
+  if (it != _impl->entries.end()) {
+    if (it->second.status == LoadStatus::Loading || it->second.status == LoadStatus::Loaded)
+      return true;
     if (it->second.status == LoadStatus::Failed) return false;
   }
   std::string file = path_join(resource_root(), *key);
   if (!file_exists(file)) return false;
-  impl_->entries[*key].status = LoadStatus::Loading;
+  _impl->entries[*key].status = LoadStatus::Loading;
   {
-    std::lock_guard<std::mutex> lock(impl_->mu);
-    impl_->start_threads();
-    impl_->queue.push_back({*key, file, kind, impl_->generation});
+    std::lock_guard<std::mutex> lock(_impl->mu);
+    _impl->start_threads();
+    _impl->queue.push_back({*key, file, kind, _impl->generation});
   }
-  impl_->work_cv.notify_one();
+  _impl->work_cv.notify_one();
   return true;
 }
 
 LoadStatus ResourceLoader::status(std::string_view path) const {
   auto key = normalize_resource_path_quiet(path);
   if (!key) return LoadStatus::NotRequested;
-  auto it = impl_->entries.find(*key);
-  return it == impl_->entries.end() ? LoadStatus::NotRequested : it->second.status;
+  auto it = _impl->entries.find(*key);
+  return it == _impl->entries.end() ? LoadStatus::NotRequested : it->second.status;
 }
 
 void ResourceLoader::finish(bool budgeted) {
-  impl_->collect();
-  impl_->upload(budgeted, upload_budget_ms_);
+  _impl->collect();
+  _impl->upload(budgeted, _upload_budget_ms);
 }
 
-void ResourceLoader::poll() { finish(true); }
+void ResourceLoader::poll() {
+  finish(true);
+}
 
 void ResourceLoader::wait_idle() {
   {
-    std::unique_lock<std::mutex> lock(impl_->mu);
-    impl_->done_cv.wait(lock, [this] { return impl_->queue.empty() && impl_->running.empty(); });
+    std::unique_lock<std::mutex> lock(_impl->mu);
+    _impl->done_cv.wait(lock, [this] { return _impl->queue.empty() && _impl->running.empty(); });
   }
   finish(false);
 }
 
 void ResourceLoader::clear() {
   {
-    std::lock_guard<std::mutex> lock(impl_->mu);
-    impl_->queue.clear();
-    impl_->done.clear();
-    ++impl_->generation;
+    std::lock_guard<std::mutex> lock(_impl->mu);
+    _impl->queue.clear();
+    _impl->done.clear();
+    ++_impl->generation;
   }
-  impl_->entries.clear();
-  impl_->uploads.clear();
+  _impl->entries.clear();
+  _impl->uploads.clear();
 }
 
 }  // namespace eng

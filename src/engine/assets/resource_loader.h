@@ -12,14 +12,14 @@
 // instantiates them from the cache.
 //
 // Every member is for the main thread; only the loads themselves run elsewhere.
-#include "engine/assets/model.h"
-#include "engine/render/image.h"
-#include "engine/render/texture.h"
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/assets/model.h"
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
 
 namespace eng {
 
@@ -60,7 +60,7 @@ class ResourceLoader {
 
   // Queues a background load. False, and nothing queued, when the path is refused, names no
   // file, is of no kind above, or failed before; true when queued, loading or loaded.
-  bool request(std::string_view path);
+  [[nodiscard]] bool request(std::string_view path);
   LoadStatus status(std::string_view path) const;
   // Main loop, once a frame: finishes background loads.
   void poll();
@@ -70,13 +70,13 @@ class ResourceLoader {
   void clear();
 
   // Most time poll() spends uploading textures in one call (at least one texture per call).
-  void set_upload_budget_ms(double ms) { upload_budget_ms_ = ms; }
+  void set_upload_budget_ms(double ms) { _upload_budget_ms = ms; }
 
   struct Impl;
 
  private:
-  std::unique_ptr<Impl> impl_;
-  double upload_budget_ms_ = 4.0;
+  std::unique_ptr<Impl> _impl;
+  double _upload_budget_ms = 4.0;
   void finish(bool budgeted);
 };
 

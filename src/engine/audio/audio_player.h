@@ -28,7 +28,7 @@ class AudioPlayer {
 
   void set_volume_db(float db);  // cancels a running fade
   float volume_db() const;
-  void set_pitch(float pitch);   // clamped to [0.01, 16]
+  void set_pitch(float pitch);  // clamped to [0.01, 16]
   float pitch() const;
   void set_loop(bool loop);
   bool loop() const;

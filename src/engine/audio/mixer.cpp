@@ -158,7 +158,8 @@ bool Mixer::open_device() {
   want.samples = 1024;
   want.callback = &Mixer::_callback;
   want.userdata = this;
-  const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  const SDL_AudioDeviceID dev =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (dev == 0) {
     log_error(std::string("[audio] cannot open the audio device: ") + SDL_GetError());
     if (_sdl_audio_inited) {
@@ -200,7 +201,9 @@ SoundRef Mixer::load(const std::string& path) {
   return s;
 }
 
-void Mixer::clear_cache() { _cache.clear(); }
+void Mixer::clear_cache() {
+  _cache.clear();
+}
 
 int Mixer::_find_bus(std::string_view name) const {
   for (size_t i = 0; i < _buses.size(); ++i)
@@ -384,7 +387,8 @@ void Mixer::mix(float* out, int frames) {
     const float gain = db_to_linear(p._db) * _bus_gains[static_cast<size_t>(p._bus)];
     _mix_voice(p, gain, out, frames);
   }
-  for (size_t i = 0; i < 2 * static_cast<size_t>(frames); ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  for (size_t i = 0; i < 2 * static_cast<size_t>(frames); ++i)
+    out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 }  // namespace eng

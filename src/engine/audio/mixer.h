@@ -68,7 +68,8 @@ class Mixer {
   // Stops and forgets a player (it stays usable as a silent object).
   void remove_player(const std::shared_ptr<AudioPlayer>& player);
   // A voice of its own that is dropped once the sound ends; null sound: nothing plays.
-  void play_oneshot(SoundRef sound, std::string_view bus = "SFX", float db = 0.0f, float pitch = 1.0f);
+  void play_oneshot(SoundRef sound, std::string_view bus = "SFX", float db = 0.0f,
+                    float pitch = 1.0f);
   void stop_all();
   size_t voice_count() const;
 

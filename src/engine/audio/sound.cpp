@@ -25,7 +25,8 @@ SoundRef decode(SDL_RWops* rw, const std::string& label) {
     return nullptr;
   }
   SDL_AudioCVT cvt{};
-  const int built = SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_F32SYS, 2, wav_format.freq);
+  const int built = SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq,
+                                      AUDIO_F32SYS, 2, wav_format.freq);
   if (built < 0 || wav_format.freq <= 0) {
     SDL_FreeWAV(buf);
     log_error("[audio] unsupported sound format " + label);

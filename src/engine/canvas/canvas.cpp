@@ -24,7 +24,8 @@ std::vector<CanvasLayer*> Canvas::layers() const {
     auto l = e.layer.lock();
     sorted.push_back({{l->order, e.serial}, l.get()});
   }
-  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<CanvasLayer*> out;
   for (auto& s : sorted) out.push_back(s.second);
   return out;

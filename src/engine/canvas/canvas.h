@@ -2,10 +2,9 @@
 // as the window's aspect gives; one unit is pixel_scale() pixels.
 #pragma once
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/canvas/draw_list.h"
 
@@ -45,7 +44,10 @@ class Canvas {
   glm::ivec2 _pixels{1280, 720};
   glm::vec2 _size{1280.0f, 720.0f};
   float _scale = 1.0f;
-  struct Entry { std::weak_ptr<CanvasLayer> layer; int serial; };
+  struct Entry {
+    std::weak_ptr<CanvasLayer> layer;
+    int serial;
+  };
   mutable std::vector<Entry> _layers;
   int _serial = 0;
 };

@@ -2,18 +2,26 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "engine/core/log.h"
 
 namespace eng {
 namespace {
 uint64_t g_next_image_id = 1;
 }  // namespace
 
-CanvasImage::CanvasImage(int width, int height, Format format) { create(width, height, format); }
+// A size out of range leaves the image empty; create() says why.
+CanvasImage::CanvasImage(int width, int height, Format format) {
+  (void)create(width, height, format);
+}
 
 CanvasImage::~CanvasImage() = default;
 
 bool CanvasImage::create(int width, int height, Format format) {
-  if (width < 1 || height < 1 || width > 8192 || height > 8192) return false;
+  REFUSE_IF(width < 1 || height < 1 || width > 8192 || height > 8192, false,
+            "[canvas] an image of " + std::to_string(width) + "x" + std::to_string(height) +
+                " is out of range (1 to 8192 a side)");
   _width = width;
   _height = height;
   _format = format;
@@ -56,8 +64,8 @@ void CanvasImage::_touch(int x0, int y0, int x1, int y1) {
   if (_changed.x >= _changed.z || _changed.y >= _changed.w) {
     _changed = glm::ivec4(x0, y0, x1, y1);
   } else {
-    _changed = glm::ivec4(std::min(_changed.x, x0), std::min(_changed.y, y0), std::max(_changed.z, x1),
-                          std::max(_changed.w, y1));
+    _changed = glm::ivec4(std::min(_changed.x, x0), std::min(_changed.y, y0),
+                          std::max(_changed.z, x1), std::max(_changed.w, y1));
   }
 }
 

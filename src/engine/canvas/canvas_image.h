@@ -3,9 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/canvas/geometry.h"
 
@@ -24,7 +23,7 @@ class CanvasImage {
   CanvasImage& operator=(const CanvasImage&) = delete;
 
   // Allocates cleared pixels (transparent). Returns false for sizes outside 1..8192.
-  bool create(int width, int height, Format format);
+  [[nodiscard]] bool create(int width, int height, Format format);
 
   int width() const { return _width; }
   int height() const { return _height; }
@@ -68,16 +67,26 @@ class CanvasImage {
 struct TexRef {
   unsigned gl_id = 0;
   const CanvasImage* image = nullptr;
-  int width = 0, height = 0;  // in pixels, for source rectangles
-  bool flip_y = false;        // true for render-target colour buffers (bottom row first)
-  bool premultiplied = false; // colours already multiplied by alpha (pictures the canvas drew)
+  int width = 0, height = 0;   // in pixels, for source rectangles
+  bool flip_y = false;         // true for render-target colour buffers (bottom row first)
+  bool premultiplied = false;  // colours already multiplied by alpha (pictures the canvas drew)
 
   TexRef() = default;
   static TexRef gl(unsigned id, int w, int h, bool flipped = false, bool premul = false) {
-    TexRef t; t.gl_id = id; t.width = w; t.height = h; t.flip_y = flipped; t.premultiplied = premul; return t;
+    TexRef t;
+    t.gl_id = id;
+    t.width = w;
+    t.height = h;
+    t.flip_y = flipped;
+    t.premultiplied = premul;
+    return t;
   }
   static TexRef of(const CanvasImage& img) {
-    TexRef t; t.image = &img; t.width = img.width(); t.height = img.height(); return t;
+    TexRef t;
+    t.image = &img;
+    t.width = img.width();
+    t.height = img.height();
+    return t;
   }
   bool valid() const { return (gl_id != 0 || image != nullptr) && width > 0 && height > 0; }
   bool same(const TexRef& o) const {

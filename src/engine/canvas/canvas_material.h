@@ -15,12 +15,11 @@
 // by the draw colour's alpha (the opacity of whatever draws it).
 #pragma once
 
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <variant>
-
-#include <glm/glm.hpp>
 
 #include "engine/canvas/canvas_image.h"
 

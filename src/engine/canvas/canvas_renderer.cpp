@@ -8,8 +8,8 @@
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
-#include "engine/render/gl.h"
 #include "engine/core/res_path.h"
+#include "engine/render/gl.h"
 #include "engine/render/shader.h"
 
 namespace eng {
@@ -32,13 +32,15 @@ struct Program {
     id = shader->id();
     target = shader->location("u_target");
     scale = shader->location("u_scale");
-    for (int i = 0; i < CANVAS_TEXTURE_SLOTS; ++i) tex[i] = shader->location("u_tex" + std::to_string(i));
+    for (int i = 0; i < CANVAS_TEXTURE_SLOTS; ++i)
+      tex[i] = shader->location("u_tex" + std::to_string(i));
     tex_premul = shader->location("u_tex_premul");
     clip_mode = shader->location("u_clip_mode");
     clip_xf = shader->location("u_clip_xf");
     clip_rect = shader->location("u_clip_rect");
     clip_radii = shader->location("u_clip_radii");
-    for (int i = 0; i < 4; ++i) backdrop_levels[i] = shader->location("u_backdrop" + std::to_string(i));
+    for (int i = 0; i < 4; ++i)
+      backdrop_levels[i] = shader->location("u_backdrop" + std::to_string(i));
     backdrop_size = shader->location("u_backdrop_size");
     return true;
   }
@@ -77,8 +79,8 @@ struct CanvasRenderer::Impl {
   std::shared_ptr<ShaderProgram> blur;
   GLint blur_src = -1, blur_texel = -1, blur_dir = -1;
   GLuint blit_vao = 0;
-  Level copy;                // full size
-  Level levels[3], temps[3]; // blurred levels and their scratch buffers
+  Level copy;                 // full size
+  Level levels[3], temps[3];  // blurred levels and their scratch buffers
 
   // Per render
   CanvasTarget target;
@@ -162,8 +164,8 @@ struct CanvasRenderer::Impl {
       glPixelStorei(GL_UNPACK_ROW_LENGTH, img.width());
       glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x);
       glPixelStorei(GL_UNPACK_SKIP_ROWS, r.y);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.z - r.x, r.w - r.y, alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
-                      img.data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.z - r.x, r.w - r.y, alpha ? GL_RED : GL_RGBA,
+                      GL_UNSIGNED_BYTE, img.data());
       glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
       glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
       glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
@@ -174,7 +176,8 @@ struct CanvasRenderer::Impl {
       return it.id;
     }
     bool mips = img.mipmaps;
-    GLint min = img.linear ? (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+    GLint min = img.linear ? (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
+                           : (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
     gl_clamped_sampling(min, img.linear ? GL_LINEAR : GL_NEAREST);
     if (mips) glGenerateMipmap(GL_TEXTURE_2D);
     return it.id;
@@ -183,7 +186,9 @@ struct CanvasRenderer::Impl {
   Program* material_program(const CanvasMaterial& m) {
     // Programs from files are known by name; inline ones by their text too, so two of the
     // same name never share a program.
-    const std::string key = m.inline_source().empty() ? m.program() : "inline:" + m.program() + "\n" + m.inline_source();
+    const std::string key = m.inline_source().empty()
+                                ? m.program()
+                                : "inline:" + m.program() + "\n" + m.inline_source();
     auto it = materials.find(key);
     if (it != materials.end()) return it->second.id ? &it->second : nullptr;
     Program& p = materials[key];
@@ -195,19 +200,21 @@ struct CanvasRenderer::Impl {
     if (body.empty()) {
       auto src = read_file(resource_path("shaders/" + file));
       if (!src) {
-        log_error("[Canvas] material program not found: shaders/" + file);
+        log_error("[canvas] material program not found: shaders/" + file);
         return nullptr;
       }
       body = *src;
     }
     // Includes resolve against shaders/, whatever folder the material's own file is in.
-    std::string name = file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
+    std::string name =
+        file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
     ShaderSource fs = preprocess_shader("#include \"canvas_material.glsl\"\n" + body, name);
     if (!fs.ok) {
-      log_error("[Canvas] material " + m.program() + ": " + fs.error);
+      log_error("[canvas] material " + m.program() + ": " + fs.error);
       return nullptr;
     }
-    if (!p.adopt(ShaderProgram::build("canvas material " + m.program(), vert_src, fs))) return nullptr;
+    if (!p.adopt(ShaderProgram::build("canvas material " + m.program(), vert_src, fs)))
+      return nullptr;
     // Whether the material looks behind itself, through its own text and what it includes.
     p.backdrop = preprocess_shader(body, name).text.find("backdrop") != std::string::npos;
     return &p;
@@ -298,7 +305,8 @@ struct CanvasRenderer::Impl {
       glUniformMatrix3fv(p.clip_xf, 1, GL_FALSE, m);
       glm::vec2 ctr = c.local_rect.center(), half = c.local_rect.size * 0.5f;
       glUniform4f(p.clip_rect, ctr.x, ctr.y, half.x, half.y);
-      glUniform4f(p.clip_radii, c.radii.top_left, c.radii.top_right, c.radii.bottom_right, c.radii.bottom_left);
+      glUniform4f(p.clip_radii, c.radii.top_left, c.radii.top_right, c.radii.bottom_right,
+                  c.radii.bottom_left);
     }
   }
 
@@ -310,11 +318,16 @@ struct CanvasRenderer::Impl {
       std::visit(
           [&](const auto& v) {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, float>) glUniform1f(loc, v);
-            else if constexpr (std::is_same_v<T, glm::vec2>) glUniform2f(loc, v.x, v.y);
-            else if constexpr (std::is_same_v<T, glm::vec3>) glUniform3f(loc, v.x, v.y, v.z);
-            else if constexpr (std::is_same_v<T, glm::vec4>) glUniform4f(loc, v.x, v.y, v.z, v.w);
-            else if constexpr (std::is_same_v<T, int>) glUniform1i(loc, v);
+            if constexpr (std::is_same_v<T, float>)
+              glUniform1f(loc, v);
+            else if constexpr (std::is_same_v<T, glm::vec2>)
+              glUniform2f(loc, v.x, v.y);
+            else if constexpr (std::is_same_v<T, glm::vec3>)
+              glUniform3f(loc, v.x, v.y, v.z);
+            else if constexpr (std::is_same_v<T, glm::vec4>)
+              glUniform4f(loc, v.x, v.y, v.z, v.w);
+            else if constexpr (std::is_same_v<T, int>)
+              glUniform1i(loc, v);
             else if constexpr (std::is_same_v<T, TexRef>) {
               if (unit < 16) {
                 glActiveTexture(GLenum(GL_TEXTURE0 + unit));
@@ -332,11 +345,11 @@ struct CanvasRenderer::Impl {
     if (list.empty()) return;
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices().size() * sizeof(CanvasVertex)), list.vertices().data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices().size() * sizeof(CanvasVertex)),
+                 list.vertices().data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices().size() * sizeof(uint32_t)), list.indices().data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices().size() * sizeof(uint32_t)),
+                 list.indices().data(), GL_STREAM_DRAW);
     stats.vertices += int(list.vertices().size());
     Program* current = nullptr;
     for (const DrawCommand& cmd : list.commands()) {
@@ -423,11 +436,12 @@ bool CanvasRenderer::init() {
   m.vert_src = load_shader_source("canvas_main.vert");
   ShaderSource fs = load_shader_source("canvas_main.frag");
   if (!m.vert_src.ok || !fs.ok) {
-    log_error("[Canvas] shaders missing: " + m.vert_src.error + " " + fs.error);
+    log_error("[canvas] shaders missing: " + m.vert_src.error + " " + fs.error);
     return false;
   }
   if (!m.main.adopt(ShaderProgram::build("canvas_main", m.vert_src, fs))) return false;
-  ShaderSource blur_vs = load_shader_source("canvas_blur.vert"), blur_fs = load_shader_source("canvas_blur.frag");
+  ShaderSource blur_vs = load_shader_source("canvas_blur.vert"),
+               blur_fs = load_shader_source("canvas_blur.frag");
   m.blur = ShaderProgram::build("canvas_blur", blur_vs, blur_fs);
   if (!m.blur) return false;
   m.blur_src = m.blur->location("u_src");
@@ -464,13 +478,17 @@ bool CanvasRenderer::init() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   m.ready = glGetError() == GL_NO_ERROR;
-  if (!m.ready) log_error("[Canvas] GL set-up failed");
+  if (!m.ready) log_error("[canvas] GL set-up failed");
   return m.ready;
 }
 
-bool CanvasRenderer::ready() const { return _impl->ready; }
+bool CanvasRenderer::ready() const {
+  return _impl->ready;
+}
 
-void CanvasRenderer::context_lost() { _impl->forget(); }
+void CanvasRenderer::context_lost() {
+  _impl->forget();
+}
 
 void CanvasRenderer::render(const Canvas& canvas, const CanvasTarget& target) {
   if (!_impl->ready || target.size.x <= 0 || target.size.y <= 0) return;
@@ -487,7 +505,11 @@ void CanvasRenderer::render(const DrawList& list, const CanvasTarget& target, fl
   _impl->end();
 }
 
-const CanvasStats& CanvasRenderer::stats() const { return _impl->stats; }
-void CanvasRenderer::reset_stats() { _impl->stats = CanvasStats(); }
+const CanvasStats& CanvasRenderer::stats() const {
+  return _impl->stats;
+}
+void CanvasRenderer::reset_stats() {
+  _impl->stats = CanvasStats();
+}
 
 }  // namespace eng

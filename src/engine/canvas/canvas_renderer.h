@@ -3,10 +3,9 @@
 // material or the clip changes. Needs a current GL context.
 #pragma once
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/draw_list.h"
@@ -20,8 +19,8 @@ struct CanvasTarget {
 };
 
 struct CanvasStats {
-  int draw_calls = 0;       // every glDraw* the canvas issued (blur passes included)
-  int batches = 0;          // draw calls for recorded commands
+  int draw_calls = 0;  // every glDraw* the canvas issued (blur passes included)
+  int batches = 0;     // draw calls for recorded commands
   int vertices = 0;
   int triangles = 0;
   int backdrop_copies = 0;  // frosted glass: copies of the target, each with its blur passes
@@ -37,7 +36,7 @@ class CanvasRenderer {
 
   // Compiles the canvas shaders (shaders/canvas_*). False and a log line when the context
   // or the programs are not usable.
-  bool init();
+  [[nodiscard]] bool init();
   bool ready() const;
   // The GL context was lost (an app sent to the background on a phone): forgets every GL
   // object without touching GL. init() builds them again in the new context; CanvasImages

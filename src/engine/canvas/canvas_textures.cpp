@@ -13,7 +13,8 @@ TexRef tex_ref(const RenderTarget& target) {
 }
 
 CanvasTarget canvas_target(const RenderTarget& target) {
-  return CanvasTarget{target.is_window() ? 0u : target.framebuffer(), {target.width(), target.height()}};
+  return CanvasTarget{target.is_window() ? 0u : target.framebuffer(),
+                      {target.width(), target.height()}};
 }
 
 }  // namespace eng

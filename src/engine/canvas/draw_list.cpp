@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/packing.hpp>
 
 #include "engine/canvas/triangulate.h"
@@ -11,15 +10,18 @@
 namespace eng {
 namespace {
 
-
 uint32_t pack_color(glm::vec4 c) {
   auto q = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return q(c.r) | (q(c.g) << 8) | (q(c.b) << 16) | (q(c.a) << 24);
 }
 
-int shade_value(CanvasShade s, int slot = 0) { return int(s) + 8 * slot; }
+int shade_value(CanvasShade s, int slot = 0) {
+  return int(s) + 8 * slot;
+}
 
-glm::vec2 perp(glm::vec2 v) { return {-v.y, v.x}; }
+glm::vec2 perp(glm::vec2 v) {
+  return {-v.y, v.x};
+}
 
 glm::vec2 safe_normalize(glm::vec2 v) {
   float l = glm::length(v);
@@ -53,18 +55,20 @@ glm::vec4 CanvasVertex::shape_values() const {
 }
 
 glm::vec4 CanvasVertex::radii_values() const {
-  return {glm::unpackHalf1x16(radii[0]), glm::unpackHalf1x16(radii[1]), glm::unpackHalf1x16(radii[2]),
-          glm::unpackHalf1x16(radii[3])};
+  return {glm::unpackHalf1x16(radii[0]), glm::unpackHalf1x16(radii[1]),
+          glm::unpackHalf1x16(radii[2]), glm::unpackHalf1x16(radii[3])};
 }
 
 glm::vec4 CanvasVertex::borders_values() const {
-  return {glm::unpackHalf1x16(borders[0]), glm::unpackHalf1x16(borders[1]), glm::unpackHalf1x16(borders[2]),
-          glm::unpackHalf1x16(borders[3])};
+  return {glm::unpackHalf1x16(borders[0]), glm::unpackHalf1x16(borders[1]),
+          glm::unpackHalf1x16(borders[2]), glm::unpackHalf1x16(borders[3])};
 }
 
 static_assert(sizeof(CanvasVertex) == 52, "the GL vertex layout assumes packed fields");
 
-DrawList::DrawList() { clear(); }
+DrawList::DrawList() {
+  clear();
+}
 
 void DrawList::clear() {
   _vertices.clear();
@@ -78,13 +82,17 @@ void DrawList::clear() {
 
 // --- state --------------------------------------------------------------------------
 
-void DrawList::push_transform(const Transform2D& t) { _xforms.push_back(_xforms.back() * t); }
+void DrawList::push_transform(const Transform2D& t) {
+  _xforms.push_back(_xforms.back() * t);
+}
 
 void DrawList::pop_transform() {
   if (_xforms.size() > 1) _xforms.pop_back();
 }
 
-void DrawList::push_modulate(glm::vec4 m) { _modulates.push_back(_modulates.back() * m); }
+void DrawList::push_modulate(glm::vec4 m) {
+  _modulates.push_back(_modulates.back() * m);
+}
 
 void DrawList::pop_modulate() {
   if (_modulates.size() > 1) _modulates.pop_back();
@@ -110,8 +118,9 @@ void DrawList::push_clip_rounded(const Rect2& r, const CornerRadii& radii) {
   c.to_local = t.inverse();
   c.local_rect = r;
   float lim = 0.5f * std::min(r.size.x, r.size.y);
-  c.radii = CornerRadii(std::clamp(radii.top_left, 0.0f, lim), std::clamp(radii.top_right, 0.0f, lim),
-                        std::clamp(radii.bottom_right, 0.0f, lim), std::clamp(radii.bottom_left, 0.0f, lim));
+  c.radii = CornerRadii(
+      std::clamp(radii.top_left, 0.0f, lim), std::clamp(radii.top_right, 0.0f, lim),
+      std::clamp(radii.bottom_right, 0.0f, lim), std::clamp(radii.bottom_left, 0.0f, lim));
   _clips.push_back(c);
   _clip_stack.push_back(int(_clips.size()) - 1);
 }
@@ -120,7 +129,9 @@ void DrawList::pop_clip() {
   if (_clip_stack.size() > 1) _clip_stack.pop_back();
 }
 
-uint32_t DrawList::_pack(glm::vec4 c) const { return pack_color(c * modulate()); }
+uint32_t DrawList::_pack(glm::vec4 c) const {
+  return pack_color(c * modulate());
+}
 
 // --- command bookkeeping --------------------------------------------------------------
 
@@ -178,7 +189,9 @@ void DrawList::_quad(const CanvasVertex& proto, const Rect2& r, const glm::vec2 
   _commands.back().index_count += 6;
 }
 
-void DrawList::_solid_vertex(glm::vec2 local_pos, glm::vec4 color) { _solid_vertex_packed(local_pos, _pack(color)); }
+void DrawList::_solid_vertex(glm::vec2 local_pos, glm::vec4 color) {
+  _solid_vertex_packed(local_pos, _pack(color));
+}
 
 void DrawList::_solid_vertex_packed(glm::vec2 local_pos, uint32_t color) {
   CanvasVertex& v = _vertices.emplace_back();
@@ -219,19 +232,25 @@ void DrawList::draw_rounded_rect(const Rect2& r, float radius, glm::vec4 color) 
   _box(s, r, nullptr);
 }
 
-void DrawList::draw_style_box(const StyleBox& style, const Rect2& r) { _box(style, r, nullptr); }
+void DrawList::draw_style_box(const StyleBox& style, const Rect2& r) {
+  _box(style, r, nullptr);
+}
 
-void DrawList::draw_style_box(const StyleBox& style, const Rect2& r, std::shared_ptr<CanvasMaterial> material) {
+void DrawList::draw_style_box(const StyleBox& style, const Rect2& r,
+                              std::shared_ptr<CanvasMaterial> material) {
   _box(style, r, material);
 }
 
-void DrawList::_box(const StyleBox& style, const Rect2& rect, const std::shared_ptr<CanvasMaterial>& material) {
+void DrawList::_box(const StyleBox& style, const Rect2& rect,
+                    const std::shared_ptr<CanvasMaterial>& material) {
   Rect2 r = style.draw_rect(rect);
   if (r.size.x <= 0.0f || r.size.y <= 0.0f) return;
   glm::vec2 half = r.size * 0.5f;
   float lim = std::min(half.x, half.y);
-  glm::vec4 radii(std::clamp(style.radius.top_left, 0.0f, lim), std::clamp(style.radius.top_right, 0.0f, lim),
-                  std::clamp(style.radius.bottom_right, 0.0f, lim), std::clamp(style.radius.bottom_left, 0.0f, lim));
+  glm::vec4 radii(std::clamp(style.radius.top_left, 0.0f, lim),
+                  std::clamp(style.radius.top_right, 0.0f, lim),
+                  std::clamp(style.radius.bottom_right, 0.0f, lim),
+                  std::clamp(style.radius.bottom_left, 0.0f, lim));
   // Room for the anti-aliased fringe outside the shape: one pixel in local units.
   float aa = 1.0f / std::max(local_pixel_scale(), 1e-6f);
 
@@ -246,7 +265,8 @@ void DrawList::_box(const StyleBox& style, const Rect2& rect, const std::shared_
     v.set_shape(half, style.shadow_size, shade_value(CanvasShade::Shadow));
     v.set_radii(radii);
     glm::vec2 c = sr.center();
-    glm::vec2 uvs[4] = {q.pos - c, glm::vec2(q.right(), q.top()) - c, q.end() - c, glm::vec2(q.left(), q.bottom()) - c};
+    glm::vec2 uvs[4] = {q.pos - c, glm::vec2(q.right(), q.top()) - c, q.end() - c,
+                        glm::vec2(q.left(), q.bottom()) - c};
     _quad(v, q, uvs);
   }
 
@@ -262,12 +282,15 @@ void DrawList::_box(const StyleBox& style, const Rect2& rect, const std::shared_
   v.color2 = _pack(has_border ? style.border_color : glm::vec4(0.0f));
   v.set_shape(half, float(flags), shade_value(CanvasShade::Box));
   v.set_radii(radii);
-  v.set_borders(has_border ? glm::vec4(std::max(style.border.left, 0.0f), std::max(style.border.top, 0.0f),
-                                       std::max(style.border.right, 0.0f), std::max(style.border.bottom, 0.0f))
-                           : glm::vec4(0.0f));
+  v.set_borders(has_border
+                    ? glm::vec4(std::max(style.border.left, 0.0f), std::max(style.border.top, 0.0f),
+                                std::max(style.border.right, 0.0f),
+                                std::max(style.border.bottom, 0.0f))
+                    : glm::vec4(0.0f));
   Rect2 q = style.anti_aliased ? r.grown(aa) : r;
   glm::vec2 c = r.center();
-  glm::vec2 uvs[4] = {q.pos - c, glm::vec2(q.right(), q.top()) - c, q.end() - c, glm::vec2(q.left(), q.bottom()) - c};
+  glm::vec2 uvs[4] = {q.pos - c, glm::vec2(q.right(), q.top()) - c, q.end() - c,
+                      glm::vec2(q.left(), q.bottom()) - c};
   _quad(v, q, uvs);
 }
 
@@ -284,18 +307,19 @@ void DrawList::draw_line(glm::vec2 a, glm::vec2 b, glm::vec4 color, float width,
   _stroke(pts, color, width, false, LineJoin::Miter, antialiased, LineCap::Butt);
 }
 
-void DrawList::draw_polyline(std::span<const glm::vec2> points, glm::vec4 color, float width, bool closed,
-                             LineJoin join, bool antialiased, LineCap cap) {
+void DrawList::draw_polyline(std::span<const glm::vec2> points, glm::vec4 color, float width,
+                             bool closed, LineJoin join, bool antialiased, LineCap cap) {
   _stroke(points, color, width, closed, join, antialiased, cap);
 }
 
-void DrawList::draw_arc(glm::vec2 center, float radius, float start_angle, float end_angle, int segments,
-                        glm::vec4 color, float width, bool antialiased) {
+void DrawList::draw_arc(glm::vec2 center, float radius, float start_angle, float end_angle,
+                        int segments, glm::vec4 color, float width, bool antialiased) {
   if (radius <= 0.0f || !std::isfinite(start_angle) || !std::isfinite(end_angle)) return;
   float span = end_angle - start_angle;
   bool full = std::fabs(span) >= 2.0f * PI - 1e-4f;
   if (full) span = span > 0 ? 2.0f * PI : -2.0f * PI;
-  int n = segments > 0 ? std::min(segments, 1024) : arc_segments(radius * local_pixel_scale(), span);
+  int n =
+      segments > 0 ? std::min(segments, 1024) : arc_segments(radius * local_pixel_scale(), span);
   std::vector<glm::vec2> pts;
   pts.reserve(size_t(n) + 1);
   int count = full ? n : n + 1;
@@ -306,12 +330,13 @@ void DrawList::draw_arc(glm::vec2 center, float radius, float start_angle, float
   _stroke(pts, color, width, full, LineJoin::Miter, antialiased, LineCap::Butt);
 }
 
-void DrawList::draw_circle(glm::vec2 center, float radius, glm::vec4 color, float width, bool antialiased) {
+void DrawList::draw_circle(glm::vec2 center, float radius, glm::vec4 color, float width,
+                           bool antialiased) {
   draw_arc(center, radius, 0.0f, 2.0f * PI, 0, color, width, antialiased);
 }
 
-void DrawList::_stroke(std::span<const glm::vec2> in, glm::vec4 color, float width, bool closed, LineJoin join,
-                       bool aa_on, LineCap cap) {
+void DrawList::_stroke(std::span<const glm::vec2> in, glm::vec4 color, float width, bool closed,
+                       LineJoin join, bool aa_on, LineCap cap) {
   if (!(width > 0.0f) || color.a <= 0.0f || in.size() < 2) return;
   // Drop repeated points: they have no direction.
   std::vector<glm::vec2> pts;
@@ -361,7 +386,8 @@ void DrawList::_stroke(std::span<const glm::vec2> in, glm::vec4 color, float wid
     return s;
   };
   auto plain_station = [&](glm::vec2 p, glm::vec2 nrm, float scale) {
-    return station(p + nrm * inner * scale, p + nrm * outer * scale, p - nrm * inner * scale, p - nrm * outer * scale);
+    return station(p + nrm * inner * scale, p + nrm * outer * scale, p - nrm * inner * scale,
+                   p - nrm * outer * scale);
   };
   auto add_indices = [&](std::initializer_list<uint32_t> ids) {
     _indices.insert(_indices.end(), ids);
@@ -373,14 +399,20 @@ void DrawList::_stroke(std::span<const glm::vec2> in, glm::vec4 color, float wid
     uint32_t* ix = _indices.data() + ib;
     for (uint32_t k = 0; k < 3; ++k, ix += 6) {
       uint32_t a = s0 + k, b = s0 + k + 1, c = s1 + k + 1, d = s1 + k;
-      ix[0] = a; ix[1] = b; ix[2] = c; ix[3] = a; ix[4] = c; ix[5] = d;
+      ix[0] = a;
+      ix[1] = b;
+      ix[2] = c;
+      ix[3] = a;
+      ix[4] = c;
+      ix[5] = d;
     }
     _commands.back().index_count += 18;
   };
   // A fan of the stroke's disc around p from direction a0 to a1 (radians, the short way
   // given by `span`), core out to `inner` and fringe to `outer`.
   auto fan = [&](glm::vec2 p, float a0, float span) {
-    int segs = std::max(1, int(std::ceil(std::fabs(span) / (2.0f * PI) * float(arc_segments(hw * px, 2.0f * PI)))));
+    int segs = std::max(
+        1, int(std::ceil(std::fabs(span) / (2.0f * PI) * float(arc_segments(hw * px, 2.0f * PI)))));
     uint32_t centre = uint32_t(_vertices.size());
     _solid_vertex_packed(p, core_c);
     for (int k = 0; k <= segs; ++k) {
@@ -466,8 +498,10 @@ void DrawList::_stroke(std::span<const glm::vec2> in, glm::vec4 color, float wid
         }
       }
     }
-    if (have_prev) connect(prev_station, s_in);
-    else first_station = s_in;
+    if (have_prev)
+      connect(prev_station, s_in);
+    else
+      first_station = s_in;
     prev_station = s_out;
     have_prev = true;
   }
@@ -513,17 +547,20 @@ void DrawList::draw_polygon(std::span<const glm::vec2> points, glm::vec4 color, 
   if (antialiased) _fill_fringe(ring, color, 1.0f / std::max(local_pixel_scale(), 1e-6f));
 }
 
-void DrawList::draw_triangles(std::span<const glm::vec2> points, std::span<const glm::vec4> colors) {
+void DrawList::draw_triangles(std::span<const glm::vec2> points,
+                              std::span<const glm::vec4> colors) {
   size_t n = points.size() - points.size() % 3;
   if (n == 0) return;
   _begin(TexRef(), nullptr);
   uint32_t base = uint32_t(_vertices.size());
-  for (size_t i = 0; i < n; ++i) _solid_vertex(points[i], i < colors.size() ? colors[i] : glm::vec4(1.0f));
+  for (size_t i = 0; i < n; ++i)
+    _solid_vertex(points[i], i < colors.size() ? colors[i] : glm::vec4(1.0f));
   for (uint32_t i = 0; i < n; ++i) _indices.push_back(base + i);
   _commands.back().index_count += uint32_t(n);
 }
 
-void DrawList::draw_dashed_line(glm::vec2 a, glm::vec2 b, glm::vec4 color, float width, float dash, float gap) {
+void DrawList::draw_dashed_line(glm::vec2 a, glm::vec2 b, glm::vec4 color, float width, float dash,
+                                float gap) {
   float len = glm::length(b - a);
   if (len <= 0.0f) return;
   if (!(dash > 0.0f)) {
@@ -539,7 +576,8 @@ void DrawList::draw_dashed_line(glm::vec2 a, glm::vec2 b, glm::vec4 color, float
   }
 }
 
-void DrawList::draw_dashed_rect(const Rect2& r, glm::vec4 color, float width, float dash, float gap) {
+void DrawList::draw_dashed_rect(const Rect2& r, glm::vec4 color, float width, float dash,
+                                float gap) {
   if (r.empty()) return;
   // The outline runs on the rectangle's edge, inset by half the width so it stays inside.
   Rect2 q = r.grown(-0.5f * width);
@@ -549,7 +587,8 @@ void DrawList::draw_dashed_rect(const Rect2& r, glm::vec4 color, float width, fl
 
 // --- pictures -----------------------------------------------------------------------
 
-void DrawList::draw_texture_rect(const TexRef& tex, const Rect2& dst, glm::vec4 mod, const Rect2& src) {
+void DrawList::draw_texture_rect(const TexRef& tex, const Rect2& dst, glm::vec4 mod,
+                                 const Rect2& src) {
   if (dst.empty()) return;
   if (!tex.valid()) {
     draw_rect(dst, mod);
@@ -573,9 +612,12 @@ void DrawList::draw_texture_rect(const TexRef& tex, const Rect2& dst, glm::vec4 
 void DrawList::draw_gradient_rect(const Rect2& r, std::span<const GradientStop> in, bool vertical) {
   if (r.empty() || in.empty()) return;
   std::vector<GradientStop> stops(in.begin(), in.end());
-  std::stable_sort(stops.begin(), stops.end(), [](const GradientStop& a, const GradientStop& b) { return a.offset < b.offset; });
+  std::stable_sort(stops.begin(), stops.end(), [](const GradientStop& a, const GradientStop& b) {
+    return a.offset < b.offset;
+  });
   for (auto& s : stops) s.offset = std::clamp(s.offset, 0.0f, 1.0f);
-  if (stops.front().offset > 0.0f) stops.insert(stops.begin(), GradientStop{0.0f, stops.front().color});
+  if (stops.front().offset > 0.0f)
+    stops.insert(stops.begin(), GradientStop{0.0f, stops.front().color});
   if (stops.back().offset < 1.0f) stops.push_back(GradientStop{1.0f, stops.back().color});
   _begin(TexRef(), nullptr);
   for (size_t i = 0; i + 1 < stops.size(); ++i) {
@@ -605,7 +647,8 @@ void DrawList::draw_gradient_rect(const Rect2& r, glm::vec4 from, glm::vec4 to, 
   draw_gradient_rect(r, s, vertical);
 }
 
-void DrawList::draw_radial_gradient(glm::vec2 center, float radius, glm::vec4 inner, glm::vec4 outer, int segments) {
+void DrawList::draw_radial_gradient(glm::vec2 center, float radius, glm::vec4 inner,
+                                    glm::vec4 outer, int segments) {
   if (radius <= 0.0f) return;
   segments = std::clamp(segments, 8, 512);
   _begin(TexRef(), nullptr);
@@ -616,7 +659,8 @@ void DrawList::draw_radial_gradient(glm::vec2 center, float radius, glm::vec4 in
     _solid_vertex(center + radius * glm::vec2(std::cos(a), std::sin(a)), outer);
   }
   for (int i = 0; i < segments; ++i)
-    _indices.insert(_indices.end(), {base, base + 1 + uint32_t(i), base + 1 + uint32_t((i + 1) % segments)});
+    _indices.insert(_indices.end(),
+                    {base, base + 1 + uint32_t(i), base + 1 + uint32_t((i + 1) % segments)});
   _commands.back().index_count += uint32_t(segments) * 3;
 }
 
@@ -634,8 +678,8 @@ void DrawList::draw_glyphs(const TexRef& atlas, std::span<const GlyphQuad> quads
   }
 }
 
-void DrawList::draw_material_rect(std::shared_ptr<CanvasMaterial> material, const Rect2& r, glm::vec4 color,
-                                  const TexRef& tex) {
+void DrawList::draw_material_rect(std::shared_ptr<CanvasMaterial> material, const Rect2& r,
+                                  glm::vec4 color, const TexRef& tex) {
   if (r.empty()) return;
   if (!material) {
     draw_texture_rect(tex, r, color);
@@ -648,7 +692,8 @@ void DrawList::draw_material_rect(std::shared_ptr<CanvasMaterial> material, cons
   // Materials see a plain box: the shape covers the whole rectangle.
   v.set_shape(half, float(BOX_CENTER), shade_value(CanvasShade::Texture));
   glm::vec2 c = r.center();
-  glm::vec2 uvs[4] = {r.pos - c, glm::vec2(r.right(), r.top()) - c, r.end() - c, glm::vec2(r.left(), r.bottom()) - c};
+  glm::vec2 uvs[4] = {r.pos - c, glm::vec2(r.right(), r.top()) - c, r.end() - c,
+                      glm::vec2(r.left(), r.bottom()) - c};
   _quad(v, r, uvs);
 }
 

@@ -6,11 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <span>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_material.h"
@@ -36,11 +35,11 @@ struct GlyphQuad {
 // What the canvas's shader does with a vertex: CanvasVertex::shade holds
 // shade + 8 * texture slot.
 enum class CanvasShade : int {
-  Solid = 0,     // vertex colour only (anti-aliasing baked into vertex alpha)
-  Texture = 1,   // texture * colour
-  Glyph = 2,     // coverage texture (red channel) as alpha, times colour
-  Box = 3,       // signed-distance rounded box with borders
-  Shadow = 4,    // blurred rounded box
+  Solid = 0,    // vertex colour only (anti-aliasing baked into vertex alpha)
+  Texture = 1,  // texture * colour
+  Glyph = 2,    // coverage texture (red channel) as alpha, times colour
+  Box = 3,      // signed-distance rounded box with borders
+  Shadow = 4,   // blurred rounded box
 };
 
 // Flags in CanvasVertex::extra for Box.
@@ -76,10 +75,11 @@ struct CanvasClip {
   Rect2 local_rect;
   CornerRadii radii;
   bool operator==(const CanvasClip& o) const {
-    return rect == o.rect && rounded == o.rounded && (!rounded ||
-           (local_rect == o.local_rect && radii == o.radii && to_local.a == o.to_local.a &&
-            to_local.b == o.to_local.b && to_local.c == o.to_local.c && to_local.d == o.to_local.d &&
-            to_local.tx == o.to_local.tx && to_local.ty == o.to_local.ty));
+    return rect == o.rect && rounded == o.rounded &&
+           (!rounded || (local_rect == o.local_rect && radii == o.radii &&
+                         to_local.a == o.to_local.a && to_local.b == o.to_local.b &&
+                         to_local.c == o.to_local.c && to_local.d == o.to_local.d &&
+                         to_local.tx == o.to_local.tx && to_local.ty == o.to_local.ty));
   }
 };
 
@@ -92,9 +92,9 @@ struct DrawCommand {
   uint32_t index_count = 0;
   std::array<TexRef, CANVAS_TEXTURE_SLOTS> textures;  // by slot
   int texture_count = 0;
-  TexRef texture;                           // slot 0: what a material sees as TEXTURE
-  std::shared_ptr<CanvasMaterial> material; // null = the canvas's own shader
-  int clip = 0;                             // index into clips()
+  TexRef texture;                            // slot 0: what a material sees as TEXTURE
+  std::shared_ptr<CanvasMaterial> material;  // null = the canvas's own shader
+  int clip = 0;                              // index into clips()
 };
 
 class DrawList {
@@ -138,9 +138,11 @@ class DrawList {
   void draw_style_box(const StyleBox& style, const Rect2& r);
   // Draws the box's shape through a material (glass, paper). The material sees the
   // rectangle's local frame; the shape's coverage comes from the style box.
-  void draw_style_box(const StyleBox& style, const Rect2& r, std::shared_ptr<CanvasMaterial> material);
+  void draw_style_box(const StyleBox& style, const Rect2& r,
+                      std::shared_ptr<CanvasMaterial> material);
 
-  void draw_line(glm::vec2 a, glm::vec2 b, glm::vec4 color, float width = 1.0f, bool antialiased = true);
+  void draw_line(glm::vec2 a, glm::vec2 b, glm::vec4 color, float width = 1.0f,
+                 bool antialiased = true);
   void draw_polyline(std::span<const glm::vec2> points, glm::vec4 color, float width = 1.0f,
                      bool closed = false, LineJoin join = LineJoin::Miter, bool antialiased = true,
                      LineCap cap = LineCap::Butt);
@@ -156,14 +158,16 @@ class DrawList {
   void draw_polygon(std::span<const glm::vec2> points, glm::vec4 color, bool antialiased = true);
   // Triangles with a colour per point (3 points per triangle).
   void draw_triangles(std::span<const glm::vec2> points, std::span<const glm::vec4> colors);
-  void draw_dashed_line(glm::vec2 a, glm::vec2 b, glm::vec4 color, float width, float dash, float gap);
+  void draw_dashed_line(glm::vec2 a, glm::vec2 b, glm::vec4 color, float width, float dash,
+                        float gap);
   void draw_dashed_rect(const Rect2& r, glm::vec4 color, float width, float dash, float gap);
 
   // --- pictures -----------------------------------------------------------------------
   // `src` in the texture's pixels; an empty src means the whole texture.
   void draw_texture_rect(const TexRef& tex, const Rect2& dst, glm::vec4 modulate = glm::vec4(1.0f),
                          const Rect2& src = Rect2());
-  void draw_gradient_rect(const Rect2& r, std::span<const GradientStop> stops, bool vertical = true);
+  void draw_gradient_rect(const Rect2& r, std::span<const GradientStop> stops,
+                          bool vertical = true);
   void draw_gradient_rect(const Rect2& r, glm::vec4 from, glm::vec4 to, bool vertical = true);
   void draw_radial_gradient(glm::vec2 center, float radius, glm::vec4 inner, glm::vec4 outer,
                             int segments = 48);
@@ -194,8 +198,8 @@ class DrawList {
   void _solid_vertex_packed(glm::vec2 local_pos, uint32_t color);
   void _fill_fringe(std::span<const glm::vec2> ring, glm::vec4 color, float aa);
   void _box(const StyleBox& style, const Rect2& r, const std::shared_ptr<CanvasMaterial>& material);
-  void _stroke(std::span<const glm::vec2> pts, glm::vec4 color, float width, bool closed, LineJoin join,
-               bool aa, LineCap cap);
+  void _stroke(std::span<const glm::vec2> pts, glm::vec4 color, float width, bool closed,
+               LineJoin join, bool aa, LineCap cap);
   uint32_t _pack(glm::vec4 c) const;
   int _current_clip() const { return _clip_stack.back(); }
 

@@ -14,7 +14,8 @@ struct CornerRadii {
   float top_left = 0, top_right = 0, bottom_right = 0, bottom_left = 0;
 
   CornerRadii() = default;
-  explicit CornerRadii(float all) : top_left(all), top_right(all), bottom_right(all), bottom_left(all) {}
+  explicit CornerRadii(float all)
+      : top_left(all), top_right(all), bottom_right(all), bottom_left(all) {}
   CornerRadii(float tl, float tr, float br, float bl)
       : top_left(tl), top_right(tr), bottom_right(br), bottom_left(bl) {}
   bool any() const { return top_left > 0 || top_right > 0 || bottom_right > 0 || bottom_left > 0; }
@@ -44,19 +45,35 @@ struct StyleBox {
   bool anti_aliased = true;
 
   glm::vec4 shadow_color{0.0f, 0.0f, 0.0f, 0.6f};
-  float shadow_size = 0.0f;   // blur extent of the shadow; 0 = no shadow
+  float shadow_size = 0.0f;  // blur extent of the shadow; 0 = no shadow
   glm::vec2 shadow_offset{0.0f};
 
   Sides expand;          // the drawn box reaches this far outside the rectangle
   Sides content_margin;  // space that a container keeps inside the box (layout only)
 
-  StyleBox& set_bg(glm::vec4 c) { bg_color = c; return *this; }
-  StyleBox& set_radius(float all) { radius = CornerRadii(all); return *this; }
-  StyleBox& set_border(float all, glm::vec4 c) { border = Sides(all); border_color = c; return *this; }
-  StyleBox& set_shadow(glm::vec4 c, float size, glm::vec2 offset) {
-    shadow_color = c; shadow_size = size; shadow_offset = offset; return *this;
+  StyleBox& set_bg(glm::vec4 c) {
+    bg_color = c;
+    return *this;
   }
-  StyleBox& set_margin(float all) { content_margin = Sides(all); return *this; }
+  StyleBox& set_radius(float all) {
+    radius = CornerRadii(all);
+    return *this;
+  }
+  StyleBox& set_border(float all, glm::vec4 c) {
+    border = Sides(all);
+    border_color = c;
+    return *this;
+  }
+  StyleBox& set_shadow(glm::vec4 c, float size, glm::vec2 offset) {
+    shadow_color = c;
+    shadow_size = size;
+    shadow_offset = offset;
+    return *this;
+  }
+  StyleBox& set_margin(float all) {
+    content_margin = Sides(all);
+    return *this;
+  }
 
   // The rectangle actually drawn for a control rectangle (expand margins applied).
   Rect2 draw_rect(const Rect2& r) const {

@@ -71,7 +71,8 @@ int triangulate_polygon(std::span<const glm::vec2> points, std::vector<uint32_t>
   idx.reserve(points.size());
   float extent = 0;
   for (glm::vec2 p : points)
-    if (std::isfinite(p.x) && std::isfinite(p.y)) extent = std::max(extent, std::max(std::fabs(p.x), std::fabs(p.y)));
+    if (std::isfinite(p.x) && std::isfinite(p.y))
+      extent = std::max(extent, std::max(std::fabs(p.x), std::fabs(p.y)));
   const float eps = std::max(extent, 1.0f) * 1e-6f;
   for (uint32_t i = 0; i < points.size(); ++i) {
     glm::vec2 p = points[i];

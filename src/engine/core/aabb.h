@@ -1,9 +1,8 @@
 #pragma once
 // An axis-aligned box in 3D; starts empty (min above max).
+#include <glm/common.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
-#include <glm/common.hpp>
-
 #include <limits>
 
 namespace eng {

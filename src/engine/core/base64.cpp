@@ -15,7 +15,9 @@ int value_of(char c) {
   return -1;
 }
 
-bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool is_space(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
 
 }  // namespace
 
@@ -47,7 +49,8 @@ std::string base64_encode(std::span<const uint8_t> data) {
 }
 
 std::string base64_encode(std::string_view data) {
-  return base64_encode(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+  return base64_encode(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
 }
 
 bool base64_decode(std::string_view text, std::vector<uint8_t>& out) {

@@ -106,6 +106,8 @@ std::string local_date_string(double unix_time, int64_t tz_offset_s) {
   return date_string(whole_seconds(unix_time) + tz_offset_s);
 }
 
-std::string utc_date_string(double unix_time) { return date_string(whole_seconds(unix_time)); }
+std::string utc_date_string(double unix_time) {
+  return date_string(whole_seconds(unix_time));
+}
 
 }  // namespace eng

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 void log_fail(const char* what, const std::string& path) {
-  std::string line = "[files] ";
+  std::string line = "[core] ";
   line += what;
   line += " failed: ";
   line += path;
@@ -147,7 +147,7 @@ bool make_dirs(const std::string& path) {
   std::error_code ec;
   fs::create_directories(path, ec);
   if (dir_exists(path)) return true;
-  log_error("[files] make_dirs failed: " + path);
+  log_error("[core] make_dirs failed: " + path);
   return false;
 }
 

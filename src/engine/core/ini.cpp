@@ -18,7 +18,9 @@ std::string_view trim(std::string_view s) {
   return s.substr(b, e - b);
 }
 
-bool is_quoted(std::string_view v) { return v.size() >= 2 && v.front() == '"' && v.back() == '"'; }
+bool is_quoted(std::string_view v) {
+  return v.size() >= 2 && v.front() == '"' && v.back() == '"';
+}
 
 std::string unquote(std::string_view v) {
   std::string out;
@@ -29,10 +31,18 @@ std::string unquote(std::string_view v) {
     if (c == '\\' && i + 1 < v.size()) {
       char n = v[++i];
       switch (n) {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        default: out += n; break;  // \" \\ and anything else: the character itself
+        case 'n':
+          out += '\n';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        default:
+          out += n;
+          break;  // \" \\ and anything else: the character itself
       }
     } else {
       out += c;
@@ -45,12 +55,24 @@ std::string quote(std::string_view v) {
   std::string out = "\"";
   for (char c : v) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
+        break;
     }
   }
   out += '"';
@@ -135,11 +157,13 @@ bool IniFile::load(const std::string& path) {
     _sections.clear();
     return false;
   }
-  if (!parse(*text)) log_error("[ini] skipped malformed lines in " + path);
+  if (!parse(*text)) log_error("[core] skipped malformed lines in " + path);
   return true;
 }
 
-bool IniFile::save(const std::string& path) const { return write_file_atomic(path, to_string()); }
+bool IniFile::save(const std::string& path) const {
+  return write_file_atomic(path, to_string());
+}
 
 const IniFile::Entry* IniFile::_find(std::string_view section, std::string_view key) const {
   for (const Section& s : _sections) {
@@ -168,7 +192,9 @@ void IniFile::_set_raw(std::string_view section, std::string_view key, std::stri
   s.entries.push_back(Entry{std::string(key), std::move(raw)});
 }
 
-bool IniFile::has(std::string_view section, std::string_view key) const { return _find(section, key) != nullptr; }
+bool IniFile::has(std::string_view section, std::string_view key) const {
+  return _find(section, key) != nullptr;
+}
 
 bool IniFile::has_section(std::string_view section) const {
   for (const Section& s : _sections)
@@ -176,7 +202,8 @@ bool IniFile::has_section(std::string_view section) const {
   return false;
 }
 
-std::string IniFile::get_string(std::string_view section, std::string_view key, std::string_view def) const {
+std::string IniFile::get_string(std::string_view section, std::string_view key,
+                                std::string_view def) const {
   const Entry* e = _find(section, key);
   if (!e) return std::string(def);
   if (is_quoted(e->raw)) return unquote(e->raw);
@@ -191,7 +218,8 @@ double IniFile::get_number(std::string_view section, std::string_view key, doubl
   if (!v.empty() && v.front() == '+') v.remove_prefix(1);
   double out = 0.0;
   auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-  if (ec != std::errc() || ptr != v.data() + v.size() || v.empty() || !std::isfinite(out)) return def;
+  if (ec != std::errc() || ptr != v.data() + v.size() || v.empty() || !std::isfinite(out))
+    return def;
   return out;
 }
 
@@ -200,8 +228,10 @@ bool IniFile::get_bool(std::string_view section, std::string_view key, bool def)
   if (!e) return def;
   std::string_view v = e->raw;
   if (is_quoted(v)) v = v.substr(1, v.size() - 2);
-  if (lower_equals(v, "true") || v == "1" || lower_equals(v, "yes") || lower_equals(v, "on")) return true;
-  if (lower_equals(v, "false") || v == "0" || lower_equals(v, "no") || lower_equals(v, "off")) return false;
+  if (lower_equals(v, "true") || v == "1" || lower_equals(v, "yes") || lower_equals(v, "on"))
+    return true;
+  if (lower_equals(v, "false") || v == "0" || lower_equals(v, "no") || lower_equals(v, "off"))
+    return false;
   return def;
 }
 

@@ -21,17 +21,18 @@ class IniFile {
  public:
   // Replaces the contents with the parsed text. Returns false when some line was
   // malformed (it is skipped; every good line is still loaded).
-  bool parse(std::string_view text);
+  [[nodiscard]] bool parse(std::string_view text);
   std::string to_string() const;
   // False only when the file cannot be read; malformed lines are skipped and logged.
-  bool load(const std::string& path);
+  [[nodiscard]] bool load(const std::string& path);
   // Writes the file atomically.
-  bool save(const std::string& path) const;
+  [[nodiscard]] bool save(const std::string& path) const;
 
   bool has(std::string_view section, std::string_view key) const;
   bool has_section(std::string_view section) const;
   // Quoted values are unquoted and unescaped; bare values are returned as they stand.
-  std::string get_string(std::string_view section, std::string_view key, std::string_view def = "") const;
+  std::string get_string(std::string_view section, std::string_view key,
+                         std::string_view def = "") const;
   // A value that does not read as a number whole gives def.
   double get_number(std::string_view section, std::string_view key, double def = 0.0) const;
   // true/false (any case), also 1/0, yes/no, on/off; anything else gives def.

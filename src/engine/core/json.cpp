@@ -39,7 +39,7 @@ std::string dump_safe(const Json& v, int indent, char indent_char) {
   try {
     return v.dump(indent, indent_char, false, nlohmann::detail::error_handler_t::replace);
   } catch (...) {
-    log_error("[json] dump failed");
+    log_error("[core] dump failed");
     return "null";
   }
 }
@@ -61,9 +61,13 @@ Json json_parse(std::string_view text, bool* ok) {
   }
 }
 
-std::string json_dump(const Json& value) { return dump_safe(value, 1, '\t'); }
+std::string json_dump(const Json& value) {
+  return dump_safe(value, 1, '\t');
+}
 
-std::string json_dump_compact(const Json& value) { return dump_safe(value, -1, ' '); }
+std::string json_dump_compact(const Json& value) {
+  return dump_safe(value, -1, ' ');
+}
 
 double json_as_number(const Json& v, double def) {
   switch (v.type()) {

@@ -36,24 +36,40 @@ void log_info(std::string_view line) {
   write_line(LogLevel::info, line);
 }
 
-void log_error(std::string_view line) { write_line(LogLevel::error, line); }
+void log_error(std::string_view line) {
+  write_line(LogLevel::error, line);
+}
 
 void set_log_sink(LogSink sink) {
   std::lock_guard<std::mutex> lock(g_log_mutex);
   g_sink = std::move(sink);
 }
 
-void set_refusal_asserts(bool on) { g_refusal_asserts.store(on, std::memory_order_relaxed); }
+void set_refusal_asserts(bool on) {
+  g_refusal_asserts.store(on, std::memory_order_relaxed);
+}
 
 void refuse_fail(const char* func, const char* cond, std::string_view msg) {
-  std::string line = std::string(func) + ": " + std::string(msg);
+  // A message that opens with its folder's tag keeps the tag in front: "[scene] add_child: ...".
+  std::string line;
+  const size_t tag_end = msg.size() > 1 && msg[0] == '[' ? msg.find("] ") : std::string_view::npos;
+  if (tag_end != std::string_view::npos) {
+    line = std::string(msg.substr(0, tag_end + 2)) + func + ": " +
+           std::string(msg.substr(tag_end + 2));
+  } else {
+    line = std::string(func) + ": " + std::string(msg);
+  }
   log_error(line);
   if (g_refusal_asserts.load(std::memory_order_relaxed)) assert_fail(func, cond, msg);
 }
 
-void set_log_quiet(bool quiet) { g_quiet.store(quiet, std::memory_order_relaxed); }
+void set_log_quiet(bool quiet) {
+  g_quiet.store(quiet, std::memory_order_relaxed);
+}
 
-bool log_quiet() { return g_quiet.load(std::memory_order_relaxed); }
+bool log_quiet() {
+  return g_quiet.load(std::memory_order_relaxed);
+}
 
 void assert_fail(const char* func, const char* cond, std::string_view msg) {
   // On both streams: stdout keeps it in order with the log, stderr survives a lost stdout.

@@ -26,7 +26,8 @@ enum class LogLevel { info, error };
 using LogSink = std::function<void(LogLevel, std::string_view)>;
 void set_log_sink(LogSink sink);
 
-// Called by REFUSE_IF: logs "<func>: <message>" as an error and, in debug builds, aborts
+// Called by REFUSE_IF: logs "<func>: <message>" as an error ("[tag] <func>: <rest>" when the
+// message opens with its folder's tag) and, in debug builds, aborts
 // unless refusal asserts were turned off (tests that exercise refusals turn them off).
 void refuse_fail(const char* func, const char* cond, std::string_view msg);
 void set_refusal_asserts(bool on);
@@ -38,26 +39,26 @@ void set_refusal_asserts(bool on);
 
 // A caller's mistake (a bad argument, a call in the wrong state): log one line naming the
 // function, assert in debug builds, and return the refusal value (nothing for a void function):
-//   REFUSE_IF(radius <= 0, false, "radius must be positive");
+//   REFUSE_IF(radius <= 0, false, "[render] radius must be positive");
 //   REFUSE_IF(!node, , "no node");
-#define REFUSE_IF(cond, ret, msg)                     \
-  do {                                                \
-    if (cond) {                                       \
-      ::eng::refuse_fail(__func__, #cond, (msg));     \
-      return ret;                                     \
-    }                                                 \
+#define REFUSE_IF(cond, ret, msg)                 \
+  do {                                            \
+    if (cond) {                                   \
+      ::eng::refuse_fail(__func__, #cond, (msg)); \
+      return ret;                                 \
+    }                                             \
   } while (0)
 
 // Programmer mistakes. Active in debug builds only; release builds do not evaluate cond.
 #ifndef NDEBUG
-#define ASSERT(cond, msg)                                   \
-  do {                                                      \
+#define ASSERT(cond, msg)                                    \
+  do {                                                       \
     if (!(cond)) ::eng::assert_fail(__func__, #cond, (msg)); \
   } while (0)
 #else
 // sizeof keeps the names in cond "used" without evaluating anything.
-#define ASSERT(cond, msg)           \
-  do {                              \
-    (void)sizeof((cond) ? 1 : 0);   \
+#define ASSERT(cond, msg)         \
+  do {                            \
+    (void)sizeof((cond) ? 1 : 0); \
   } while (0)
 #endif

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cmath>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -13,8 +12,12 @@ namespace eng {
 inline constexpr float PI = 3.14159265358979323846f;
 inline constexpr float TAU = 6.28318530717958647692f;
 
-inline float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float lerpf(float a, float b, float t) { return a + (b - a) * t; }
+inline float clampf(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float lerpf(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 // Moves from toward to by at most delta, never past it.
 inline float move_toward(float from, float to, float delta) {
   if (std::fabs(to - from) <= delta) return to;
@@ -26,10 +29,18 @@ inline float wrap_angle(float a) {
   if (r < 0.0f) r += TAU;
   return r - PI;
 }
-inline constexpr float deg2rad(float deg) { return deg * (PI / 180.0f); }
-inline constexpr float rad2deg(float rad) { return rad * (180.0f / PI); }
+inline constexpr float deg2rad(float deg) {
+  return deg * (PI / 180.0f);
+}
+inline constexpr float rad2deg(float rad) {
+  return rad * (180.0f / PI);
+}
 // Linear gain from decibels and back (-inf dB for 0).
-inline float db_to_linear(float db) { return std::pow(10.0f, db / 20.0f); }
-inline float linear_to_db(float lin) { return lin <= 0.0f ? -INFINITY : 20.0f * std::log10(lin); }
+inline float db_to_linear(float db) {
+  return std::pow(10.0f, db / 20.0f);
+}
+inline float linear_to_db(float lin) {
+  return lin <= 0.0f ? -INFINITY : 20.0f * std::log10(lin);
+}
 
 }  // namespace eng

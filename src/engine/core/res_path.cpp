@@ -9,7 +9,7 @@ namespace eng {
 namespace {
 
 bool is_dir(const std::string& p) {
-  struct stat st{};
+  struct stat st {};
   return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -28,9 +28,13 @@ std::string& root_store() {
 
 }  // namespace
 
-const std::string& resource_root() { return root_store(); }
+const std::string& resource_root() {
+  return root_store();
+}
 
-void set_resource_root(const std::string& root) { root_store() = root.empty() ? default_root() : root; }
+void set_resource_root(const std::string& root) {
+  root_store() = root.empty() ? default_root() : root;
+}
 
 std::string resource_path(const std::string& rel) {
   if (!rel.empty() && rel[0] == '/') return rel;

@@ -10,7 +10,9 @@ constexpr uint64_t STREAM = 54u;
 constexpr uint64_t MULT = 6364136223846793005ull;
 }  // namespace
 
-double Random::randf() { return static_cast<double>(next_u32()) * (1.0 / 4294967296.0); }
+double Random::randf() {
+  return static_cast<double>(next_u32()) * (1.0 / 4294967296.0);
+}
 
 int64_t Random::randi_range(int64_t a, int64_t b) {
   if (a > b) std::swap(a, b);
@@ -38,7 +40,9 @@ int64_t Random::randi_range(int64_t a, int64_t b) {
   return static_cast<int64_t>(static_cast<uint64_t>(a) + x % range);
 }
 
-double Random::randf_range(double a, double b) { return a + (b - a) * randf(); }
+double Random::randf_range(double a, double b) {
+  return a + (b - a) * randf();
+}
 
 void Rng::seed(uint64_t seed) {
   _state = 0;

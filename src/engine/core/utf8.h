@@ -12,7 +12,8 @@ namespace eng {
 size_t utf8_length(std::string_view s);
 // The first max_cps code points; never cuts a sequence in half.
 std::string utf8_truncate(std::string_view s, size_t max_cps);
-// Drops Unicode white space (tabs, line breaks, spaces incl. no-break and ideographic) at both ends.
+// Drops Unicode white space (tabs, line breaks, spaces incl. no-break and ideographic) at both
+// ends.
 std::string utf8_trim(std::string_view s);
 // Valid UTF-8 with every invalid byte replaced by U+FFFD.
 std::string utf8_sanitize(std::string_view s);

@@ -1,12 +1,12 @@
 #include "engine/platform/app.h"
 
-#include "engine/core/log.h"
-
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
+
+#include "engine/core/log.h"
 
 namespace eng {
 
@@ -14,30 +14,51 @@ namespace {
 
 App* g_current = nullptr;
 
-SDL_Window* win(void* w) { return static_cast<SDL_Window*>(w); }
+SDL_Window* win(void* w) {
+  return static_cast<SDL_Window*>(w);
+}
 
-void* sdl_gl_proc(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* sdl_gl_proc(const char* name) {
+  return SDL_GL_GetProcAddress(name);
+}
 
 Key map_key(SDL_Keycode k) {
   switch (k) {
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_DELETE: return Key::Delete;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_HOME: return Key::Home;
-    case SDLK_END: return Key::End;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_DELETE:
+      return Key::Delete;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_HOME:
+      return Key::Home;
+    case SDLK_END:
+      return Key::End;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_AC_BACK: return Key::Back;
-    case SDLK_a: return Key::A;
-    case SDLK_c: return Key::C;
-    case SDLK_v: return Key::V;
-    case SDLK_x: return Key::X;
-    default: return Key::Unknown;
+    case SDLK_KP_ENTER:
+      return Key::Enter;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_AC_BACK:
+      return Key::Back;
+    case SDLK_a:
+      return Key::A;
+    case SDLK_c:
+      return Key::C;
+    case SDLK_v:
+      return Key::V;
+    case SDLK_x:
+      return Key::X;
+    default:
+      return Key::Unknown;
   }
 }
 
@@ -45,16 +66,22 @@ Key map_key(SDL_Keycode k) {
 
 App::App() {}
 
-App::~App() { close(); }
+App::~App() {
+  close();
+}
 
-App* App::current() { return g_current; }
+App* App::current() {
+  return g_current;
+}
 
-GlProcLoader App::gl_loader() { return &sdl_gl_proc; }
+GlProcLoader App::gl_loader() {
+  return &sdl_gl_proc;
+}
 
 bool App::open(const AppConfig& config) {
   if (window_) return true;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    log_error(std::string("[App] SDL_Init failed: ") + SDL_GetError());
+    log_error(std::string("[platform] SDL_Init failed: ") + SDL_GetError());
     return false;
   }
   // Mouse and touch arrive separately; SDL's copies of one as the other are dropped below.
@@ -74,16 +101,18 @@ bool App::open(const AppConfig& config) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  SDL_Window* w = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   std::max(1, config.width), std::max(1, config.height), flags);
+  SDL_Window* w =
+      SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       std::max(1, config.width), std::max(1, config.height), flags);
   if (!w) {
-    log_error(std::string("[App] window could not be created: ") + SDL_GetError());
+    log_error(std::string("[platform] window could not be created: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
   SDL_GLContext ctx = SDL_GL_CreateContext(w);
   if (!ctx) {
-    log_error(std::string("[App] OpenGL ES 3.0 context could not be created: ") + SDL_GetError());
+    log_error(std::string("[platform] OpenGL ES 3.0 context could not be created: ") +
+              SDL_GetError());
     SDL_DestroyWindow(w);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
@@ -259,14 +288,19 @@ void App::handle_event(const void* ev) {
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focus_gained.emit(); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: focus_lost.emit(); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focus_gained.emit();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          focus_lost.emit();
+          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
           glm::ivec2 s = drawable_size();
           resized.emit(s.x, s.y);
           break;
         }
-        default: break;
+        default:
+          break;
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -349,15 +383,22 @@ void App::handle_event(const void* ev) {
       text_editing.emit(te);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
-void App::start_text_input() { SDL_StartTextInput(); }
+void App::start_text_input() {
+  SDL_StartTextInput();
+}
 
-void App::stop_text_input() { SDL_StopTextInput(); }
+void App::stop_text_input() {
+  SDL_StopTextInput();
+}
 
-bool App::text_input_active() const { return SDL_IsTextInputActive() == SDL_TRUE; }
+bool App::text_input_active() const {
+  return SDL_IsTextInputActive() == SDL_TRUE;
+}
 
 int App::screen_keyboard_height() const {
   // SDL 2 reports whether the on-screen keyboard shows but not its size; phones fill this in

@@ -2,16 +2,15 @@
 // The SDL application: one window with an OpenGL ES 3.0 context, the event pump, the frame loop
 // with its frame cap, and the lifecycle and input signals. This folder is the only place that
 // includes SDL; everything above sees the plain types declared here.
-#include "engine/core/signal.h"
-#include "engine/platform/input.h"
-
-#include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
-
 #include <cstdint>
 #include <functional>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <string>
 #include <unordered_map>
+
+#include "engine/core/signal.h"
+#include "engine/platform/input.h"
 
 namespace eng {
 
@@ -21,8 +20,8 @@ struct AppConfig {
   int height = 720;
   bool resizable = true;
   bool vsync = true;
-  bool hidden = false;      // create the window without showing it (tools, tests)
-  int max_fps = 0;          // 0: no cap beyond vsync
+  bool hidden = false;  // create the window without showing it (tools, tests)
+  int max_fps = 0;      // 0: no cap beyond vsync
 };
 
 // A rectangle in pixels: x, y, w, h.
@@ -48,17 +47,17 @@ class App {
   bool is_open() const { return window_ != nullptr; }
 
   // --- window -----------------------------------------------------------------------------
-  glm::ivec2 window_size() const;        // logical window size
-  glm::ivec2 drawable_size() const;      // pixels of the GL surface
+  glm::ivec2 window_size() const;    // logical window size
+  glm::ivec2 drawable_size() const;  // pixels of the GL surface
   void set_window_size(int w, int h);
   glm::ivec2 window_position() const;
   void set_window_position(int x, int y);
   void set_resizable(bool on);
   void set_title(const std::string& title);
-  IRect usable_display_area() const;     // desktop area without task bars, of the window's display
+  IRect usable_display_area() const;  // desktop area without task bars, of the window's display
   // The part of the window not covered by notches or system bars; the whole window on a desktop.
   IRect safe_area() const;
-  bool set_vsync(bool on);               // false when the driver refused
+  bool set_vsync(bool on);  // false when the driver refused
   bool vsync() const { return vsync_; }
   void set_max_fps(int fps) { max_fps_ = fps < 0 ? 0 : fps; }
   int max_fps() const { return max_fps_; }
@@ -68,8 +67,8 @@ class App {
   void run(const std::function<void(double dt)>& frame);
   // The loop's pieces, for callers that drive frames themselves (tests, tools).
   void pump_events();
-  double next_frame_time();              // seconds since the previous call (0 on the first)
-  void swap();                           // present and then wait out the frame cap
+  double next_frame_time();  // seconds since the previous call (0 on the first)
+  void swap();               // present and then wait out the frame cap
   void quit() { quit_requested_ = true; }
   bool quit_requested() const { return quit_requested_; }
   uint64_t frames_drawn() const { return frames_; }
@@ -82,7 +81,7 @@ class App {
   Signal<> focus_lost;
   Signal<> focus_gained;
   Signal<> close_requested;
-  Signal<int, int> resized;              // new drawable size in pixels
+  Signal<int, int> resized;  // new drawable size in pixels
 
   // --- input ----------------------------------------------------------------------------------
   Signal<const TouchEvent&> touch;
@@ -131,7 +130,9 @@ class App {
     bool operator==(const FingerKey& o) const { return touch == o.touch && finger == o.finger; }
   };
   struct FingerHash {
-    size_t operator()(const FingerKey& k) const { return std::hash<int64_t>()(k.touch * 31 + k.finger); }
+    size_t operator()(const FingerKey& k) const {
+      return std::hash<int64_t>()(k.touch * 31 + k.finger);
+    }
   };
   std::unordered_map<FingerKey, int, FingerHash> fingers_;
   std::unordered_map<int, glm::vec2> finger_last_;

@@ -2,7 +2,6 @@
 // Input events as the rest of the engine sees them. Pointers arrive only as touches: a finger
 // going down, dragging and lifting. On the desktop the left mouse button is finger 0.
 #include <glm/vec2.hpp>
-
 #include <string>
 
 namespace eng {
@@ -11,16 +10,31 @@ enum class TouchPhase { Down, Drag, Up };
 
 struct TouchEvent {
   TouchPhase phase = TouchPhase::Down;
-  int finger = 0;         // 0 for the mouse and the first finger; further fingers count up
-  glm::vec2 pos{0.0f};    // window pixels, origin top left
-  glm::vec2 rel{0.0f};    // movement since this finger's last event (drags), window pixels
+  int finger = 0;       // 0 for the mouse and the first finger; further fingers count up
+  glm::vec2 pos{0.0f};  // window pixels, origin top left
+  glm::vec2 rel{0.0f};  // movement since this finger's last event (drags), window pixels
 };
 
 // The few keys text entry and the back action need. Keyboard shortcuts are not a feature of the
 // game; these exist so text fields can be edited on a desktop keyboard.
 enum class Key {
-  Unknown, Backspace, Delete, Left, Right, Up, Down, Home, End, Enter, Escape, Tab, Back,
-  A, C, V, X
+  Unknown,
+  Backspace,
+  Delete,
+  Left,
+  Right,
+  Up,
+  Down,
+  Home,
+  End,
+  Enter,
+  Escape,
+  Tab,
+  Back,
+  A,
+  C,
+  V,
+  X
 };
 
 struct KeyEvent {

@@ -1,10 +1,6 @@
 #include "engine/platform/os.h"
 
-#include "engine/core/log.h"
-#include "engine/platform/app.h"
-
 #include <SDL.h>
-
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +11,9 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/platform/app.h"
 
 namespace eng {
 
@@ -70,7 +69,9 @@ void set_cmdline_args(const std::vector<std::string>& args) {
     if (s != "--") a.push_back(s);
 }
 
-const std::vector<std::string>& cmdline_args() { return args_store(); }
+const std::vector<std::string>& cmdline_args() {
+  return args_store();
+}
 
 std::string normalize_locale(const std::string& raw) {
   std::string s = raw;
@@ -139,9 +140,13 @@ std::string device_model() {
 #endif
 }
 
-int64_t physical_memory_mb() { return SDL_GetSystemRAM(); }
+int64_t physical_memory_mb() {
+  return SDL_GetSystemRAM();
+}
 
-std::string os_name() { return SDL_GetPlatform(); }
+std::string os_name() {
+  return SDL_GetPlatform();
+}
 
 bool is_mobile() {
 #if defined(__ANDROID__) || (defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE)

@@ -25,10 +25,10 @@ std::string normalize_locale(const std::string& raw);
 std::string time_zone_name();
 
 // --- device ---------------------------------------------------------------------------------
-std::string device_model();          // "" where the system does not say
+std::string device_model();  // "" where the system does not say
 int64_t physical_memory_mb();
-std::string os_name();               // "Linux", "Android", "iOS", "Windows", "macOS"
-bool is_mobile();                    // built for a phone
+std::string os_name();  // "Linux", "Android", "iOS", "Windows", "macOS"
+bool is_mobile();       // built for a phone
 bool is_debug_build();
 // True when nothing can be drawn: the dummy video driver, or a desktop without a display server.
 // The offscreen driver draws into memory and is not headless.
@@ -37,7 +37,7 @@ bool is_headless_display();
 std::string gl_renderer_name();
 
 // Fills out with cryptographically strong random bytes. False when the system could not deliver.
-bool random_bytes(std::span<uint8_t> out);
+[[nodiscard]] bool random_bytes(std::span<uint8_t> out);
 
 // --- folders --------------------------------------------------------------------------------
 // The organisation and application names that the per-user data folder is made of.
@@ -50,8 +50,8 @@ std::string os_data_dir();
 // --- the system's handlers ------------------------------------------------------------------
 // Opens a web or mail address with the system's handler. Only http, https and mailto addresses
 // are handed on; anything else is refused. True when the system accepted it.
-bool open_url(const std::string& url);
+[[nodiscard]] bool open_url(const std::string& url);
 std::string clipboard_text();
-bool set_clipboard_text(const std::string& text);
+[[nodiscard]] bool set_clipboard_text(const std::string& text);
 
 }  // namespace eng

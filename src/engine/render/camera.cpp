@@ -1,13 +1,14 @@
 #include "engine/render/camera.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>
 
-#include <algorithm>
-
 namespace eng {
 
-glm::mat4 Camera::view() const { return glm::inverse(transform); }
+glm::mat4 Camera::view() const {
+  return glm::inverse(transform);
+}
 
 glm::mat4 Camera::projection(float aspect) const {
   aspect = std::max(aspect, 1e-4f);

@@ -1,14 +1,13 @@
 #pragma once
 // What surrounds a 3D world: background, sky, ambient light and reflections, fog and the
 // tone-mapping curve; and the lights.
-#include "engine/render/image.h"
-#include "engine/render/texture.h"
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-
 #include <memory>
+
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
 
 namespace eng {
 
@@ -22,7 +21,7 @@ struct ProceduralSky {
   glm::vec3 horizon_color{0.646f, 0.656f, 0.67f};
   glm::vec3 ground_horizon_color{0.646f, 0.656f, 0.67f};
   glm::vec3 ground_bottom_color{0.2f, 0.169f, 0.133f};
-  float curve = 0.15f;          // how quickly the sky turns from horizon to top colour
+  float curve = 0.15f;  // how quickly the sky turns from horizon to top colour
   float ground_curve = 0.02f;
   float energy = 1.0f;
   float sun_angle_max = 30.0f;  // degrees: the sun's glow fades out at this angle from its centre
@@ -51,9 +50,9 @@ struct Environment {
   glm::vec3 fog_color{0.5f, 0.6f, 0.7f};
   float fog_start = 10.0f;
   float fog_end = 100.0f;
-  float fog_amount = 1.0f;         // 0..1: how much of the fog colour lies at and beyond the end
-  float fog_curve = 1.0f;          // exponent on the 0..1 depth ramp
-  bool fog_sky = false;            // also fog the sky (off: the sky stays clear)
+  float fog_amount = 1.0f;  // 0..1: how much of the fog colour lies at and beyond the end
+  float fog_curve = 1.0f;   // exponent on the 0..1 depth ramp
+  bool fog_sky = false;     // also fog the sky (off: the sky stays clear)
 
   // Depth of field: things beyond far_begin blur in over far_transition metres; amount scales the
   // blur (0.1: a radius of about 1 % of the view height).
@@ -64,7 +63,7 @@ struct Environment {
 
   ToneMap tonemap = ToneMap::Linear;
   float exposure = 1.0f;
-  float white = 1.0f;              // linear white point (Filmic)
+  float white = 1.0f;  // linear white point (Filmic)
   bool adjustments = false;
   float brightness = 1.0f;
   float contrast = 1.0f;
@@ -83,7 +82,7 @@ struct DirectionalLight {
   float specular = 1.0f;
   float angular_size = 0.5f;  // degrees (sun disc size in the sky)
   bool shadow = false;
-  int shadow_cascades = 1;    // 1 or 2
+  int shadow_cascades = 1;  // 1 or 2
   float shadow_distance = 20.0f;
   float shadow_softness = 1.0f;  // blur radius in shadow-map texels (about)
   float shadow_opacity = 1.0f;
@@ -102,8 +101,8 @@ struct LocalLight {
   float energy = 1.0f;
   float specular = 1.0f;
   float range = 5.0f;
-  float attenuation = 1.0f;    // falloff exponent
-  float spot_angle = 45.0f;    // degrees from the axis to the cone's edge
+  float attenuation = 1.0f;  // falloff exponent
+  float spot_angle = 45.0f;  // degrees from the axis to the cone's edge
   float spot_attenuation = 1.0f;
 };
 

@@ -1,12 +1,11 @@
 #include "engine/render/gl.h"
 
-#include "engine/render/gpu_handle.h"
-
-#include "engine/core/log.h"
-
 #include <cstdio>
 #include <string>
 #include <type_traits>
+
+#include "engine/core/log.h"
+#include "engine/render/gpu_handle.h"
 
 namespace eng {
 
@@ -20,9 +19,13 @@ GlProcLoaderFn g_loader = nullptr;
 bool g_ready = false;
 }  // namespace
 
-void set_gl_loader(GlProcLoaderFn loader) { g_loader = loader; }
+void set_gl_loader(GlProcLoaderFn loader) {
+  g_loader = loader;
+}
 
-void* gl_proc(const char* name) { return g_loader ? g_loader(name) : nullptr; }
+void* gl_proc(const char* name) {
+  return g_loader ? g_loader(name) : nullptr;
+}
 
 bool gl_check(std::string_view where) {
   bool ok = true;
@@ -32,13 +35,17 @@ bool gl_check(std::string_view where) {
     ok = false;
     char buf[32];
     std::snprintf(buf, sizeof(buf), "0x%04x", unsigned(e));
-    log_error("[GL] error " + std::string(buf) + " at " + std::string(where));
+    log_error("[render] error " + std::string(buf) + " at " + std::string(where));
   }
   return ok;
 }
 
-bool gl_ready() { return g_ready; }
-void set_gl_ready(bool on) { g_ready = on; }
+bool gl_ready() {
+  return g_ready;
+}
+void set_gl_ready(bool on) {
+  g_ready = on;
+}
 
 }  // namespace eng
 
@@ -52,7 +59,7 @@ void gl_context_created(GlProcLoaderFn loader) {
   set_gl_ready(true);
   const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  log_info(std::string("[GL] ") + (v ? v : "?") + " on " + (r ? r : "?"));
+  log_info(std::string("[render] ") + (v ? v : "?") + " on " + (r ? r : "?"));
 }
 
 std::string gl_renderer_string() {

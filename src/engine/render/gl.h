@@ -1,11 +1,11 @@
 #pragma once
 // OpenGL ES 3.0 access for the renderer (and the 2D canvas). Only engine/render and
 // engine/canvas include this header; everyone else starts and stops GL through gl_context.h.
-#include "engine/render/gl_context.h"
-
 #include <GLES3/gl3.h>
 
 #include <string_view>
+
+#include "engine/render/gl_context.h"
 
 namespace eng {
 

@@ -1,14 +1,13 @@
 #include "engine/render/image.h"
 
-#include "engine/core/files.h"
-#include "engine/core/log.h"
-
-#include <glm/common.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <glm/common.hpp>
+
+#include "engine/core/files.h"
+#include "engine/core/log.h"
 
 // The engine's copy of the stb image coders. They are compiled with internal linkage, so other
 // code that compiles its own copy (tests, tools) links without clashing; everything else in the
@@ -30,7 +29,9 @@ namespace eng {
 
 namespace {
 
-uint8_t to_byte(float v) { return uint8_t(std::lround(glm::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t to_byte(float v) {
+  return uint8_t(std::lround(glm::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 void append_bytes(void* ctx, void* data, int size) {
   auto* out = static_cast<std::vector<uint8_t>*>(ctx);
@@ -39,7 +40,8 @@ void append_bytes(void* ctx, void* data, int size) {
 }
 
 bool write_whole(const std::string& path, const std::vector<uint8_t>& bytes) {
-  return write_file_atomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return write_file_atomic(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 double sinc(double x) {
@@ -54,8 +56,8 @@ double lanczos3(double x) {
 }
 
 // One separable Lanczos pass over premultiplied float RGBA along one axis.
-void lanczos_pass(const std::vector<float>& src, int sw, int sh, std::vector<float>& dst, int dw, int dh,
-                  bool horizontal) {
+void lanczos_pass(const std::vector<float>& src, int sw, int sh, std::vector<float>& dst, int dw,
+                  int dh, bool horizontal) {
   const int src_len = horizontal ? sw : sh;
   const int dst_len = horizontal ? dw : dh;
   const int lines = horizontal ? sh : sw;
@@ -80,11 +82,13 @@ void lanczos_pass(const std::vector<float>& src, int sw, int sh, std::vector<flo
       double acc[4] = {0, 0, 0, 0};
       for (int i = first; i <= last; ++i) {
         int s = std::clamp(i, 0, src_len - 1);
-        size_t idx = horizontal ? (size_t(l) * size_t(sw) + size_t(s)) * 4 : (size_t(s) * size_t(sw) + size_t(l)) * 4;
+        size_t idx = horizontal ? (size_t(l) * size_t(sw) + size_t(s)) * 4
+                                : (size_t(s) * size_t(sw) + size_t(l)) * 4;
         double k = w[size_t(i - first)];
         for (int c = 0; c < 4; ++c) acc[c] += k * src[idx + size_t(c)];
       }
-      size_t di = horizontal ? (size_t(l) * size_t(dw) + size_t(o)) * 4 : (size_t(o) * size_t(dw) + size_t(l)) * 4;
+      size_t di = horizontal ? (size_t(l) * size_t(dw) + size_t(o)) * 4
+                             : (size_t(o) * size_t(dw) + size_t(l)) * 4;
       for (int c = 0; c < 4; ++c) dst[di + size_t(c)] = float(acc[c] / sum);
     }
   }
@@ -92,20 +96,20 @@ void lanczos_pass(const std::vector<float>& src, int sw, int sh, std::vector<flo
 
 }  // namespace
 
-Image::Image(int w, int h, glm::vec4 fill_colour) : w_(std::max(0, w)), h_(std::max(0, h)) {
-  px_.assign(size_t(w_) * size_t(h_) * 4, 0);
+Image::Image(int w, int h, glm::vec4 fill_colour) : _w(std::max(0, w)), _h(std::max(0, h)) {
+  _px.assign(size_t(_w) * size_t(_h) * 4, 0);
   fill(fill_colour);
 }
 
 glm::vec4 Image::pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= w_ || y >= h_) return glm::vec4(0.0f);
-  const uint8_t* p = px_.data() + (size_t(y) * size_t(w_) + size_t(x)) * 4;
+  if (x < 0 || y < 0 || x >= _w || y >= _h) return glm::vec4(0.0f);
+  const uint8_t* p = _px.data() + (size_t(y) * size_t(_w) + size_t(x)) * 4;
   return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
 }
 
 void Image::set_pixel(int x, int y, glm::vec4 c) {
-  if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-  uint8_t* p = px_.data() + (size_t(y) * size_t(w_) + size_t(x)) * 4;
+  if (x < 0 || y < 0 || x >= _w || y >= _h) return;
+  uint8_t* p = _px.data() + (size_t(y) * size_t(_w) + size_t(x)) * 4;
   p[0] = to_byte(c.r);
   p[1] = to_byte(c.g);
   p[2] = to_byte(c.b);
@@ -114,15 +118,15 @@ void Image::set_pixel(int x, int y, glm::vec4 c) {
 
 void Image::fill(glm::vec4 c) {
   uint8_t b[4] = {to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a)};
-  for (size_t i = 0; i + 3 < px_.size(); i += 4) std::memcpy(&px_[i], b, 4);
+  for (size_t i = 0; i + 3 < _px.size(); i += 4) std::memcpy(&_px[i], b, 4);
 }
 
 // Takes over an RGBA picture decoded by stb and frees stb's copy.
 Image Image::adopt_stb(uint8_t* data, int w, int h) {
   Image img;
-  img.w_ = w;
-  img.h_ = h;
-  img.px_.assign(data, data + size_t(w) * size_t(h) * 4);
+  img._w = w;
+  img._h = h;
+  img._px.assign(data, data + size_t(w) * size_t(h) * 4);
   stbi_image_free(data);
   return img;
 }
@@ -131,7 +135,8 @@ Image Image::load(const std::string& path) {
   int w = 0, h = 0, n = 0;
   stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
   if (!data) {
-    log_error("[Image] cannot load " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+    log_error("[render] cannot load " + path + ": " +
+              (stbi_failure_reason() ? stbi_failure_reason() : "?"));
     return Image();
   }
   return adopt_stb(data, w, h);
@@ -148,29 +153,26 @@ Image Image::load_from_memory(const uint8_t* bytes, size_t size) {
 std::vector<uint8_t> Image::encode_png() const {
   std::vector<uint8_t> out;
   if (empty()) return out;
-  stbi_write_png_to_func(&append_bytes, &out, w_, h_, 4, px_.data(), w_ * 4);
+  stbi_write_png_to_func(&append_bytes, &out, _w, _h, 4, _px.data(), _w * 4);
   return out;
 }
 
 bool Image::save_png(const std::string& path) const {
-  if (empty()) {
-    log_error("[Image] refusing to save an empty image to " + path);
-    return false;
-  }
+  REFUSE_IF(empty(), false, "[render] an empty image is not saved to " + path);
   std::vector<uint8_t> bytes = encode_png();
   if (bytes.empty() || !write_whole(path, bytes)) {
-    log_error("[Image] cannot write " + path);
+    log_error("[render] cannot write " + path);
     return false;
   }
   return true;
 }
 
 Image Image::crop(int x, int y, int w, int h) const {
-  int x0 = std::clamp(x, 0, w_), y0 = std::clamp(y, 0, h_);
-  int x1 = std::clamp(x + std::max(0, w), 0, w_), y1 = std::clamp(y + std::max(0, h), 0, h_);
+  int x0 = std::clamp(x, 0, _w), y0 = std::clamp(y, 0, _h);
+  int x1 = std::clamp(x + std::max(0, w), 0, _w), y1 = std::clamp(y + std::max(0, h), 0, _h);
   Image out(x1 - x0, y1 - y0);
-  for (int r = 0; r < out.h_; ++r)
-    std::memcpy(out.row(r), row(y0 + r) + size_t(x0) * 4, size_t(out.w_) * 4);
+  for (int r = 0; r < out._h; ++r)
+    std::memcpy(out.row(r), row(y0 + r) + size_t(x0) * 4, size_t(out._w) * 4);
   return out;
 }
 
@@ -178,12 +180,12 @@ Image Image::scaled_bilinear(int w, int h) const {
   if (empty() || w <= 0 || h <= 0) return Image(std::max(0, w), std::max(0, h));
   Image out(w, h);
   for (int y = 0; y < h; ++y) {
-    float sy = (y + 0.5f) * float(h_) / float(h) - 0.5f;
-    int y0 = std::clamp(int(std::floor(sy)), 0, h_ - 1), y1 = std::min(y0 + 1, h_ - 1);
+    float sy = (y + 0.5f) * float(_h) / float(h) - 0.5f;
+    int y0 = std::clamp(int(std::floor(sy)), 0, _h - 1), y1 = std::min(y0 + 1, _h - 1);
     float fy = glm::clamp(sy - float(y0), 0.0f, 1.0f);
     for (int x = 0; x < w; ++x) {
-      float sx = (x + 0.5f) * float(w_) / float(w) - 0.5f;
-      int x0 = std::clamp(int(std::floor(sx)), 0, w_ - 1), x1 = std::min(x0 + 1, w_ - 1);
+      float sx = (x + 0.5f) * float(_w) / float(w) - 0.5f;
+      int x0 = std::clamp(int(std::floor(sx)), 0, _w - 1), x1 = std::min(x0 + 1, _w - 1);
       float fx = glm::clamp(sx - float(x0), 0.0f, 1.0f);
       uint8_t* d = out.row(y) + size_t(x) * 4;
       for (int c = 0; c < 4; ++c) {
@@ -199,48 +201,50 @@ Image Image::scaled_bilinear(int w, int h) const {
 Image Image::resized_lanczos(int w, int h) const {
   if (empty() || w <= 0 || h <= 0) return Image(std::max(0, w), std::max(0, h));
   // Work on premultiplied colour so transparent pixels do not bleed their colour into edges.
-  std::vector<float> src(px_.size());
-  for (size_t i = 0; i < px_.size(); i += 4) {
-    float a = px_[i + 3] / 255.0f;
-    for (int c = 0; c < 3; ++c) src[i + size_t(c)] = px_[i + size_t(c)] / 255.0f * a;
+  std::vector<float> src(_px.size());
+  for (size_t i = 0; i < _px.size(); i += 4) {
+    float a = _px[i + 3] / 255.0f;
+    for (int c = 0; c < 3; ++c) src[i + size_t(c)] = _px[i + size_t(c)] / 255.0f * a;
     src[i + 3] = a;
   }
   std::vector<float> mid, dst;
-  lanczos_pass(src, w_, h_, mid, w, h_, true);
-  lanczos_pass(mid, w, h_, dst, w, h, false);
+  lanczos_pass(src, _w, _h, mid, w, _h, true);
+  lanczos_pass(mid, w, _h, dst, w, h, false);
   Image out(w, h);
-  for (size_t i = 0; i < out.px_.size(); i += 4) {
+  for (size_t i = 0; i < out._px.size(); i += 4) {
     float a = glm::clamp(dst[i + 3], 0.0f, 1.0f);
     for (int c = 0; c < 3; ++c) {
       float v = a > 1e-5f ? dst[i + size_t(c)] / a : 0.0f;
-      out.px_[i + size_t(c)] = to_byte(v);
+      out._px[i + size_t(c)] = to_byte(v);
     }
-    out.px_[i + 3] = to_byte(a);
+    out._px[i + 3] = to_byte(a);
   }
   return out;
 }
 
 void Image::flip_vertical() {
-  std::vector<uint8_t> tmp(size_t(w_) * 4);
-  for (int y = 0; y < h_ / 2; ++y) {
+  std::vector<uint8_t> tmp(size_t(_w) * 4);
+  for (int y = 0; y < _h / 2; ++y) {
     std::memcpy(tmp.data(), row(y), tmp.size());
-    std::memcpy(row(y), row(h_ - 1 - y), tmp.size());
-    std::memcpy(row(h_ - 1 - y), tmp.data(), tmp.size());
+    std::memcpy(row(y), row(_h - 1 - y), tmp.size());
+    std::memcpy(row(_h - 1 - y), tmp.data(), tmp.size());
   }
 }
 
 void Image::premultiply_alpha() {
-  for (size_t i = 0; i < px_.size(); i += 4) {
-    unsigned a = px_[i + 3];
-    for (int c = 0; c < 3; ++c) px_[i + size_t(c)] = uint8_t((px_[i + size_t(c)] * a + 127) / 255);
+  for (size_t i = 0; i < _px.size(); i += 4) {
+    unsigned a = _px[i + 3];
+    for (int c = 0; c < 3; ++c) _px[i + size_t(c)] = uint8_t((_px[i + size_t(c)] * a + 127) / 255);
   }
 }
 
 bool ImageF::save_hdr(const std::string& path) const {
-  if (empty() || rgb.size() != size_t(width) * size_t(height) * 3) return false;
+  REFUSE_IF(empty() || rgb.size() != size_t(width) * size_t(height) * 3, false,
+            "[render] an empty or mis-sized image is not saved to " + path);
   std::vector<uint8_t> bytes;
-  if (!stbi_write_hdr_to_func(&append_bytes, &bytes, width, height, 3, rgb.data()) || !write_whole(path, bytes)) {
-    log_error("[Image] cannot write " + path);
+  if (!stbi_write_hdr_to_func(&append_bytes, &bytes, width, height, 3, rgb.data()) ||
+      !write_whole(path, bytes)) {
+    log_error("[render] cannot write " + path);
     return false;
   }
   return true;
@@ -251,7 +255,8 @@ ImageF ImageF::load(const std::string& path) {
   int w = 0, h = 0, n = 0;
   float* data = stbi_loadf(path.c_str(), &w, &h, &n, 3);
   if (!data) {
-    log_error("[Image] cannot load " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+    log_error("[render] cannot load " + path + ": " +
+              (stbi_failure_reason() ? stbi_failure_reason() : "?"));
     return img;
   }
   img.width = w;

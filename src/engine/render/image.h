@@ -1,9 +1,8 @@
 #pragma once
 // CPU images: 8-bit RGBA (rows top first) and float RGB for HDR panoramas. Loading PNG/JPG/HDR,
 // saving PNG, cropping, bilinear scaling, Lanczos resizing, and generated pictures.
-#include <glm/vec4.hpp>
-
 #include <cstdint>
+#include <glm/vec4.hpp>
 #include <string>
 #include <vector>
 
@@ -14,14 +13,14 @@ class Image {
   Image() = default;
   Image(int w, int h, glm::vec4 fill = glm::vec4(0.0f));
 
-  int width() const { return w_; }
-  int height() const { return h_; }
-  bool empty() const { return w_ <= 0 || h_ <= 0; }
+  int width() const { return _w; }
+  int height() const { return _h; }
+  bool empty() const { return _w <= 0 || _h <= 0; }
   // RGBA bytes, row by row, the top row first.
-  std::vector<uint8_t>& data() { return px_; }
-  const std::vector<uint8_t>& data() const { return px_; }
-  uint8_t* row(int y) { return px_.data() + size_t(y) * size_t(w_) * 4; }
-  const uint8_t* row(int y) const { return px_.data() + size_t(y) * size_t(w_) * 4; }
+  std::vector<uint8_t>& data() { return _px; }
+  const std::vector<uint8_t>& data() const { return _px; }
+  uint8_t* row(int y) { return _px.data() + size_t(y) * size_t(_w) * 4; }
+  const uint8_t* row(int y) const { return _px.data() + size_t(y) * size_t(_w) * 4; }
 
   // Channels 0..1; out-of-range coordinates read as transparent black and are not written.
   glm::vec4 pixel(int x, int y) const;
@@ -32,19 +31,19 @@ class Image {
   static Image load(const std::string& path);
   static Image load_from_memory(const uint8_t* bytes, size_t size);
   // Writes a PNG whole (temporary file, then rename). False on failure; the old file stays.
-  bool save_png(const std::string& path) const;
+  [[nodiscard]] bool save_png(const std::string& path) const;
   std::vector<uint8_t> encode_png() const;
 
-  Image crop(int x, int y, int w, int h) const;   // clipped to the image
+  Image crop(int x, int y, int w, int h) const;  // clipped to the image
   Image scaled_bilinear(int w, int h) const;
-  Image resized_lanczos(int w, int h) const;      // Lanczos-3, separable, alpha-premultiplied
+  Image resized_lanczos(int w, int h) const;  // Lanczos-3, separable, alpha-premultiplied
   void flip_vertical();
   void premultiply_alpha();
 
  private:
   static Image adopt_stb(uint8_t* data, int w, int h);
-  int w_ = 0, h_ = 0;
-  std::vector<uint8_t> px_;
+  int _w = 0, _h = 0;
+  std::vector<uint8_t> _px;
 };
 
 // Float RGB image (linear), used for HDR panoramas.
@@ -54,7 +53,7 @@ struct ImageF {
   bool empty() const { return width <= 0 || height <= 0; }
   static ImageF load(const std::string& path);  // .hdr (or any 8-bit format, linearised)
   // Writes a Radiance .hdr file whole. False on failure; the old file stays.
-  bool save_hdr(const std::string& path) const;
+  [[nodiscard]] bool save_hdr(const std::string& path) const;
 };
 
 }  // namespace eng

@@ -1,10 +1,9 @@
 #include "engine/render/image_gen.h"
 
-#include <glm/common.hpp>
-#include <glm/geometric.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 
 namespace eng {
 
@@ -25,7 +24,9 @@ float lattice(int x, int y, int period_x, int period_y, uint32_t seed) {
   return float(hash3(uint32_t(wx), uint32_t(wy), seed) & 0xffffffu) / float(0xffffff);
 }
 
-float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+float fade(float t) {
+  return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+}
 
 }  // namespace
 

@@ -1,13 +1,12 @@
 #pragma once
 // Generated pictures: tileable value noise (plain or fractal) and colour gradients.
-#include "engine/render/image.h"
-
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
-
-#include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "engine/render/image.h"
 
 namespace eng {
 
@@ -28,10 +27,10 @@ using GradientStops = std::vector<std::pair<float, glm::vec4>>;  // offset 0..1,
 glm::vec4 sample_gradient(const GradientStops& stops, float t);
 
 // Colour along the line from `from` to `to` (in 0..1 picture coordinates, y down).
-Image linear_gradient(int width, int height, const GradientStops& stops, glm::vec2 from = {0.5f, 0.0f},
-                      glm::vec2 to = {0.5f, 1.0f});
+Image linear_gradient(int width, int height, const GradientStops& stops,
+                      glm::vec2 from = {0.5f, 0.0f}, glm::vec2 to = {0.5f, 1.0f});
 // Colour by distance from `center`, reaching the last stop at the distance to `edge`.
-Image radial_gradient(int width, int height, const GradientStops& stops, glm::vec2 center = {0.5f, 0.5f},
-                      glm::vec2 edge = {1.0f, 0.5f});
+Image radial_gradient(int width, int height, const GradientStops& stops,
+                      glm::vec2 center = {0.5f, 0.5f}, glm::vec2 edge = {1.0f, 0.5f});
 
 }  // namespace eng

@@ -1,16 +1,16 @@
 #include "engine/render/material.h"
 
-#include "engine/core/log.h"
-#include "engine/render/render_internal.h"
-#include "engine/core/res_path.h"
-#include "engine/render/shader.h"
-
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <regex>
 #include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/res_path.h"
+#include "engine/render/render_internal.h"
+#include "engine/render/shader.h"
 
 namespace eng {
 
@@ -123,8 +123,12 @@ std::string clean_program_name(std::string n) {
 
 }  // namespace
 
-glm::vec3 srgb_to_linear(glm::vec3 c) { return {srgb_channel(c.r), srgb_channel(c.g), srgb_channel(c.b)}; }
-glm::vec4 srgb_to_linear(glm::vec4 c) { return {srgb_to_linear(glm::vec3(c)), c.a}; }
+glm::vec3 srgb_to_linear(glm::vec3 c) {
+  return {srgb_channel(c.r), srgb_channel(c.g), srgb_channel(c.b)};
+}
+glm::vec4 srgb_to_linear(glm::vec4 c) {
+  return {srgb_to_linear(glm::vec3(c)), c.a};
+}
 
 const ShaderParamInfo* ShaderProgramInfo::param(const std::string& n) const {
   for (const auto& p : params)
@@ -132,12 +136,13 @@ const ShaderParamInfo* ShaderProgramInfo::param(const std::string& n) const {
   return nullptr;
 }
 
-std::shared_ptr<const ShaderProgramInfo> parse_material_program(const std::string& name, const std::string& text) {
+std::shared_ptr<const ShaderProgramInfo> parse_material_program(const std::string& name,
+                                                                const std::string& text) {
   auto info = std::make_shared<ShaderProgramInfo>();
   info->name = name;
   ShaderSource expanded = preprocess_shader(text, name + ".glsl");
   if (!expanded.ok) {
-    log_error("[Material] " + name + ": " + expanded.error);
+    log_error("[render] " + name + ": " + expanded.error);
     return info;
   }
   static const std::regex uni(
@@ -156,26 +161,36 @@ std::shared_ptr<const ShaderProgramInfo> parse_material_program(const std::strin
       p.color = m[8].matched && m[8] == "color";
       if (m[10].matched && p.array_size == 0) {
         p.default_value = parse_default(p.type, m[10]);
-        if (!p.default_value) log_error("[Material] " + name + ": cannot read the default of " + p.name);
+        if (!p.default_value)
+          log_error("[render] " + name + ": cannot read the default of " + p.name);
       }
       // Colour defaults are written as display colours like the values callers pass.
       info->params.push_back(p);
       std::string dims = p.array_size ? "[" + std::to_string(p.array_size) + "]" : "";
-      out += std::string(m[1]) + "uniform " + p.type + " " + p.name + dims + ";" + std::string(m[11]) + "\n";
+      out += std::string(m[1]) + "uniform " + p.type + " " + p.name + dims + ";" +
+             std::string(m[11]) + "\n";
       continue;
     }
     if (std::regex_match(line, m, pragma)) {
       std::istringstream words{std::string(m[1])};
       std::string w;
       while (words >> w) {
-        if (w == "unshaded") info->unshaded = true;
-        else if (w == "blend") info->blend = true;
-        else if (w == "scissor") info->scissor = true;
-        else if (w == "cull_disabled") info->cull = CullMode::Disabled;
-        else if (w == "cull_front") info->cull = CullMode::Front;
-        else if (w == "fog_disabled") info->fog = false;
-        else if (w == "depth_draw_never") info->no_depth_write = true;
-        else log_error("[Material] " + name + ": unknown render mode " + w);
+        if (w == "unshaded")
+          info->unshaded = true;
+        else if (w == "blend")
+          info->blend = true;
+        else if (w == "scissor")
+          info->scissor = true;
+        else if (w == "cull_disabled")
+          info->cull = CullMode::Disabled;
+        else if (w == "cull_front")
+          info->cull = CullMode::Front;
+        else if (w == "fog_disabled")
+          info->fog = false;
+        else if (w == "depth_draw_never")
+          info->no_depth_write = true;
+        else
+          log_error("[render] " + name + ": unknown render mode " + w);
       }
       out += "\n";
       continue;
@@ -198,7 +213,7 @@ std::shared_ptr<const ShaderProgramInfo> material_program_info(const std::string
   ShaderSource src = load_shader_source(name + ".glsl");
   std::shared_ptr<const ShaderProgramInfo> info;
   if (!src.ok) {
-    log_error("[Material] no shader program " + name + " (" + src.error + ")");
+    log_error("[render] no shader program " + name + " (" + src.error + ")");
     auto empty = std::make_shared<ShaderProgramInfo>();
     empty->name = name;
     info = empty;
@@ -224,22 +239,24 @@ std::string material_stage_source(const ShaderProgramInfo& info, bool vertex_sta
   return s;
 }
 
-ShaderMaterial::ShaderMaterial(const std::string& program_name) : Material(Kind::Shader) { set_program(program_name); }
+ShaderMaterial::ShaderMaterial(const std::string& program_name) : Material(Kind::Shader) {
+  set_program(program_name);
+}
 
 void ShaderMaterial::set_program(const std::string& program_name) {
-  program_name_ = clean_program_name(program_name);
-  info_ = program_name_.empty() ? nullptr : material_program_info(program_name_);
+  _program_name = clean_program_name(program_name);
+  _info = _program_name.empty() ? nullptr : material_program_info(_program_name);
 }
 
 void ShaderMaterial::set_program_info(std::shared_ptr<const ShaderProgramInfo> info) {
-  program_name_ = info ? info->name : std::string();
-  info_ = std::move(info);
+  _program_name = info ? info->name : std::string();
+  _info = std::move(info);
 }
 
 std::optional<ShaderValue> ShaderMaterial::param(const std::string& name) const {
-  if (auto it = params_.find(name); it != params_.end()) return it->second;
-  if (info_)
-    if (const ShaderParamInfo* p = info_->param(name)) return p->default_value;
+  if (auto it = _params.find(name); it != _params.end()) return it->second;
+  if (_info)
+    if (const ShaderParamInfo* p = _info->param(name)) return p->default_value;
   return std::nullopt;
 }
 

@@ -1,12 +1,11 @@
 #include "engine/render/mesh.h"
-#include "engine/render/gl.h"
 
-#include "engine/render/render_stats.h"
-
+#include <atomic>
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
-#include <atomic>
+#include "engine/render/gl.h"
+#include "engine/render/render_stats.h"
 
 namespace eng {
 
@@ -49,7 +48,8 @@ SurfaceArrays SurfaceArrays::transformed(const glm::mat4& m) const {
   if (glm::determinant(lin) < 0.0f) {
     // Mirrored: swap two corners of every triangle so front faces stay clockwise from outside.
     if (!out.indices.empty()) {
-      for (size_t i = 0; i + 2 < out.indices.size(); i += 3) std::swap(out.indices[i + 1], out.indices[i + 2]);
+      for (size_t i = 0; i + 2 < out.indices.size(); i += 3)
+        std::swap(out.indices[i + 1], out.indices[i + 2]);
     } else {
       auto swap3 = [](auto& v) {
         for (size_t i = 0; i + 2 < v.size(); i += 3) std::swap(v[i + 1], v[i + 2]);
@@ -70,7 +70,7 @@ uint64_t Mesh::next_id() {
 }
 
 Mesh::~Mesh() {
-  for (auto& s : surfaces_) {
+  for (auto& s : _surfaces) {
     if (s.uploaded && gl_ready()) {
       glDeleteVertexArrays(1, &s.vao);
       glDeleteBuffers(1, &s.vbo);
@@ -91,24 +91,24 @@ int Mesh::add_surface(SurfaceArrays arrays, MaterialPtr material) {
   s.arrays = std::move(arrays);
   s.material = std::move(material);
   s.aabb = s.arrays.bounds();
-  aabb_.merge(s.aabb);
-  surfaces_.push_back(std::move(s));
-  return int(surfaces_.size()) - 1;
+  _aabb.merge(s.aabb);
+  _surfaces.push_back(std::move(s));
+  return int(_surfaces.size()) - 1;
 }
 
 void Mesh::set_surface_material(int i, MaterialPtr m) {
-  if (i >= 0 && i < surface_count()) surfaces_[size_t(i)].material = std::move(m);
+  if (i >= 0 && i < surface_count()) _surfaces[size_t(i)].material = std::move(m);
 }
 
 int64_t Mesh::triangle_count() const {
   int64_t n = 0;
-  for (const auto& s : surfaces_) n += int64_t(s.arrays.triangle_count());
+  for (const auto& s : _surfaces) n += int64_t(s.arrays.triangle_count());
   return n;
 }
 
 std::shared_ptr<Mesh> Mesh::duplicate() const {
   auto m = std::make_shared<Mesh>();
-  for (const auto& s : surfaces_) m->add_surface(s.arrays, s.material);
+  for (const auto& s : _surfaces) m->add_surface(s.arrays, s.material);
   return m;
 }
 
@@ -124,7 +124,8 @@ void Mesh::upload(Surface& s) {
     glm::vec4 t = i < a.tangents.size() ? a.tangents[i] : glm::vec4(1, 0, 0, 1);
     glm::vec2 uv = i < a.uvs.size() ? a.uvs[i] : glm::vec2(0);
     glm::vec4 c = i < a.colors.size() ? a.colors[i] : glm::vec4(1);
-    float tmp[kFloats] = {p.x, p.y, p.z, nm.x, nm.y, nm.z, t.x, t.y, t.z, t.w, uv.x, uv.y, c.r, c.g, c.b, c.a};
+    float tmp[kFloats] = {p.x, p.y, p.z,  nm.x, nm.y, nm.z, t.x, t.y,
+                          t.z, t.w, uv.x, uv.y, c.r,  c.g,  c.b, c.a};
     std::copy(tmp, tmp + kFloats, v);
   }
   glGenVertexArrays(1, &s.vao);
@@ -135,7 +136,8 @@ void Mesh::upload(Surface& s) {
   const GLsizei stride = GLsizei(kFloats * sizeof(float));
   auto attr = [&](GLuint loc, int comps, size_t offset) {
     glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(loc, comps, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset * sizeof(float)));
+    glVertexAttribPointer(loc, comps, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset * sizeof(float)));
   };
   attr(A_POSITION, 3, 0);
   attr(A_NORMAL, 3, 3);
@@ -152,7 +154,8 @@ void Mesh::upload(Surface& s) {
   if (!a.indices.empty()) {
     glGenBuffers(1, &s.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(a.indices.size() * sizeof(uint32_t)), a.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(a.indices.size() * sizeof(uint32_t)),
+                 a.indices.data(), GL_STATIC_DRAW);
     s.gpu_bytes += int64_t(a.indices.size() * sizeof(uint32_t));
   }
   glBindVertexArray(0);
@@ -162,7 +165,7 @@ void Mesh::upload(Surface& s) {
 
 GLuint Mesh::bind_surface(int i) {
   if (!gl_ready() || i < 0 || i >= surface_count()) return 0;
-  Surface& s = surfaces_[size_t(i)];
+  Surface& s = _surfaces[size_t(i)];
   if (!s.uploaded) upload(s);
   glBindVertexArray(s.vao);
   return s.vao;

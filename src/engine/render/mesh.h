@@ -5,35 +5,35 @@
 //
 // Winding: front faces are clockwise as seen from outside. Every primitive and builder here
 // follows that; the renderer culls counter-clockwise faces.
-#include "engine/core/aabb.h"
-#include "engine/render/gpu_handle.h"
-
+#include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-
-#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
+
+#include "engine/core/aabb.h"
+#include "engine/render/gpu_handle.h"
 
 namespace eng {
 
 class Material;
 using MaterialPtr = std::shared_ptr<Material>;
 
-
 struct SurfaceArrays {
   std::vector<glm::vec3> positions;
-  std::vector<glm::vec3> normals;    // empty or one per vertex
-  std::vector<glm::vec4> tangents;   // xyz direction, w the bitangent sign; empty or one per vertex
-  std::vector<glm::vec2> uvs;        // empty or one per vertex
-  std::vector<glm::vec4> colors;     // empty or one per vertex
-  std::vector<uint32_t> indices;     // empty: every three vertices are a triangle
+  std::vector<glm::vec3> normals;   // empty or one per vertex
+  std::vector<glm::vec4> tangents;  // xyz direction, w the bitangent sign; empty or one per vertex
+  std::vector<glm::vec2> uvs;       // empty or one per vertex
+  std::vector<glm::vec4> colors;    // empty or one per vertex
+  std::vector<uint32_t> indices;    // empty: every three vertices are a triangle
 
   size_t vertex_count() const { return positions.size(); }
-  size_t triangle_count() const { return (indices.empty() ? positions.size() : indices.size()) / 3; }
+  size_t triangle_count() const {
+    return (indices.empty() ? positions.size() : indices.size()) / 3;
+  }
   bool indexed() const { return !indices.empty(); }
   Aabb bounds() const;
   // The same triangles without an index list.
@@ -64,11 +64,11 @@ class Mesh {
   static std::shared_ptr<Mesh> from_arrays(SurfaceArrays arrays, MaterialPtr material = nullptr);
 
   int add_surface(SurfaceArrays arrays, MaterialPtr material = nullptr);
-  int surface_count() const { return int(surfaces_.size()); }
-  const SurfaceArrays& surface_arrays(int i) const { return surfaces_[size_t(i)].arrays; }
-  const MaterialPtr& surface_material(int i) const { return surfaces_[size_t(i)].material; }
+  int surface_count() const { return int(_surfaces.size()); }
+  const SurfaceArrays& surface_arrays(int i) const { return _surfaces[size_t(i)].arrays; }
+  const MaterialPtr& surface_material(int i) const { return _surfaces[size_t(i)].material; }
   void set_surface_material(int i, MaterialPtr m);
-  const Aabb& aabb() const { return aabb_; }
+  const Aabb& aabb() const { return _aabb; }
   int64_t triangle_count() const;
   // A new mesh with copies of the arrays and the same materials (not shared GPU buffers).
   std::shared_ptr<Mesh> duplicate() const;
@@ -77,17 +77,25 @@ class Mesh {
   GpuHandle bind_surface(int i);
   // Vertex attribute locations shared by every program of the renderer.
   enum Attrib : uint32_t {
-    A_POSITION = 0, A_NORMAL = 1, A_TANGENT = 2, A_UV = 3, A_COLOR = 4,
-    A_INST_ROW0 = 5, A_INST_ROW1 = 6, A_INST_ROW2 = 7, A_INST_COLOR = 8, A_INST_CUSTOM = 9
+    A_POSITION = 0,
+    A_NORMAL = 1,
+    A_TANGENT = 2,
+    A_UV = 3,
+    A_COLOR = 4,
+    A_INST_ROW0 = 5,
+    A_INST_ROW1 = 6,
+    A_INST_ROW2 = 7,
+    A_INST_COLOR = 8,
+    A_INST_CUSTOM = 9
   };
   // Unique id, stable for the life of the mesh (sorting and caches).
-  uint64_t id() const { return id_; }
+  uint64_t id() const { return _id; }
 
  private:
   void upload(Surface& s);
-  std::vector<Surface> surfaces_;
-  Aabb aabb_;
-  uint64_t id_ = next_id();
+  std::vector<Surface> _surfaces;
+  Aabb _aabb;
+  uint64_t _id = next_id();
   static uint64_t next_id();
 };
 

@@ -1,13 +1,12 @@
 #pragma once
 // Many copies of one mesh drawn in one call: per-instance transform, colour and custom data, and
 // how many of the instances are visible (the first N).
-#include "engine/render/mesh.h"
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
-
 #include <memory>
 #include <vector>
+
+#include "engine/render/mesh.h"
 
 namespace eng {
 
@@ -22,11 +21,11 @@ class MultiMesh {
   bool use_colors = false;
   bool use_custom_data = false;
 
-  void set_instance_count(int n);   // resets transforms to identity, colours white, data zero
-  int instance_count() const { return int(xforms_.size()); }
+  void set_instance_count(int n);  // resets transforms to identity, colours white, data zero
+  int instance_count() const { return int(_xforms.size()); }
   // -1: all instances are drawn; else only the first n.
-  void set_visible_instance_count(int n) { visible_ = n; }
-  int visible_instance_count() const { return visible_; }
+  void set_visible_instance_count(int n) { _visible = n; }
+  int visible_instance_count() const { return _visible; }
   int drawn_instance_count() const;
 
   void set_instance_transform(int i, const glm::mat4& m);
@@ -43,22 +42,22 @@ class MultiMesh {
   // GL: uploads changed instance data and binds the per-instance attributes on the mesh surface's
   // vertex array. Returns the number of instances to draw.
   int bind_instances(int surface);
-  int64_t gpu_bytes() const { return bytes_; }
+  int64_t gpu_bytes() const { return _bytes; }
 
  private:
   struct Row3 {
     glm::vec4 r0, r1, r2;
   };
-  std::vector<Row3> xforms_;
-  std::vector<glm::vec4> colors_;
-  std::vector<glm::vec4> custom_;
-  int visible_ = -1;
-  bool dirty_ = true;
-  mutable bool aabb_dirty_ = true;
-  mutable Aabb aabb_;
-  GpuHandle vbo_ = 0;
-  int64_t bytes_ = 0;
-  uint64_t bound_mesh_ = 0;
+  std::vector<Row3> _xforms;
+  std::vector<glm::vec4> _colors;
+  std::vector<glm::vec4> _custom;
+  int _visible = -1;
+  bool _dirty = true;
+  mutable bool _aabb_dirty = true;
+  mutable Aabb _aabb;
+  GpuHandle _vbo = 0;
+  int64_t _bytes = 0;
+  uint64_t _bound_mesh = 0;
 };
 
 using MultiMeshPtr = std::shared_ptr<MultiMesh>;

@@ -1,11 +1,10 @@
 #include "engine/render/nodes.h"
 
-#include "engine/render/renderer.h"
-
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
-#include <cmath>
+#include "engine/render/renderer.h"
 
 namespace eng {
 
@@ -17,8 +16,8 @@ glm::vec3 euler_facing(const glm::vec3& dir) {
 }
 
 const ShaderValue* MeshInstance3D::instance_param(const std::string& name) const {
-  auto it = instance_params_.find(name);
-  return it == instance_params_.end() ? nullptr : &it->second;
+  auto it = _instance_params.find(name);
+  return it == _instance_params.end() ? nullptr : &it->second;
 }
 
 MaterialPtr MeshInstance3D::surface_material(int i) const {
@@ -34,7 +33,7 @@ void MeshInstance3D::collect(RenderList& list) {
   it.material_override = material_override.get();
   it.world = global_transform();
   it.cast_shadow = cast_shadow;
-  it.instance_params = instance_params_.empty() ? nullptr : &instance_params_;
+  it.instance_params = _instance_params.empty() ? nullptr : &_instance_params;
   it.visibility_end = visibility.end;
   it.visibility_margin = visibility.margin;
   it.visibility_state = &visibility.shown;
@@ -101,9 +100,17 @@ Camera Camera3D::camera() const {
   return c;
 }
 
-glm::vec2 Camera3D::unproject_position(const glm::vec3& world) const { return camera().unproject_position(world, view_size); }
-bool Camera3D::is_position_behind(const glm::vec3& world) const { return camera().is_position_behind(world); }
-glm::vec3 Camera3D::project_ray_origin(const glm::vec2& px) const { return camera().project_ray_origin(px, view_size); }
-glm::vec3 Camera3D::project_ray_normal(const glm::vec2& px) const { return camera().project_ray_normal(px, view_size); }
+glm::vec2 Camera3D::unproject_position(const glm::vec3& world) const {
+  return camera().unproject_position(world, view_size);
+}
+bool Camera3D::is_position_behind(const glm::vec3& world) const {
+  return camera().is_position_behind(world);
+}
+glm::vec3 Camera3D::project_ray_origin(const glm::vec2& px) const {
+  return camera().project_ray_origin(px, view_size);
+}
+glm::vec3 Camera3D::project_ray_normal(const glm::vec2& px) const {
+  return camera().project_ray_normal(px, view_size);
+}
 
 }  // namespace eng

@@ -1,17 +1,17 @@
 #pragma once
 // Scene nodes that draw or light a 3D world: meshes, instanced meshes, lights, the camera and the
 // environment. A view (the window or a SubView) gathers the ones below it each frame.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/multimesh.h"
 #include "engine/scene/node3d.h"
-
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace eng {
 
@@ -37,7 +37,8 @@ struct VisibilityRange {
 class MeshInstance3D : public VisualNode3D {
  public:
   explicit MeshInstance3D(std::string name = "") : VisualNode3D(std::move(name)) {}
-  MeshInstance3D(MeshPtr m, MaterialPtr override = nullptr) : mesh(std::move(m)), material_override(std::move(override)) {}
+  MeshInstance3D(MeshPtr m, MaterialPtr override = nullptr)
+      : mesh(std::move(m)), material_override(std::move(override)) {}
 
   MeshPtr mesh;
   MaterialPtr material_override;  // replaces every surface's material
@@ -45,16 +46,18 @@ class MeshInstance3D : public VisualNode3D {
   VisibilityRange visibility;
 
   // Per-object values for the program's `instance uniform` parameters.
-  void set_instance_param(const std::string& name, ShaderValue v) { instance_params_[name] = std::move(v); }
+  void set_instance_param(const std::string& name, ShaderValue v) {
+    _instance_params[name] = std::move(v);
+  }
   const ShaderValue* instance_param(const std::string& name) const;
-  const std::map<std::string, ShaderValue>& instance_params() const { return instance_params_; }
+  const std::map<std::string, ShaderValue>& instance_params() const { return _instance_params; }
 
   // The material a surface is drawn with.
   MaterialPtr surface_material(int i) const;
   void collect(RenderList& list) override;
 
  private:
-  std::map<std::string, ShaderValue> instance_params_;
+  std::map<std::string, ShaderValue> _instance_params;
 };
 
 class MultiMeshInstance3D : public VisualNode3D {
@@ -79,14 +82,18 @@ class DirectionalLight3D : public VisualNode3D {
 
 class OmniLight3D : public VisualNode3D {
  public:
-  explicit OmniLight3D(std::string name = "") : VisualNode3D(std::move(name)) { light.type = LocalLightType::Point; }
+  explicit OmniLight3D(std::string name = "") : VisualNode3D(std::move(name)) {
+    light.type = LocalLightType::Point;
+  }
   LocalLight light;
   void collect(RenderList& list) override;
 };
 
 class SpotLight3D : public VisualNode3D {
  public:
-  explicit SpotLight3D(std::string name = "") : VisualNode3D(std::move(name)) { light.type = LocalLightType::Spot; }
+  explicit SpotLight3D(std::string name = "") : VisualNode3D(std::move(name)) {
+    light.type = LocalLightType::Spot;
+  }
   LocalLight light;  // shines along the node's -z
   void collect(RenderList& list) override;
 };
@@ -99,7 +106,7 @@ class Camera3D : public Node3D {
   float far = 4000.0f;
   float h_offset = 0.0f;  // sideways lens shift, in half view widths
   float v_offset = 0.0f;
-  bool current = false;   // the camera its view uses (else the first camera found)
+  bool current = false;  // the camera its view uses (else the first camera found)
 
   // Looks at a point: turns the node (yaw, then pitch) so its -z faces the target.
   void look_at(const glm::vec3& target);
@@ -117,7 +124,8 @@ class Camera3D : public Node3D {
 // The environment of the world it is in (the first one a view finds).
 class WorldEnvironment : public Node {
  public:
-  explicit WorldEnvironment(std::shared_ptr<Environment> env = std::make_shared<Environment>(), std::string name = "")
+  explicit WorldEnvironment(std::shared_ptr<Environment> env = std::make_shared<Environment>(),
+                            std::string name = "")
       : Node(std::move(name)), environment(std::move(env)) {}
   std::shared_ptr<Environment> environment;
 };

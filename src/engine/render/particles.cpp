@@ -1,34 +1,36 @@
 #include "engine/render/particles.h"
 
-#include "engine/render/renderer.h"
-
+#include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <algorithm>
-#include <cmath>
+#include "engine/render/renderer.h"
 
 namespace eng {
 
-CpuParticles3D::CpuParticles3D(std::string name) : VisualNode3D(std::move(name)) { restart(); }
+CpuParticles3D::CpuParticles3D(std::string name) : VisualNode3D(std::move(name)) {
+  restart();
+}
 
 void CpuParticles3D::restart() {
-  parts_.clear();
-  emit_acc_ = 0.0;
-  rng_ = uint64_t(seed) * 0x9E3779B97F4A7C15ull + 1;
+  _parts.clear();
+  _emit_acc = 0.0;
+  _rng = uint64_t(seed) * 0x9E3779B97F4A7C15ull + 1;
 }
 
 float CpuParticles3D::rand01() {
   // xorshift64*: quick and the same everywhere.
-  rng_ ^= rng_ >> 12;
-  rng_ ^= rng_ << 25;
-  rng_ ^= rng_ >> 27;
-  return float((rng_ * 2685821657736338717ull) >> 40) / float(1ull << 24);
+  _rng ^= _rng >> 12;
+  _rng ^= _rng << 25;
+  _rng ^= _rng >> 27;
+  return float((_rng * 2685821657736338717ull) >> 40) / float(1ull << 24);
 }
 
 void CpuParticles3D::spawn(P& p) {
   const glm::mat4& g = global_transform();
-  glm::vec3 local(emission_box.x * (rand01() * 2 - 1), emission_box.y * (rand01() * 2 - 1), emission_box.z * (rand01() * 2 - 1));
+  glm::vec3 local(emission_box.x * (rand01() * 2 - 1), emission_box.y * (rand01() * 2 - 1),
+                  emission_box.z * (rand01() * 2 - 1));
   p.pos = glm::vec3(g * glm::vec4(local, 1.0f));
   glm::vec3 d = glm::length(direction) > 0 ? glm::normalize(direction) : glm::vec3(0, -1, 0);
   // A direction inside the spread cone, uniformly over the cap.
@@ -51,8 +53,8 @@ void CpuParticles3D::spawn(P& p) {
 void CpuParticles3D::step(double dt) {
   if (dt <= 0.0) return;
   const float fdt = float(dt);
-  if (int(parts_.size()) != std::max(0, amount)) parts_.resize(size_t(std::max(0, amount)));
-  for (P& p : parts_) {
+  if (int(_parts.size()) != std::max(0, amount)) _parts.resize(size_t(std::max(0, amount)));
+  for (P& p : _parts) {
     if (!p.alive) continue;
     p.age += fdt;
     if (p.age >= p.life) {
@@ -64,25 +66,25 @@ void CpuParticles3D::step(double dt) {
   }
   if (!emitting || amount <= 0) return;
   // A steady stream: amount particles per lifetime.
-  emit_acc_ += dt * double(amount) / double(std::max(0.01f, lifetime));
-  for (P& p : parts_) {
-    if (emit_acc_ < 1.0) break;
+  _emit_acc += dt * double(amount) / double(std::max(0.01f, lifetime));
+  for (P& p : _parts) {
+    if (_emit_acc < 1.0) break;
     if (p.alive) continue;
     spawn(p);
-    emit_acc_ -= 1.0;
+    _emit_acc -= 1.0;
   }
-  if (emit_acc_ > double(amount)) emit_acc_ = double(amount);
+  if (_emit_acc > double(amount)) _emit_acc = double(amount);
 }
 
 int CpuParticles3D::alive_count() const {
-  return int(std::count_if(parts_.begin(), parts_.end(), [](const P& p) { return p.alive; }));
+  return int(std::count_if(_parts.begin(), _parts.end(), [](const P& p) { return p.alive; }));
 }
 
 void CpuParticles3D::collect(RenderList& list) {
   if (!mesh || alive_count() == 0) return;
-  mm_->mesh = mesh;
+  _mm->mesh = mesh;
   DrawItem it;
-  it.multimesh = mm_.get();
+  it.multimesh = _mm.get();
   it.material_override = material.get();
   it.world = glm::mat4(1.0f);
   it.cast_shadow = cast_shadow;
@@ -91,13 +93,13 @@ void CpuParticles3D::collect(RenderList& list) {
   size_t index = list.items.size() - 1;
   list.before_draw.push_back([this, &list, index](const Camera& cam) {
     int n = alive_count();
-    if (mm_->instance_count() != int(parts_.size())) mm_->set_instance_count(int(parts_.size()));
+    if (_mm->instance_count() != int(_parts.size())) _mm->set_instance_count(int(_parts.size()));
     glm::vec3 eye = cam.position();
     int k = 0;
     Aabb box;
     const Aabb mb = mesh->aabb();
     float reach = glm::length(glm::max(glm::abs(mb.min), glm::abs(mb.max)));
-    for (const P& p : parts_) {
+    for (const P& p : _parts) {
       if (!p.alive) continue;
       glm::mat4 m(1.0f);
       if (align_to_velocity && glm::length(p.vel) > 1e-4f) {
@@ -111,12 +113,13 @@ void CpuParticles3D::collect(RenderList& list) {
         float yaw = std::atan2(eye.x - p.pos.x, eye.z - p.pos.z);
         m = glm::rotate(glm::mat4(1.0f), yaw, glm::vec3(0, 1, 0));
       }
-      m = glm::translate(glm::mat4(1.0f), p.pos) * m * glm::scale(glm::mat4(1.0f), glm::vec3(p.scale));
-      mm_->set_instance_transform(k++, m);
+      m = glm::translate(glm::mat4(1.0f), p.pos) * m *
+          glm::scale(glm::mat4(1.0f), glm::vec3(p.scale));
+      _mm->set_instance_transform(k++, m);
       box.expand(p.pos - glm::vec3(reach * p.scale));
       box.expand(p.pos + glm::vec3(reach * p.scale));
     }
-    mm_->set_visible_instance_count(n);
+    _mm->set_visible_instance_count(n);
     if (!list.items[index].world_aabb.valid()) list.items[index].world_aabb = box;
   });
 }

@@ -1,9 +1,8 @@
 #include "engine/render/primitives.h"
 
-#include <glm/geometric.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
 
 namespace eng {
 
@@ -26,7 +25,8 @@ void add_grid(SurfaceArrays& a, int cols, int rows, F at) {
     }
   for (int j = 0; j < rows; ++j)
     for (int i = 0; i < cols; ++i) {
-      uint32_t i0 = base + uint32_t(j * (cols + 1) + i), i1 = i0 + 1, i2 = i0 + uint32_t(cols + 1), i3 = i2 + 1;
+      uint32_t i0 = base + uint32_t(j * (cols + 1) + i), i1 = i0 + 1, i2 = i0 + uint32_t(cols + 1),
+               i3 = i2 + 1;
       for (uint32_t k : {i0, i1, i3, i0, i3, i2}) a.indices.push_back(k);
     }
 }
@@ -62,7 +62,8 @@ void orient_triangles_to_normals(SurfaceArrays& a) {
   auto fix = [&](uint32_t& i0, uint32_t& i1, uint32_t& i2) {
     glm::vec3 p0 = a.positions[i0], p1 = a.positions[i1], p2 = a.positions[i2];
     glm::vec3 g = glm::cross(p1 - p0, p2 - p0);
-    glm::vec3 n = a.normals.empty() ? glm::vec3(0.0f) : a.normals[i0] + a.normals[i1] + a.normals[i2];
+    glm::vec3 n =
+        a.normals.empty() ? glm::vec3(0.0f) : a.normals[i0] + a.normals[i1] + a.normals[i2];
     // Counter-clockwise triangles have their right-hand normal towards the viewer; flip those.
     if (glm::dot(g, n) > 0.0f) std::swap(i1, i2);
   };
@@ -82,7 +83,8 @@ void orient_triangles_to_normals(SurfaceArrays& a) {
     }
     return;
   }
-  for (size_t t = 0; t + 2 < a.indices.size(); t += 3) fix(a.indices[t], a.indices[t + 1], a.indices[t + 2]);
+  for (size_t t = 0; t + 2 < a.indices.size(); t += 3)
+    fix(a.indices[t], a.indices[t + 1], a.indices[t + 2]);
 }
 
 void generate_tangents(SurfaceArrays& a) {
@@ -108,14 +110,16 @@ void generate_tangents(SurfaceArrays& a) {
   if (a.indices.empty())
     for (uint32_t t = 0; t + 2 < n; t += 3) tri(t, t + 1, t + 2);
   else
-    for (size_t t = 0; t + 2 < a.indices.size(); t += 3) tri(a.indices[t], a.indices[t + 1], a.indices[t + 2]);
+    for (size_t t = 0; t + 2 < a.indices.size(); t += 3)
+      tri(a.indices[t], a.indices[t + 1], a.indices[t + 2]);
   a.tangents.resize(n);
   for (size_t i = 0; i < n; ++i) {
     glm::vec3 nm = a.normals[i];
     glm::vec3 t = tan[i] - nm * glm::dot(nm, tan[i]);
     if (glm::length(t) < 1e-8f) {
       // No usable UV gradient: any direction across the normal serves.
-      t = std::abs(nm.x) < 0.9f ? glm::cross(nm, glm::vec3(1, 0, 0)) : glm::cross(nm, glm::vec3(0, 1, 0));
+      t = std::abs(nm.x) < 0.9f ? glm::cross(nm, glm::vec3(1, 0, 0))
+                                : glm::cross(nm, glm::vec3(0, 1, 0));
     }
     t = glm::normalize(t);
     // The bitangent should point up the image, which is towards decreasing v.
@@ -132,9 +136,9 @@ SurfaceArrays box_arrays(glm::vec3 size) {
   };
   // u x v = n for each face.
   const Face faces[6] = {
-      {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-      {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+      {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+      {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
   };
   // Corner order (u, v signs) that is clockwise seen from outside.
   const float corner[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
@@ -164,7 +168,8 @@ SurfaceArrays sphere_arrays(float radius, float height, int segments, int rings,
     float x = std::sin(2.0f * kPi * u) * ring, z = std::cos(2.0f * kPi * u) * ring;
     p = {x * radius, y * half, z * radius};
     // Radial normal of the ellipsoid (exact for a sphere).
-    n = glm::vec3(x / std::max(radius, 1e-6f), y / std::max(half, 1e-6f), z / std::max(radius, 1e-6f));
+    n = glm::vec3(x / std::max(radius, 1e-6f), y / std::max(half, 1e-6f),
+                  z / std::max(radius, 1e-6f));
     n = glm::length(n) > 0.0f ? glm::normalize(n) : glm::vec3(0, y >= 0 ? 1 : -1, 0);
     if (hemisphere && y < 0.0f) {
       p.y = 0.0f;
@@ -175,7 +180,8 @@ SurfaceArrays sphere_arrays(float radius, float height, int segments, int rings,
   return a;
 }
 
-SurfaceArrays cylinder_arrays(float top, float bottom, float height, int sides, int rings, bool cap_top, bool cap_bottom) {
+SurfaceArrays cylinder_arrays(float top, float bottom, float height, int sides, int rings,
+                              bool cap_top, bool cap_bottom) {
   SurfaceArrays a;
   sides = std::max(3, sides);
   rings = std::max(0, rings);
@@ -203,7 +209,7 @@ SurfaceArrays capsule_arrays(float radius, float height, int sides, int rings) {
   const int rows = rings * 2 + 1;
   add_grid(a, sides, rows, [&](float u, float v, glm::vec3& p, glm::vec3& n) {
     int row = int(std::lround(v * float(rows)));
-    float ang;   // polar angle 0..pi
+    float ang;  // polar angle 0..pi
     float yoff;
     if (row <= rings) {
       ang = float(row) / float(rings) * kPi * 0.5f;
@@ -224,8 +230,8 @@ SurfaceArrays capsule_arrays(float radius, float height, int sides, int rings) {
 SurfaceArrays quad_arrays(glm::vec2 size, glm::vec3 off) {
   SurfaceArrays a;
   glm::vec2 h = size * 0.5f;
-  a.positions = {off + glm::vec3(-h.x, -h.y, 0), off + glm::vec3(-h.x, h.y, 0), off + glm::vec3(h.x, h.y, 0),
-                 off + glm::vec3(h.x, -h.y, 0)};
+  a.positions = {off + glm::vec3(-h.x, -h.y, 0), off + glm::vec3(-h.x, h.y, 0),
+                 off + glm::vec3(h.x, h.y, 0), off + glm::vec3(h.x, -h.y, 0)};
   a.normals.assign(4, glm::vec3(0, 0, 1));
   a.uvs = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
   a.indices = {0, 1, 2, 0, 2, 3};
@@ -235,10 +241,11 @@ SurfaceArrays quad_arrays(glm::vec2 size, glm::vec3 off) {
 
 SurfaceArrays plane_arrays(glm::vec2 size, int sx, int sz) {
   SurfaceArrays a;
-  add_grid(a, std::max(0, sx) + 1, std::max(0, sz) + 1, [&](float u, float v, glm::vec3& p, glm::vec3& n) {
-    p = {(u - 0.5f) * size.x, 0.0f, (v - 0.5f) * size.y};
-    n = {0, 1, 0};
-  });
+  add_grid(a, std::max(0, sx) + 1, std::max(0, sz) + 1,
+           [&](float u, float v, glm::vec3& p, glm::vec3& n) {
+             p = {(u - 0.5f) * size.x, 0.0f, (v - 0.5f) * size.y};
+             n = {0, 1, 0};
+           });
   finish(a);
   return a;
 }
@@ -253,12 +260,13 @@ SurfaceArrays disc_arrays(float radius, int segments) {
 SurfaceArrays torus_arrays(float inner, float outer, int rings, int ring_segments) {
   SurfaceArrays a;
   float R = (inner + outer) * 0.5f, r = std::abs(outer - inner) * 0.5f;
-  add_grid(a, std::max(3, rings), std::max(3, ring_segments), [&](float u, float v, glm::vec3& p, glm::vec3& n) {
-    float t = u * 2.0f * kPi, s = v * 2.0f * kPi;
-    glm::vec3 dir(std::sin(t), 0.0f, std::cos(t));
-    n = dir * std::cos(s) + glm::vec3(0, std::sin(s), 0);
-    p = dir * R + n * r;
-  });
+  add_grid(a, std::max(3, rings), std::max(3, ring_segments),
+           [&](float u, float v, glm::vec3& p, glm::vec3& n) {
+             float t = u * 2.0f * kPi, s = v * 2.0f * kPi;
+             glm::vec3 dir(std::sin(t), 0.0f, std::cos(t));
+             n = dir * std::cos(s) + glm::vec3(0, std::sin(s), 0);
+             p = dir * R + n * r;
+           });
   finish(a);
   return a;
 }

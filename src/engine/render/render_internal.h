@@ -1,8 +1,8 @@
 #pragma once
 // Pieces shared between the renderer's own files; not for use outside engine/render.
-#include "engine/render/material.h"
-
 #include <string>
+
+#include "engine/render/material.h"
 
 namespace eng {
 

@@ -10,26 +10,25 @@
 //                                  shadow_pass, main_pass (with draw_sky), resolve_pass,
 //                                  restore_canvas_state
 #include "engine/render/renderer.h"
-#include "engine/render/gl.h"
-
-#include "engine/core/log.h"
-#include "engine/render/render_internal.h"
-#include "engine/render/renderer_sky.h"
-#include "engine/core/res_path.h"
-#include "engine/render/shader.h"
-
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
-#include <glm/matrix.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
 #include <regex>
 #include <sstream>
 #include <unordered_map>
+
+#include "engine/core/log.h"
+#include "engine/core/res_path.h"
+#include "engine/render/gl.h"
+#include "engine/render/render_internal.h"
+#include "engine/render/renderer_sky.h"
+#include "engine/render/shader.h"
 
 namespace eng {
 
@@ -71,7 +70,12 @@ struct PassBlock {
 };
 
 enum VariantBits : unsigned {
-  V_DEPTH = 1, V_BLEND = 2, V_SCISSOR = 4, V_UNSHADED = 8, V_NO_FOG = 16, V_NO_SHADOWS = 32
+  V_DEPTH = 1,
+  V_BLEND = 2,
+  V_SCISSOR = 4,
+  V_UNSHADED = 8,
+  V_NO_FOG = 16,
+  V_NO_SHADOWS = 32
 };
 
 struct Plane {
@@ -85,7 +89,8 @@ struct Frustum {
   static Frustum from(const glm::mat4& m) {
     Frustum f;
     glm::mat4 t = glm::transpose(m);
-    glm::vec4 rows[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    glm::vec4 rows[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                         t[3] - t[1], t[3] + t[2], t[3] - t[2]};
     for (int i = 0; i < 6; ++i) {
       float l = glm::length(glm::vec3(rows[i]));
       f.p[i] = {glm::vec3(rows[i]) / l, rows[i].w / l};
@@ -96,7 +101,8 @@ struct Frustum {
     if (!b.valid()) return true;
     for (int i = 0; i < count; ++i) {
       const Plane& pl = p[i];
-      glm::vec3 v(pl.n.x >= 0 ? b.max.x : b.min.x, pl.n.y >= 0 ? b.max.y : b.min.y, pl.n.z >= 0 ? b.max.z : b.min.z);
+      glm::vec3 v(pl.n.x >= 0 ? b.max.x : b.min.x, pl.n.y >= 0 ? b.max.y : b.min.y,
+                  pl.n.z >= 0 ? b.max.z : b.min.z);
       if (glm::dot(pl.n, v) + pl.d < 0.0f) return false;
     }
     return true;
@@ -125,8 +131,8 @@ struct Pipeline {
   const Material* last_material = nullptr;
   uint64_t last_material_serial = 0;
   // Standard program uniforms
-  GLint s_albedo = -1, s_pbr = -1, s_coat = -1, s_emission = -1, s_backlight = -1, s_uv = -1, s_flags = -1,
-        s_tex = -1, s_uv3 = -1;
+  GLint s_albedo = -1, s_pbr = -1, s_coat = -1, s_emission = -1, s_backlight = -1, s_uv = -1,
+        s_flags = -1, s_tex = -1, s_uv3 = -1;
 };
 
 glm::vec4 to_vec4(const ShaderValue& v) {
@@ -211,21 +217,25 @@ struct Renderer::Impl {
     glGenVertexArrays(1, &empty_vao);
     ShaderSource vs = load_shader_source("engine/material.vert");
     ShaderSource fs = load_shader_source("engine/material.frag");
-    if (!vs.ok || !fs.ok) log_error("[Renderer] material templates missing: " + (vs.ok ? fs.error : vs.error));
+    if (!vs.ok || !fs.ok)
+      log_error("[render] material templates missing: " + (vs.ok ? fs.error : vs.error));
     tmpl_vs = vs.text;
     tmpl_fs = fs.text;
     tmpl_vs_files = vs.files;
     tmpl_fs_files = fs.files;
     standard_info = material_program_info("engine/standard");
     Image w(1, 1, glm::vec4(1.0f));
-    white = Texture::from_image(w, TextureOptions{false, TextureFilter::Nearest, TextureWrap::Repeat});
+    white =
+        Texture::from_image(w, TextureOptions{false, TextureFilter::Nearest, TextureWrap::Repeat});
     Image n(1, 1, glm::vec4(0.5f, 0.5f, 1.0f, 1.0f));
-    flat_normal = Texture::from_image(n, TextureOptions{false, TextureFilter::Nearest, TextureWrap::Repeat});
+    flat_normal =
+        Texture::from_image(n, TextureOptions{false, TextureFilter::Nearest, TextureWrap::Repeat});
   }
 
   // --- programs -------------------------------------------------------------------------------
-  std::string insert_program(const std::string& tmpl, size_t tmpl_files, const ShaderProgramInfo& info,
-                             bool vertex_stage, std::vector<std::string>& files) {
+  std::string insert_program(const std::string& tmpl, size_t tmpl_files,
+                             const ShaderProgramInfo& info, bool vertex_stage,
+                             std::vector<std::string>& files) {
     std::string prog = material_stage_source(info, vertex_stage);
     // Renumber the program's own #line source numbers after the template's files.
     static const std::regex line_re(R"(#line (\d+) (\d+))");
@@ -234,7 +244,8 @@ struct Renderer::Impl {
     size_t last = 0;
     for (; it != end; ++it) {
       renum += prog.substr(last, size_t(it->position(0)) - last);
-      renum += "#line " + (*it)[1].str() + " " + std::to_string(std::stoi((*it)[2].str()) + int(tmpl_files));
+      renum += "#line " + (*it)[1].str() + " " +
+               std::to_string(std::stoi((*it)[2].str()) + int(tmpl_files));
       last = size_t(it->position(0) + it->length(0));
     }
     renum += prog.substr(last);
@@ -249,10 +260,12 @@ struct Renderer::Impl {
     if (last_line_directive != std::string::npos) {
       base_line = std::atoi(tmpl.c_str() + last_line_directive + 6);
       size_t eol = tmpl.find('\n', last_line_directive);
-      line = base_line + int(std::count(tmpl.begin() + long(eol) + 1, tmpl.begin() + long(marker), '\n'));
+      line = base_line +
+             int(std::count(tmpl.begin() + long(eol) + 1, tmpl.begin() + long(marker), '\n'));
     }
     (void)files;
-    return tmpl.substr(0, marker) + renum + "\n#line " + std::to_string(line + 1) + " 0\n" + tmpl.substr(marker + 10);
+    return tmpl.substr(0, marker) + renum + "\n#line " + std::to_string(line + 1) + " 0\n" +
+           tmpl.substr(marker + 10);
   }
 
   Pipeline* pipeline(const std::shared_ptr<const ShaderProgramInfo>& info, unsigned bits) {
@@ -281,7 +294,8 @@ struct Renderer::Impl {
     if (bits & V_UNSHADED) defs.push_back("UNSHADED");
     if (bits & V_NO_FOG) defs.push_back("NO_FOG");
     if (bits & V_NO_SHADOWS) defs.push_back("NO_SHADOWS");
-    p->program = ShaderProgram::build(info->name + (bits ? "#" + std::to_string(bits) : ""), vs, fs, defs);
+    p->program =
+        ShaderProgram::build(info->name + (bits ? "#" + std::to_string(bits) : ""), vs, fs, defs);
     if (p->program) {
       GLuint id = p->program->id();
       GLuint fb = glGetUniformBlockIndex(id, "Frame");
@@ -400,7 +414,8 @@ struct Renderer::Impl {
       if (s.color) x = srgb_to_linear(x);
       glUniform4fv(s.location, 1, glm::value_ptr(x));
     } else if (t == "mat4") {
-      if (auto m = std::get_if<glm::mat4>(&v)) glUniformMatrix4fv(s.location, 1, GL_FALSE, glm::value_ptr(*m));
+      if (auto m = std::get_if<glm::mat4>(&v))
+        glUniformMatrix4fv(s.location, 1, GL_FALSE, glm::value_ptr(*m));
     }
   }
 
@@ -416,8 +431,10 @@ struct Renderer::Impl {
     } else if (s.location >= 0) {
       // GLSL defaults are zero; keep them so (a program reused by another material may have
       // left values behind).
-      set_value(s, s.type == "float" ? ShaderValue(0.0f) : s.type == "int" || s.type == "bool" ? ShaderValue(0)
-                   : s.type == "mat4" ? ShaderValue(glm::mat4(1.0f)) : ShaderValue(glm::vec4(0.0f)));
+      set_value(s, s.type == "float"                     ? ShaderValue(0.0f)
+                   : s.type == "int" || s.type == "bool" ? ShaderValue(0)
+                   : s.type == "mat4"                    ? ShaderValue(glm::mat4(1.0f))
+                                                         : ShaderValue(glm::vec4(0.0f)));
     }
   }
 
@@ -433,12 +450,16 @@ struct Renderer::Impl {
     glUniform4f(p.s_backlight, b.r, b.g, b.b, 0.0f);
     glUniform4f(p.s_uv, m.uv_scale.x, m.uv_scale.y, m.uv_offset.x, m.uv_offset.y);
     float tri = m.triplanar ? (m.triplanar_world ? 2.0f : 1.0f) : 0.0f;
-    glUniform4f(p.s_flags, m.vertex_color_albedo ? 1.0f : 0.0f, tri, std::max(0.01f, m.triplanar_sharpness), 0.0f);
-    glUniform4f(p.s_tex, m.albedo_texture ? 1.0f : 0.0f, m.normal_texture ? 1.0f : 0.0f, 0.0f, 0.0f);
+    glUniform4f(p.s_flags, m.vertex_color_albedo ? 1.0f : 0.0f, tri,
+                std::max(0.01f, m.triplanar_sharpness), 0.0f);
+    glUniform4f(p.s_tex, m.albedo_texture ? 1.0f : 0.0f, m.normal_texture ? 1.0f : 0.0f, 0.0f,
+                0.0f);
     glUniform4f(p.s_uv3, m.uv_scale.x, m.uv_scale.y, m.uv_scale.z, 0.0f);
     for (const auto& s : p.params) {
-      if (s.name == "albedo_texture") bind_texture(s.unit, m.albedo_texture, false);
-      else if (s.name == "normal_texture") bind_texture(s.unit, m.normal_texture, true);
+      if (s.name == "albedo_texture")
+        bind_texture(s.unit, m.albedo_texture, false);
+      else if (s.name == "normal_texture")
+        bind_texture(s.unit, m.normal_texture, true);
     }
     if (p.loc_scissor >= 0) glUniform1f(p.loc_scissor, m.alpha_scissor);
   }
@@ -452,8 +473,10 @@ struct Renderer::Impl {
     for (const auto& s : p.params) {
       if (s.instance) continue;
       auto it = sm.params().find(s.name);
-      if (it != sm.params().end()) set_value(s, it->second);
-      else set_default(s);
+      if (it != sm.params().end())
+        set_value(s, it->second);
+      else
+        set_default(s);
     }
     if (p.loc_scissor >= 0) {
       auto a = sm.param("alpha_scissor_threshold");
@@ -572,7 +595,8 @@ struct Renderer::Impl {
         half[k * 4 + 2] = to_half(l.rgb[k * 3 + 2]);
         half[k * 4 + 3] = to_half(1.0f);
       }
-      glTexImage2D(GL_TEXTURE_2D, GLint(i), GL_RGBA16F, l.width, l.height, 0, GL_RGBA, GL_HALF_FLOAT, half.data());
+      glTexImage2D(GL_TEXTURE_2D, GLint(i), GL_RGBA16F, l.width, l.height, 0, GL_RGBA,
+                   GL_HALF_FLOAT, half.data());
     }
     r.levels = int(map.levels.size());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, r.levels - 1);
@@ -599,7 +623,8 @@ struct Renderer::Impl {
       rgba[i * 4 + 3] = 1.0f;
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, src->width, src->height, 0, GL_RGBA, GL_FLOAT, rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, src->width, src->height, 0, GL_RGBA, GL_FLOAT,
+                 rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -612,7 +637,8 @@ struct Renderer::Impl {
     if (shadow_tex && w == shadow_w && h == shadow_h) return;
     if (!shadow_tex) glGenTextures(1, &shadow_tex);
     glBindTexture(GL_TEXTURE_2D, shadow_tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
     gl_clamped_sampling(GL_LINEAR, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
@@ -622,7 +648,8 @@ struct Renderer::Impl {
     GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log_error("[Renderer] shadow atlas incomplete");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      log_error("[render] shadow atlas incomplete");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     track_texture_bytes(int64_t(w) * h * 4 - int64_t(shadow_w) * shadow_h * 4);
     shadow_w = w;
@@ -710,14 +737,17 @@ struct Renderer::Impl {
                            static_cast<ShaderMaterial*>(d.material)->program_info()->no_depth_write;
             glDepthMask(nowrite ? GL_FALSE : GL_TRUE);
           }
-          if (d.material->no_depth_test) glDisable(GL_DEPTH_TEST);
-          else glEnable(GL_DEPTH_TEST);
+          if (d.material->no_depth_test)
+            glDisable(GL_DEPTH_TEST);
+          else
+            glEnable(GL_DEPTH_TEST);
         }
       } else if (pass != Pass::Shadow) {
         set_cull(cull_of(*d.material), d.mirrored);
       }
       apply_instance_params(*cur, d.item->instance_params);
-      if (cur->loc_model >= 0) glUniformMatrix4fv(cur->loc_model, 1, GL_FALSE, glm::value_ptr(d.item->world));
+      if (cur->loc_model >= 0)
+        glUniformMatrix4fv(cur->loc_model, 1, GL_FALSE, glm::value_ptr(d.item->world));
       const auto& arr = d.mesh->surface_arrays(d.surface);
       int64_t tris = int64_t(arr.triangle_count());
       int instances = 1;
@@ -728,16 +758,22 @@ struct Renderer::Impl {
         d.mesh->bind_surface(d.surface);
       }
       if (arr.indexed()) {
-        if (d.item->multimesh) glDrawElementsInstanced(GL_TRIANGLES, GLsizei(arr.indices.size()), GL_UNSIGNED_INT, nullptr, instances);
-        else glDrawElements(GL_TRIANGLES, GLsizei(arr.indices.size()), GL_UNSIGNED_INT, nullptr);
+        if (d.item->multimesh)
+          glDrawElementsInstanced(GL_TRIANGLES, GLsizei(arr.indices.size()), GL_UNSIGNED_INT,
+                                  nullptr, instances);
+        else
+          glDrawElements(GL_TRIANGLES, GLsizei(arr.indices.size()), GL_UNSIGNED_INT, nullptr);
       } else {
-        if (d.item->multimesh) glDrawArraysInstanced(GL_TRIANGLES, 0, GLsizei(arr.positions.size()), instances);
-        else glDrawArrays(GL_TRIANGLES, 0, GLsizei(arr.positions.size()));
+        if (d.item->multimesh)
+          glDrawArraysInstanced(GL_TRIANGLES, 0, GLsizei(arr.positions.size()), instances);
+        else
+          glDrawArrays(GL_TRIANGLES, 0, GLsizei(arr.positions.size()));
       }
       if (d.item->multimesh) {
         // The instance attributes live in the mesh's vertex array; switch them back off so the
         // same mesh drawn on its own uses the plain identity values.
-        const GLuint locs[5] = {Mesh::A_INST_ROW0, Mesh::A_INST_ROW1, Mesh::A_INST_ROW2, Mesh::A_INST_COLOR, Mesh::A_INST_CUSTOM};
+        const GLuint locs[5] = {Mesh::A_INST_ROW0, Mesh::A_INST_ROW1, Mesh::A_INST_ROW2,
+                                Mesh::A_INST_COLOR, Mesh::A_INST_CUSTOM};
         for (GLuint l : locs) glDisableVertexAttribArray(l);
       }
       st.draw_calls += 1;
@@ -761,7 +797,8 @@ struct Renderer::Impl {
   void upload_pass(const glm::mat4& vp, float shadow) {
     PassBlock pb{vp, glm::vec4(shadow, 0, 0, 0)};
     glBindBuffer(GL_UNIFORM_BUFFER, pass_ubo);
-    glBufferData(GL_UNIFORM_BUFFER, sizeof(PassBlock), &pb, GL_STREAM_DRAW);  // fresh storage: no wait on draws still using the old
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(PassBlock), &pb,
+                 GL_STREAM_DRAW);  // fresh storage: no wait on draws still using the old
     glBindBufferBase(GL_UNIFORM_BUFFER, kPassBinding, pass_ubo);
   }
 
@@ -786,7 +823,8 @@ struct Renderer::Impl {
   void shadow_pass(RenderList& list, const ViewSettings& vs, FrameSetup& fs);
   void main_pass(const ViewSettings& vs, FrameSetup& fs);
   void draw_sky(const FrameSetup& fs);
-  void resolve_pass(RenderList& list, RenderTarget& target, const ViewSettings& vs, const FrameSetup& fs);
+  void resolve_pass(RenderList& list, RenderTarget& target, const ViewSettings& vs,
+                    const FrameSetup& fs);
   void restore_canvas_state();
 };
 
@@ -809,32 +847,32 @@ void Renderer::shutdown() {
   ShaderProgram::clear_cache();
 }
 
-Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
-  default_material_ = std::make_shared<StandardMaterial>();
+Renderer::Renderer() : _impl(std::make_unique<Impl>()) {
+  _default_material = std::make_shared<StandardMaterial>();
   // GL objects are made once a context exists (gl_context_created); until then drawing is a no-op.
-  if (gl_ready()) impl_->init();
+  if (gl_ready()) _impl->init();
 }
 
 Renderer::~Renderer() = default;
 
 void Renderer::warm_up() {
   if (!gl_ready()) return;
-  if (!impl_->frame_ubo) impl_->init();
+  if (!_impl->frame_ubo) _impl->init();
   StandardMaterial opaque;
-  impl_->pipeline_for(opaque, false);
-  impl_->pipeline_for(opaque, true);
+  _impl->pipeline_for(opaque, false);
+  _impl->pipeline_for(opaque, true);
   StandardMaterial blend;
   blend.transparency = Transparency::AlphaBlend;
-  impl_->pipeline_for(blend, false);
-  if (!impl_->sky_prog) impl_->sky_prog = ShaderProgram::load("engine/sky");
-  if (!impl_->blit_prog) impl_->blit_prog = ShaderProgram::load("engine/blit");
+  _impl->pipeline_for(blend, false);
+  if (!_impl->sky_prog) _impl->sky_prog = ShaderProgram::load("engine/sky");
+  if (!_impl->blit_prog) _impl->blit_prog = ShaderProgram::load("engine/blit");
 }
 
 bool Renderer::warm_up(const Material& m) {
   if (!gl_ready()) return false;
-  if (!impl_->frame_ubo) impl_->init();
-  bool ok = impl_->pipeline_for(m, false) != nullptr;
-  if (!m.is_transparent()) ok = impl_->pipeline_for(m, true) != nullptr && ok;
+  if (!_impl->frame_ubo) _impl->init();
+  bool ok = _impl->pipeline_for(m, false) != nullptr;
+  if (!m.is_transparent()) ok = _impl->pipeline_for(m, true) != nullptr && ok;
   return ok;
 }
 
@@ -843,14 +881,17 @@ bool Renderer::warm_up(const Material& m) {
 // ---------------------------------------------------------------------------------------------
 
 void Renderer::render(RenderList& list, RenderTarget& target, const ViewSettings& settings) {
-  impl_->render(*this, list, target, settings);
+  _impl->render(*this, list, target, settings);
 }
 
-void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& target, const ViewSettings& vs) {
+void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& target,
+                            const ViewSettings& vs) {
   if (!gl_ready() || !target.valid() || target.width() <= 0 || target.height() <= 0) return;
   if (!frame_ubo) init();
   using clock = std::chrono::steady_clock;
-  auto ms_since = [](clock::time_point a) { return std::chrono::duration<double, std::milli>(clock::now() - a).count(); };
+  auto ms_since = [](clock::time_point a) {
+    return std::chrono::duration<double, std::milli>(clock::now() - a).count();
+  };
   const auto t_start = clock::now();
   frame_stats().views += 1;
   // Texture set-up below binds on the active unit; unit 0 is rebound by every material.
@@ -880,7 +921,8 @@ void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& targ
 
 // The view's size, its draw target (the target itself, or a work target for scaling, MSAA,
 // depth of field or a transparent view) and the camera's matrices.
-bool Renderer::Impl::begin_frame(RenderList& list, RenderTarget& target, const ViewSettings& vs, FrameSetup& fs) {
+bool Renderer::Impl::begin_frame(RenderList& list, RenderTarget& target, const ViewSettings& vs,
+                                 FrameSetup& fs) {
   static const Environment kDefaultEnv = [] {
     Environment e;
     e.ambient_source = AmbientSource::Disabled;
@@ -896,7 +938,8 @@ bool Renderer::Impl::begin_frame(RenderList& list, RenderTarget& target, const V
   fs.h = std::max(1, int(std::lround(float(target.height()) * scale)));
   const int msaa = vs.msaa > 1 ? vs.msaa : 0;
   fs.dof = env->dof_far && env->dof_amount > 0.0f && !list.camera.orthographic;
-  const bool direct = !fs.dof && !vs.transparent && scale >= 0.999f && msaa == 0 && (target.is_window() || target.samples() == 0);
+  const bool direct = !fs.dof && !vs.transparent && scale >= 0.999f && msaa == 0 &&
+                      (target.is_window() || target.samples() == 0);
   fs.rt = direct ? &target : work_target(fs.w, fs.h, msaa, fs.dof);
   if (!fs.rt) return false;
 
@@ -933,7 +976,9 @@ void Renderer::Impl::fill_frame_block(RenderList& list, FrameSetup& fs) {
     f.light_pos[locals] = glm::vec4(l.position, std::max(l.range, 1e-3f));
     f.light_color[locals] = glm::vec4(srgb_to_linear(l.color) * l.energy, l.specular);
     glm::vec3 d = glm::length(l.direction) > 0 ? glm::normalize(l.direction) : glm::vec3(0, 0, -1);
-    float cosc = l.type == LocalLightType::Spot ? std::cos(glm::radians(std::clamp(l.spot_angle, 0.1f, 89.9f))) : -2.0f;
+    float cosc = l.type == LocalLightType::Spot
+                     ? std::cos(glm::radians(std::clamp(l.spot_angle, 0.1f, 89.9f)))
+                     : -2.0f;
     f.light_dir[locals] = glm::vec4(d, cosc);
     f.light_att[locals] = glm::vec4(l.attenuation, l.spot_attenuation, 0, 0);
     ++locals;
@@ -942,12 +987,17 @@ void Renderer::Impl::fill_frame_block(RenderList& list, FrameSetup& fs) {
   update_radiance(env, fs.sun);
   update_panorama(env);
   for (int i = 0; i < 9; ++i) f.sh[i] = glm::vec4(sh[size_t(i)], 0.0f);
-  f.ambient = glm::vec4(env->reflection_energy, float(radiance_levels), has_radiance ? 1.0f : 0.0f, 0.0f);
+  f.ambient =
+      glm::vec4(env->reflection_energy, float(radiance_levels), has_radiance ? 1.0f : 0.0f, 0.0f);
   f.fog_color = glm::vec4(srgb_to_linear(env->fog_color), std::clamp(env->fog_amount, 0.0f, 1.0f));
-  f.fog_params = glm::vec4(env->fog_start, env->fog_end, std::max(env->fog_curve, 0.01f), env->fog ? 1.0f : 0.0f);
-  f.tone = glm::vec4(env->tonemap == ToneMap::AgX ? 2.0f : env->tonemap == ToneMap::Filmic ? 1.0f : 0.0f, env->exposure,
-                     env->white, (env->fog && env->fog_sky) ? 1.0f : 0.0f);
-  f.adjust = glm::vec4(env->brightness, env->contrast, env->saturation, env->adjustments ? 1.0f : 0.0f);
+  f.fog_params = glm::vec4(env->fog_start, env->fog_end, std::max(env->fog_curve, 0.01f),
+                           env->fog ? 1.0f : 0.0f);
+  f.tone = glm::vec4(env->tonemap == ToneMap::AgX      ? 2.0f
+                     : env->tonemap == ToneMap::Filmic ? 1.0f
+                                                       : 0.0f,
+                     env->exposure, env->white, (env->fog && env->fog_sky) ? 1.0f : 0.0f);
+  f.adjust =
+      glm::vec4(env->brightness, env->contrast, env->saturation, env->adjustments ? 1.0f : 0.0f);
   f.view_size = glm::vec4(float(fs.w), float(fs.h), 1.0f / float(fs.w), 1.0f / float(fs.h));
 }
 
@@ -968,8 +1018,10 @@ void Renderer::Impl::collect_draws(Renderer& self, RenderList& list, FrameSetup&
     float dist = glm::length(it.world_aabb.center() - fs.cam_pos);
     if (it.visibility_end > 0.0f) {
       bool shown = it.visibility_state ? *it.visibility_state : true;
-      if (shown && dist > it.visibility_end + it.visibility_margin) shown = false;
-      else if (!shown && dist < it.visibility_end) shown = true;
+      if (shown && dist > it.visibility_end + it.visibility_margin)
+        shown = false;
+      else if (!shown && dist < it.visibility_end)
+        shown = true;
       if (!it.visibility_state) shown = dist <= it.visibility_end;
       if (it.visibility_state) *it.visibility_state = shown;
       if (!shown) continue;
@@ -977,13 +1029,15 @@ void Renderer::Impl::collect_draws(Renderer& self, RenderList& list, FrameSetup&
     bool in_view = fr.visible(it.world_aabb);
     bool mirrored = glm::determinant(glm::mat3(it.world)) < 0.0f;
     for (int s = 0; s < mesh->surface_count(); ++s) {
-      Material* m = it.material_override ? it.material_override
-                    : mesh->surface_material(s) ? mesh->surface_material(s).get() : self.default_material_.get();
+      Material* m = it.material_override        ? it.material_override
+                    : mesh->surface_material(s) ? mesh->surface_material(s).get()
+                                                : self._default_material.get();
       if (in_view) {
         Pipeline* p = pipeline_for(*m, false);
         if (p) {
           float depth = glm::dot(it.world_aabb.center() - fs.cam_pos, fs.cam_fwd);
-          (m->is_transparent() ? fs.alpha : fs.opaque).push_back(Draw{&it, mesh, s, m, p, depth, mirrored});
+          (m->is_transparent() ? fs.alpha : fs.opaque)
+              .push_back(Draw{&it, mesh, s, m, p, depth, mirrored});
         }
       }
       if (fs.want_shadow && it.cast_shadow && !m->is_transparent()) {
@@ -992,9 +1046,11 @@ void Renderer::Impl::collect_draws(Renderer& self, RenderList& list, FrameSetup&
       }
     }
   }
-  std::stable_sort(fs.opaque.begin(), fs.opaque.end(), [](const Draw& a, const Draw& b) { return a.dist < b.dist; });
+  std::stable_sort(fs.opaque.begin(), fs.opaque.end(),
+                   [](const Draw& a, const Draw& b) { return a.dist < b.dist; });
   std::stable_sort(fs.alpha.begin(), fs.alpha.end(), [](const Draw& a, const Draw& b) {
-    if (a.material->render_priority != b.material->render_priority) return a.material->render_priority < b.material->render_priority;
+    if (a.material->render_priority != b.material->render_priority)
+      return a.material->render_priority < b.material->render_priority;
     return a.dist > b.dist;
   });
 }
@@ -1056,7 +1112,8 @@ void Renderer::Impl::shadow_pass(RenderList& list, const ViewSettings& vs, Frame
     lc.x = std::floor(lc.x / texel) * texel;
     lc.y = std::floor(lc.y / texel) * texel;
     const float back = 60.0f;  // casters behind the slice, towards the light
-    glm::mat4 lproj = glm::ortho(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, -lc.z - radius - back, -lc.z + radius);
+    glm::mat4 lproj = glm::ortho(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
+                                 -lc.z - radius - back, -lc.z + radius);
     glm::mat4 lvp = lproj * lview;
     texel_world[c] = texel;
     int vx = c * tile;
@@ -1077,7 +1134,8 @@ void Renderer::Impl::shadow_pass(RenderList& list, const ViewSettings& vs, Frame
     for (auto& d : fs.casters)
       if (lf.visible(d.item->world_aabb)) in_cascade.push_back(d);
     // Group by program to keep switches down.
-    std::stable_sort(in_cascade.begin(), in_cascade.end(), [](const Draw& x, const Draw& y) { return x.pipe < y.pipe; });
+    std::stable_sort(in_cascade.begin(), in_cascade.end(),
+                     [](const Draw& x, const Draw& y) { return x.pipe < y.pipe; });
     // Frame block must be current for vertex() code that reads time.
     glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
     glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), &f, GL_STREAM_DRAW);
@@ -1088,9 +1146,10 @@ void Renderer::Impl::shadow_pass(RenderList& list, const ViewSettings& vs, Frame
   f.counts.z = 1.0f;
   f.counts.w = float(cascades);
   float blur = std::max(0.0f, sun->shadow_softness) * (size >= 2048 ? 1.5f : 1.0f);
-  f.shadow_params = glm::vec4(blur, std::clamp(sun->shadow_opacity, 0.0f, 1.0f), 1.0f / float(shadow_w), split);
-  f.shadow_params2 = glm::vec4(dist, texel_world[0] * sun->shadow_normal_bias * 1.5f, sun->shadow_bias * 0.002f,
-                               float(shadow_w) / float(shadow_h));
+  f.shadow_params =
+      glm::vec4(blur, std::clamp(sun->shadow_opacity, 0.0f, 1.0f), 1.0f / float(shadow_w), split);
+  f.shadow_params2 = glm::vec4(dist, texel_world[0] * sun->shadow_normal_bias * 1.5f,
+                               sun->shadow_bias * 0.002f, float(shadow_w) / float(shadow_h));
   f.shadow_params3 = glm::vec4(texel_world[1] * sun->shadow_normal_bias * 1.5f, 0, 0, 0);
 }
 
@@ -1154,7 +1213,8 @@ void Renderer::Impl::draw_sky(const FrameSetup& fs) {
     sky_prog->set("u_sky_curves", glm::vec4(sp.curve, sp.ground_curve, 0, 0));
     sky_prog->set("u_sun_dir", sp.sun_dir);
     sky_prog->set("u_sun_color", sp.sun_color);
-    sky_prog->set("u_sun_shape", glm::vec4(sp.sun_cos_disc, sp.sun_cos_glow, sp.sun ? 1.0f : 0.0f, 0));
+    sky_prog->set("u_sun_shape",
+                  glm::vec4(sp.sun_cos_disc, sp.sun_cos_glow, sp.sun ? 1.0f : 0.0f, 0));
   }
   if (mode == 2) {
     glActiveTexture(GL_TEXTURE0);
@@ -1169,7 +1229,8 @@ void Renderer::Impl::draw_sky(const FrameSetup& fs) {
 
 // Copies the work target into the view's target: a plain copy, or depth of field when the
 // environment asks for it.
-void Renderer::Impl::resolve_pass(RenderList& list, RenderTarget& target, const ViewSettings& vs, const FrameSetup& fs) {
+void Renderer::Impl::resolve_pass(RenderList& list, RenderTarget& target, const ViewSettings& vs,
+                                  const FrameSetup& fs) {
   const Environment* env = fs.env;
   RenderTarget* rt = fs.rt;
   rt->resolve();
@@ -1177,7 +1238,8 @@ void Renderer::Impl::resolve_pass(RenderList& list, RenderTarget& target, const 
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   if (fs.dof && !dof_prog) dof_prog = ShaderProgram::load("engine/dof");
-  ShaderProgram* copy = fs.dof && dof_prog && rt->has_depth_texture() ? dof_prog.get() : blit_prog.get();
+  ShaderProgram* copy =
+      fs.dof && dof_prog && rt->has_depth_texture() ? dof_prog.get() : blit_prog.get();
   if (copy) {
     copy->use();
     glActiveTexture(GL_TEXTURE0);
@@ -1188,7 +1250,8 @@ void Renderer::Impl::resolve_pass(RenderList& list, RenderTarget& target, const 
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, rt->depth_texture_id());
       copy->set("u_depth", 1);
-      copy->set("u_dof", glm::vec4(env->dof_far_begin, env->dof_far_transition, env->dof_amount * 0.1f, fs.aspect));
+      copy->set("u_dof", glm::vec4(env->dof_far_begin, env->dof_far_transition,
+                                   env->dof_amount * 0.1f, fs.aspect));
       copy->set("u_clip", glm::vec2(list.camera.near, list.camera.far));
       glActiveTexture(GL_TEXTURE0);
     }

@@ -2,6 +2,12 @@
 // The 3D renderer: draws a RenderList (camera, environment, lights and drawables of one world)
 // into a view's target. Opaque surfaces go front to back, then the sky, then alpha-blended
 // surfaces back to front. The first directional light may cast shadows from a shadow atlas.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
 #include "engine/render/material.h"
@@ -10,17 +16,11 @@
 #include "engine/render/render_stats.h"
 #include "engine/render/render_target.h"
 
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
 namespace eng {
 
 struct DrawItem {
-  Mesh* mesh = nullptr;              // a plain mesh, or
-  MultiMesh* multimesh = nullptr;    // many instances of its mesh in one call
+  Mesh* mesh = nullptr;                   // a plain mesh, or
+  MultiMesh* multimesh = nullptr;         // many instances of its mesh in one call
   Material* material_override = nullptr;  // replaces every surface's material
   glm::mat4 world{1.0f};
   bool cast_shadow = true;
@@ -31,7 +31,7 @@ struct DrawItem {
   float visibility_end = 0.0f;
   float visibility_margin = 0.0f;
   bool* visibility_state = nullptr;
-  Aabb world_aabb;                   // filled in by the renderer when left invalid
+  Aabb world_aabb;  // filled in by the renderer when left invalid
 };
 
 struct RenderList {
@@ -52,9 +52,9 @@ struct RenderList {
 };
 
 struct ViewSettings {
-  int msaa = 0;               // 0, 2 or 4 samples
-  float scale = 1.0f;         // 3D render scale (below 1 renders fewer pixels and scales up)
-  bool transparent = false;   // clear to transparent; the sky is not drawn
+  int msaa = 0;              // 0, 2 or 4 samples
+  float scale = 1.0f;        // 3D render scale (below 1 renders fewer pixels and scales up)
+  bool transparent = false;  // clear to transparent; the sky is not drawn
   bool shadows = true;
   int shadow_atlas_size = 2048;  // 1024 or 2048
 };
@@ -73,18 +73,18 @@ class Renderer {
   void warm_up();
   // Compiles what drawing this material needs (its colour pass and, when it can cast shadows,
   // its shadow pass). False when its program does not compile.
-  bool warm_up(const Material& m);
+  [[nodiscard]] bool warm_up(const Material& m);
 
   // A plain white standard material, used where a surface has none.
-  const std::shared_ptr<StandardMaterial>& default_material() const { return default_material_; }
+  const std::shared_ptr<StandardMaterial>& default_material() const { return _default_material; }
 
   struct Impl;
 
  private:
   Renderer();
   ~Renderer();
-  std::unique_ptr<Impl> impl_;
-  std::shared_ptr<StandardMaterial> default_material_;
+  std::unique_ptr<Impl> _impl;
+  std::shared_ptr<StandardMaterial> _default_material;
 };
 
 }  // namespace eng

@@ -1,12 +1,11 @@
 #include "engine/render/renderer_sky.h"
 
-#include "engine/render/material.h"
-
+#include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
-#include <algorithm>
-#include <cmath>
+#include "engine/render/material.h"
 
 namespace eng {
 
@@ -100,13 +99,17 @@ RadianceMap build_radiance(const Environment& env, const DirectionalLight* sun) 
   ImageF base;
   glm::vec3 constant(-1.0f);
   switch (env.ambient_source) {
-    case AmbientSource::Disabled: return map;
-    case AmbientSource::Color: constant = srgb_to_linear(env.ambient_color); break;
+    case AmbientSource::Disabled:
+      return map;
+    case AmbientSource::Color:
+      constant = srgb_to_linear(env.ambient_color);
+      break;
     case AmbientSource::Background:
       if (env.background == Background::Color || env.background == Background::Transparent)
         constant = srgb_to_linear(env.background_color) * env.background_energy;
       break;
-    case AmbientSource::Sky: break;
+    case AmbientSource::Sky:
+      break;
   }
   if (constant.x >= 0.0f) {
     base.width = 2;
@@ -134,7 +137,8 @@ RadianceMap build_radiance(const Environment& env, const DirectionalLight* sun) 
     base.rgb.resize(size_t(base.width) * size_t(base.height) * 3);
     for (int y = 0; y < base.height; ++y)
       for (int x = 0; x < base.width; ++x) {
-        glm::vec3 d = equirect_dir((float(x) + 0.5f) / float(base.width), (float(y) + 0.5f) / float(base.height));
+        glm::vec3 d = equirect_dir((float(x) + 0.5f) / float(base.width),
+                                   (float(y) + 0.5f) / float(base.height));
         glm::vec3 c = sky_color(p, d, false);
         size_t i = (size_t(y) * size_t(base.width) + size_t(x)) * 3;
         base.rgb[i] = c.r;
@@ -143,7 +147,8 @@ RadianceMap build_radiance(const Environment& env, const DirectionalLight* sun) 
       }
   }
   map.levels.push_back(base);
-  while (map.levels.back().width > 1 || map.levels.back().height > 1) map.levels.push_back(downsample(map.levels.back()));
+  while (map.levels.back().width > 1 || map.levels.back().height > 1)
+    map.levels.push_back(downsample(map.levels.back()));
   return map;
 }
 
@@ -159,9 +164,14 @@ std::array<glm::vec3, 9> irradiance_sh(const ImageF& map) {
       size_t i = (size_t(y) * size_t(map.width) + size_t(x)) * 3;
       glm::vec3 c(map.rgb[i], map.rgb[i + 1], map.rgb[i + 2]);
       float basis[9] = {0.282095f,
-                        0.488603f * d.y, 0.488603f * d.z, 0.488603f * d.x,
-                        1.092548f * d.x * d.y, 1.092548f * d.y * d.z, 0.315392f * (3.0f * d.z * d.z - 1.0f),
-                        1.092548f * d.x * d.z, 0.546274f * (d.x * d.x - d.y * d.y)};
+                        0.488603f * d.y,
+                        0.488603f * d.z,
+                        0.488603f * d.x,
+                        1.092548f * d.x * d.y,
+                        1.092548f * d.y * d.z,
+                        0.315392f * (3.0f * d.z * d.z - 1.0f),
+                        1.092548f * d.x * d.z,
+                        0.546274f * (d.x * d.x - d.y * d.y)};
       for (int k = 0; k < 9; ++k) sh[size_t(k)] += c * basis[k] * weight;
       total += weight;
     }
@@ -169,8 +179,10 @@ std::array<glm::vec3, 9> irradiance_sh(const ImageF& map) {
   const float norm = float(4.0 * kPi / total);
   // Convolve with the clamped cosine (band factors pi, 2pi/3, pi/4), divide by pi, and fold the
   // basis constants in so the shader evaluates plain polynomials.
-  const float band[9] = {1.0f, 2.0f / 3.0f, 2.0f / 3.0f, 2.0f / 3.0f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f};
-  const float basis_c[9] = {0.282095f, 0.488603f, 0.488603f, 0.488603f, 1.092548f, 1.092548f, 0.315392f, 1.092548f, 0.546274f};
+  const float band[9] = {1.0f,  2.0f / 3.0f, 2.0f / 3.0f, 2.0f / 3.0f, 0.25f,
+                         0.25f, 0.25f,       0.25f,       0.25f};
+  const float basis_c[9] = {0.282095f, 0.488603f, 0.488603f, 0.488603f, 1.092548f,
+                            1.092548f, 0.315392f, 1.092548f, 0.546274f};
   for (int k = 0; k < 9; ++k) sh[size_t(k)] *= norm * band[k] * basis_c[k];
   return sh;
 }

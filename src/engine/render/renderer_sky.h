@@ -1,12 +1,11 @@
 #pragma once
 // CPU side of the sky: the procedural sky function (mirrors shaders/engine/sky_common.glsl), the
 // equirectangular radiance map and the spherical harmonics of ambient light.
-#include "engine/render/environment.h"
-
-#include <glm/vec3.hpp>
-
 #include <array>
+#include <glm/vec3.hpp>
 #include <vector>
+
+#include "engine/render/environment.h"
 
 namespace eng {
 

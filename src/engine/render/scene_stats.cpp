@@ -1,10 +1,10 @@
 #include "engine/render/scene_stats.h"
 
+#include <glm/matrix.hpp>
+
 #include "engine/render/nodes.h"
 #include "engine/render/particles.h"
 #include "engine/render/view.h"
-
-#include <glm/matrix.hpp>
 
 namespace eng {
 
@@ -34,10 +34,12 @@ SceneStats scene_stats(Node* root) {
       s.entries.push_back({"multimesh", n->path(), c, vis});
       ++s.multimesh_nodes;
       s.instances += c;
-      if (vis && mm->multimesh && mm->multimesh->mesh) s.triangles += c * mm->multimesh->mesh->triangle_count();
+      if (vis && mm->multimesh && mm->multimesh->mesh)
+        s.triangles += c * mm->multimesh->mesh->triangle_count();
     } else if (auto* p = dynamic_cast<CpuParticles3D*>(n)) {
       s.entries.push_back({"particles", n->path(), p->alive_count(), vis});
-    } else if (dynamic_cast<DirectionalLight3D*>(n) || dynamic_cast<OmniLight3D*>(n) || dynamic_cast<SpotLight3D*>(n)) {
+    } else if (dynamic_cast<DirectionalLight3D*>(n) || dynamic_cast<OmniLight3D*>(n) ||
+               dynamic_cast<SpotLight3D*>(n)) {
       s.entries.push_back({"light", n->path(), 1, vis});
       ++s.lights;
     } else if (auto* v = dynamic_cast<SubView*>(n)) {

@@ -1,18 +1,19 @@
 #pragma once
 // What a scene holds for the renderer (a walk of the tree), and the bounds of a subtree.
-#include "engine/render/mesh.h"
-#include "engine/scene/node.h"
-
 #include <string>
 #include <vector>
+
+#include "engine/render/mesh.h"
+#include "engine/scene/node.h"
 
 namespace eng {
 
 struct SceneStats {
   struct Entry {
-    std::string kind;   // "mesh", "multimesh", "particles", "light", "view"
+    std::string kind;  // "mesh", "multimesh", "particles", "light", "view"
     std::string path;
-    int64_t count = 0;  // triangles of a mesh, drawn instances of a multimesh, live particles, view pixels
+    int64_t count =
+        0;  // triangles of a mesh, drawn instances of a multimesh, live particles, view pixels
     bool visible = true;
   };
   std::vector<Entry> entries;

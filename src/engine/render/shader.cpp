@@ -1,17 +1,16 @@
 #include "engine/render/shader.h"
-#include "engine/render/gl.h"
-
-#include "engine/core/log.h"
-#include "engine/core/res_path.h"
-
-#include <glm/gtc/type_ptr.hpp>
 
 #include <cctype>
 #include <chrono>
 #include <fstream>
+#include <glm/gtc/type_ptr.hpp>
 #include <map>
 #include <set>
 #include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/res_path.h"
+#include "engine/render/gl.h"
 
 namespace eng {
 
@@ -109,10 +108,12 @@ std::string readable_log(const std::string& log, const std::vector<std::string>&
     size_t colon = l.find(':', p);
     if (colon != std::string::npos && colon > p) {
       bool digits = true;
-      for (size_t i = p; i < colon; ++i) digits = digits && std::isdigit(static_cast<unsigned char>(l[i]));
+      for (size_t i = p; i < colon; ++i)
+        digits = digits && std::isdigit(static_cast<unsigned char>(l[i]));
       if (digits) {
         int idx = std::stoi(l.substr(p, colon - p));
-        if (idx >= 0 && idx < int(files.size())) l = l.substr(0, p) + files[size_t(idx)] + l.substr(colon);
+        if (idx >= 0 && idx < int(files.size()))
+          l = l.substr(0, p) + files[size_t(idx)] + l.substr(colon);
       }
     }
     out += "  " + l + "\n";
@@ -145,7 +146,7 @@ GLuint compile(GLenum kind, const std::string& prog_name, const ShaderSource& sr
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
   if (!ok) {
     std::string log = info_log(s, glGetShaderiv, glGetShaderInfoLog);
-    log_error("[Shader] " + prog_name + ": " + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+    log_error("[render] " + prog_name + ": " + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
               " shader failed to compile:\n" + readable_log(log.c_str(), src.files));
     glDeleteShader(s);
     return 0;
@@ -174,14 +175,14 @@ ShaderSource load_shader_source(const std::string& file) {
 }
 
 ShaderProgram::~ShaderProgram() {
-  if (id_ && gl_ready()) glDeleteProgram(id_);
+  if (_id && gl_ready()) glDeleteProgram(_id);
 }
 
 std::shared_ptr<ShaderProgram> ShaderProgram::build(const std::string& name, const ShaderSource& vs,
                                                     const ShaderSource& fs,
                                                     const std::vector<std::string>& defines) {
   if (!vs.ok || !fs.ok) {
-    log_error("[Shader] " + name + ": " + (!vs.ok ? vs.error : fs.error));
+    log_error("[render] " + name + ": " + (!vs.ok ? vs.error : fs.error));
     return nullptr;
   }
   auto t0 = std::chrono::steady_clock::now();
@@ -200,14 +201,14 @@ std::shared_ptr<ShaderProgram> ShaderProgram::build(const std::string& name, con
   GLint ok = 0;
   glGetProgramiv(prog, GL_LINK_STATUS, &ok);
   if (!ok) {
-    log_error("[Shader] " + name + ": program failed to link:\n  " +
+    log_error("[render] " + name + ": program failed to link:\n  " +
               info_log(prog, glGetProgramiv, glGetProgramInfoLog));
     glDeleteProgram(prog);
     return nullptr;
   }
   std::shared_ptr<ShaderProgram> sp(new ShaderProgram());
-  sp->name_ = name;
-  sp->id_ = prog;
+  sp->_name = name;
+  sp->_id = prog;
   GLint count = 0;
   glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
   for (GLint i = 0; i < count; ++i) {
@@ -218,11 +219,12 @@ std::shared_ptr<ShaderProgram> ShaderProgram::build(const std::string& name, con
     glGetActiveUniform(prog, GLuint(i), sizeof(buf), &len, &size, &type, buf);
     UniformInfo u;
     u.name.assign(buf, size_t(len));
-    if (u.name.size() > 3 && u.name.compare(u.name.size() - 3, 3, "[0]") == 0) u.name.resize(u.name.size() - 3);
+    if (u.name.size() > 3 && u.name.compare(u.name.size() - 3, 3, "[0]") == 0)
+      u.name.resize(u.name.size() - 3);
     u.type = type;
     u.size = size;
     u.location = glGetUniformLocation(prog, buf);
-    sp->uniforms_.push_back(u);
+    sp->_uniforms.push_back(u);
   }
   auto t1 = std::chrono::steady_clock::now();
   g_compile_ms += std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -230,32 +232,44 @@ std::shared_ptr<ShaderProgram> ShaderProgram::build(const std::string& name, con
   return sp;
 }
 
-std::shared_ptr<ShaderProgram> ShaderProgram::load(const std::string& name, const std::vector<std::string>& defines) {
+std::shared_ptr<ShaderProgram> ShaderProgram::load(const std::string& name,
+                                                   const std::vector<std::string>& defines) {
   std::string key = name;
   for (const auto& d : defines) key += "|" + d;
   auto& c = cache();
   if (auto it = c.find(key); it != c.end()) return it->second;
-  auto p = build(name, load_shader_source(name + ".vert"), load_shader_source(name + ".frag"), defines);
+  auto p =
+      build(name, load_shader_source(name + ".vert"), load_shader_source(name + ".frag"), defines);
   c[key] = p;  // a failed program is remembered too, so it is reported once
   return p;
 }
 
-void ShaderProgram::clear_cache() { cache().clear(); }
-double ShaderProgram::total_compile_ms() { return g_compile_ms; }
-int ShaderProgram::programs_built() { return g_programs; }
+void ShaderProgram::clear_cache() {
+  cache().clear();
+}
+double ShaderProgram::total_compile_ms() {
+  return g_compile_ms;
+}
+int ShaderProgram::programs_built() {
+  return g_programs;
+}
 
-void ShaderProgram::use() const { glUseProgram(id_); }
+void ShaderProgram::use() const {
+  glUseProgram(_id);
+}
 
 GLint ShaderProgram::location(std::string_view u) const {
-  auto it = locations_.find(std::string(u));
-  if (it != locations_.end()) return it->second;
+  auto it = _locations.find(std::string(u));
+  if (it != _locations.end()) return it->second;
   std::string n(u);
-  GLint loc = glGetUniformLocation(id_, n.c_str());
-  locations_.emplace(std::move(n), loc);
+  GLint loc = glGetUniformLocation(_id, n.c_str());
+  _locations.emplace(std::move(n), loc);
   return loc;
 }
 
-GLint ShaderProgram::attribute(const char* name) const { return glGetAttribLocation(id_, name); }
+GLint ShaderProgram::attribute(const char* name) const {
+  return glGetAttribLocation(_id, name);
+}
 
 void ShaderProgram::set(std::string_view u, float v) const {
   if (GLint l = location(u); l >= 0) glUniform1f(l, v);
@@ -282,7 +296,8 @@ void ShaderProgram::set_array(std::string_view u, const glm::vec4* v, int count)
   if (GLint l = location(u); l >= 0 && count > 0) glUniform4fv(l, count, glm::value_ptr(v[0]));
 }
 void ShaderProgram::set_array(std::string_view u, const glm::mat4* v, int count) const {
-  if (GLint l = location(u); l >= 0 && count > 0) glUniformMatrix4fv(l, count, GL_FALSE, glm::value_ptr(v[0]));
+  if (GLint l = location(u); l >= 0 && count > 0)
+    glUniformMatrix4fv(l, count, GL_FALSE, glm::value_ptr(v[0]));
 }
 
 }  // namespace eng

@@ -2,19 +2,18 @@
 // GLSL ES 3.00 programs. Sources live in shaders/ (see res_path.h); `#include "file.glsl"` lines
 // are expanded by us (relative to shaders/), and a list of defines goes in after the version
 // line. Compile and link errors are logged with file names and line numbers.
-#include "engine/render/gpu_handle.h"
-
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/render/gpu_handle.h"
 
 namespace eng {
 
@@ -59,14 +58,14 @@ class ShaderProgram {
   static double total_compile_ms();
   static int programs_built();
 
-  const std::string& name() const { return name_; }
-  GpuHandle id() const { return id_; }
+  const std::string& name() const { return _name; }
+  GpuHandle id() const { return _id; }
   void use() const;
 
   // Location of a uniform by name, -1 when the program does not have it (cached).
   GpuLocation location(std::string_view uniform) const;
   bool has(std::string_view uniform) const { return location(uniform) >= 0; }
-  const std::vector<UniformInfo>& uniforms() const { return uniforms_; }
+  const std::vector<UniformInfo>& uniforms() const { return _uniforms; }
   GpuLocation attribute(const char* name) const;
 
   // Setters by name; missing uniforms are ignored. The program must be in use.
@@ -83,10 +82,10 @@ class ShaderProgram {
 
  private:
   ShaderProgram() = default;
-  std::string name_;
-  GpuHandle id_ = 0;
-  std::vector<UniformInfo> uniforms_;
-  mutable std::unordered_map<std::string, GpuLocation> locations_;
+  std::string _name;
+  GpuHandle _id = 0;
+  std::vector<UniformInfo> _uniforms;
+  mutable std::unordered_map<std::string, GpuLocation> _locations;
 };
 
 }  // namespace eng

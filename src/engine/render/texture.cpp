@@ -1,6 +1,6 @@
 #include "engine/render/texture.h"
-#include "engine/render/gl.h"
 
+#include "engine/render/gl.h"
 #include "engine/render/render_stats.h"
 
 namespace eng {
@@ -15,10 +15,9 @@ struct KeepBinding {
 };
 }  // namespace
 
-
 Texture::~Texture() {
-  if (owned_ && id_ && gl_ready()) glDeleteTextures(1, &id_);
-  track_texture_bytes(-bytes_);
+  if (_owned && _id && gl_ready()) glDeleteTextures(1, &_id);
+  track_texture_bytes(-_bytes);
 }
 
 std::shared_ptr<Texture> Texture::from_image(const Image& img, const TextureOptions& opt) {
@@ -27,52 +26,55 @@ std::shared_ptr<Texture> Texture::from_image(const Image& img, const TextureOpti
 
 std::shared_ptr<Texture> Texture::from_image(Image&& img, const TextureOptions& opt) {
   std::shared_ptr<Texture> t(new Texture());
-  t->w_ = img.width();
-  t->h_ = img.height();
-  t->opt_ = opt;
-  t->pending_ = std::move(img);
-  t->dirty_ = true;
+  t->_w = img.width();
+  t->_h = img.height();
+  t->_opt = opt;
+  t->_pending = std::move(img);
+  t->_dirty = true;
   return t;
 }
 
 std::shared_ptr<Texture> Texture::from_float_rgb(const ImageF& img, const TextureOptions& opt) {
   std::shared_ptr<Texture> t(new Texture());
-  t->w_ = img.width;
-  t->h_ = img.height;
-  t->opt_ = opt;
-  t->pending_f_ = img;
-  t->float_ = true;
-  t->dirty_ = true;
+  t->_w = img.width;
+  t->_h = img.height;
+  t->_opt = opt;
+  t->_pending_f = img;
+  t->_float = true;
+  t->_dirty = true;
   return t;
 }
 
 std::shared_ptr<Texture> Texture::wrap_gl(GLuint id, int w, int h) {
   std::shared_ptr<Texture> t(new Texture());
-  t->id_ = id;
-  t->owned_ = false;
-  t->w_ = w;
-  t->h_ = h;
-  t->opt_.mipmaps = false;
-  t->opt_.wrap = TextureWrap::Clamp;
+  t->_id = id;
+  t->_owned = false;
+  t->_w = w;
+  t->_h = h;
+  t->_opt.mipmaps = false;
+  t->_opt.wrap = TextureWrap::Clamp;
   return t;
 }
 
 void Texture::set_options(const TextureOptions& opt) {
-  bool need_mips = opt.mipmaps && !opt_.mipmaps;
-  opt_ = opt;
-  if (id_ && gl_ready()) {
+  bool need_mips = opt.mipmaps && !_opt.mipmaps;
+  _opt = opt;
+  if (_id && gl_ready()) {
     KeepBinding keep;
-    glBindTexture(GL_TEXTURE_2D, id_);
+    glBindTexture(GL_TEXTURE_2D, _id);
     if (need_mips) glGenerateMipmap(GL_TEXTURE_2D);
     apply_params();
   }
 }
 
 void Texture::apply_params() {
-  GLint wrap = opt_.wrap == TextureWrap::Repeat ? GL_REPEAT : opt_.wrap == TextureWrap::Mirror ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE;
-  GLint mag = opt_.filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
-  GLint min = opt_.filter == TextureFilter::Linear ? (opt_.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
-                                                   : (opt_.mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+  GLint wrap = _opt.wrap == TextureWrap::Repeat   ? GL_REPEAT
+               : _opt.wrap == TextureWrap::Mirror ? GL_MIRRORED_REPEAT
+                                                  : GL_CLAMP_TO_EDGE;
+  GLint mag = _opt.filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
+  GLint min = _opt.filter == TextureFilter::Linear
+                  ? (_opt.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
+                  : (_opt.mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
@@ -81,39 +83,39 @@ void Texture::apply_params() {
 
 GLuint Texture::gl_id() {
   if (!gl_ready()) return 0;
-  if (!dirty_) return id_;
-  dirty_ = false;
+  if (!_dirty) return _id;
+  _dirty = false;
   KeepBinding keep;
-  if (!id_) glGenTextures(1, &id_);
-  glBindTexture(GL_TEXTURE_2D, id_);
+  if (!_id) glGenTextures(1, &_id);
+  glBindTexture(GL_TEXTURE_2D, _id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   int64_t bytes = 0;
-  if (float_) {
+  if (_float) {
     // Half floats filter linearly in ES 3.0; the panorama is small enough for that.
-    std::vector<float> rgba(size_t(w_) * size_t(h_) * 4);
-    for (size_t i = 0, n = size_t(w_) * size_t(h_); i < n; ++i) {
-      rgba[i * 4 + 0] = pending_f_.rgb[i * 3 + 0];
-      rgba[i * 4 + 1] = pending_f_.rgb[i * 3 + 1];
-      rgba[i * 4 + 2] = pending_f_.rgb[i * 3 + 2];
+    std::vector<float> rgba(size_t(_w) * size_t(_h) * 4);
+    for (size_t i = 0, n = size_t(_w) * size_t(_h); i < n; ++i) {
+      rgba[i * 4 + 0] = _pending_f.rgb[i * 3 + 0];
+      rgba[i * 4 + 1] = _pending_f.rgb[i * 3 + 1];
+      rgba[i * 4 + 2] = _pending_f.rgb[i * 3 + 2];
       rgba[i * 4 + 3] = 1.0f;
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w_, h_, 0, GL_RGBA, GL_FLOAT, rgba.data());
-    bytes = int64_t(w_) * h_ * 8;
-    pending_f_ = ImageF();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, _w, _h, 0, GL_RGBA, GL_FLOAT, rgba.data());
+    bytes = int64_t(_w) * _h * 8;
+    _pending_f = ImageF();
   } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w_, h_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pending_.empty() ? nullptr : pending_.data().data());
-    bytes = int64_t(w_) * h_ * 4;
-    pending_ = Image();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _w, _h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 _pending.empty() ? nullptr : _pending.data().data());
+    bytes = int64_t(_w) * _h * 4;
+    _pending = Image();
   }
-  if (opt_.mipmaps) {
+  if (_opt.mipmaps) {
     glGenerateMipmap(GL_TEXTURE_2D);
     bytes = bytes * 4 / 3;
   }
   apply_params();
-  track_texture_bytes(bytes - bytes_);
-  bytes_ = bytes;
-  return id_;
+  track_texture_bytes(bytes - _bytes);
+  _bytes = bytes;
+  return _id;
 }
 
 void Texture::bind(int unit) {
@@ -123,20 +125,20 @@ void Texture::bind(int unit) {
 }
 
 void Texture::update(const Image& img) {
-  pending_ = img;
-  w_ = img.width();
-  h_ = img.height();
-  float_ = false;
-  dirty_ = true;
+  _pending = img;
+  _w = img.width();
+  _h = img.height();
+  _float = false;
+  _dirty = true;
 }
 
 void Texture::generate_mipmaps() {
-  if (!id_ || !gl_ready()) return;
+  if (!_id || !gl_ready()) return;
   KeepBinding keep;
-  glBindTexture(GL_TEXTURE_2D, id_);
+  glBindTexture(GL_TEXTURE_2D, _id);
   glGenerateMipmap(GL_TEXTURE_2D);
-  if (!opt_.mipmaps) {
-    opt_.mipmaps = true;
+  if (!_opt.mipmaps) {
+    _opt.mipmaps = true;
     apply_params();
   }
 }

@@ -1,10 +1,10 @@
 #pragma once
 // 2D textures (RGBA8). A texture made from an image keeps the pixels until it is first bound, so
 // textures can be built before a GL context exists (and in tests without one).
+#include <memory>
+
 #include "engine/render/gpu_handle.h"
 #include "engine/render/image.h"
-
-#include <memory>
 
 namespace eng {
 
@@ -30,35 +30,35 @@ class Texture {
   // Wraps a GL texture that something else owns and deletes (render targets).
   static std::shared_ptr<Texture> wrap_gl(GpuHandle id, int w, int h);
 
-  int width() const { return w_; }
-  int height() const { return h_; }
-  bool has_mipmaps() const { return opt_.mipmaps; }
-  const TextureOptions& options() const { return opt_; }
+  int width() const { return _w; }
+  int height() const { return _h; }
+  bool has_mipmaps() const { return _opt.mipmaps; }
+  const TextureOptions& options() const { return _opt; }
   void set_options(const TextureOptions& opt);
 
   // Uploads pending pixels if needed and returns the GL name (0 without GL).
   GpuHandle gl_id();
   void bind(int unit);
   // The pixels that will be uploaded, while not yet uploaded (else empty).
-  const Image& pending_image() const { return pending_; }
+  const Image& pending_image() const { return _pending; }
   // Replaces the content (same or new size); uploads at the next bind.
   void update(const Image& img);
   // Rebuilds the mip chain of the GL texture (after rendering into it).
   void generate_mipmaps();
-  int64_t gpu_bytes() const { return bytes_; }
+  int64_t gpu_bytes() const { return _bytes; }
 
  private:
   Texture() = default;
   void apply_params();
-  GpuHandle id_ = 0;
-  bool owned_ = true;
-  bool dirty_ = false;
-  bool float_ = false;
-  int w_ = 0, h_ = 0;
-  TextureOptions opt_;
-  Image pending_;
-  ImageF pending_f_;
-  int64_t bytes_ = 0;
+  GpuHandle _id = 0;
+  bool _owned = true;
+  bool _dirty = false;
+  bool _float = false;
+  int _w = 0, _h = 0;
+  TextureOptions _opt;
+  Image _pending;
+  ImageF _pending_f;
+  int64_t _bytes = 0;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -1,9 +1,9 @@
 #include "engine/render/view.h"
 
+#include <vector>
+
 #include "engine/render/gl.h"
 #include "engine/scene/scene_tree.h"
-
-#include <vector>
 
 namespace eng {
 
@@ -39,7 +39,8 @@ Gathered gather_world(Node* root, RenderList& list) {
 namespace {
 
 void fill_list(Node* root, RenderList& list, const std::shared_ptr<Environment>& env_override,
-               const Weak<Camera3D>& cam_override, glm::vec2 size, Weak<Camera3D>* used, double time) {
+               const Weak<Camera3D>& cam_override, glm::vec2 size, Weak<Camera3D>* used,
+               double time) {
   list.clear();
   Gathered g = gather_world(root, list);
   list.environment = env_override ? env_override.get() : g.environment;
@@ -70,36 +71,37 @@ std::vector<SubView*> find_subviews(Node* root) {
 
 }  // namespace
 
-SubView::SubView(glm::ivec2 size, std::string name) : Node(std::move(name)), size_(glm::max(size, glm::ivec2(1))) {}
+SubView::SubView(glm::ivec2 size, std::string name)
+    : Node(std::move(name)), _size(glm::max(size, glm::ivec2(1))) {}
 
 SubView::~SubView() = default;
 
 void SubView::set_size(glm::ivec2 size) {
   size = glm::max(size, glm::ivec2(1));
-  if (size == size_) return;
-  size_ = size;
-  target_.reset();
+  if (size == _size) return;
+  _size = size;
+  _target.reset();
 }
 
 void SubView::draw(double time) {
   if (update_mode == UpdateMode::Disabled || !gl_ready()) return;
-  if (!target_ || target_->width() != size_.x || target_->height() != size_.y) {
-    target_ = std::make_unique<RenderTarget>();
-    if (!target_->create(size_.x, size_.y, 0, true)) {
-      target_.reset();
+  if (!_target || _target->width() != _size.x || _target->height() != _size.y) {
+    _target = std::make_unique<RenderTarget>();
+    if (!_target->create(_size.x, _size.y, 0, true)) {
+      _target.reset();
       return;
     }
   }
-  fill_list(this, list_, environment, camera, glm::vec2(size_), nullptr, time);
-  Renderer::get().render(list_, *target_, settings);
-  if (mipmaps && target_->texture()) target_->texture()->generate_mipmaps();
-  ++frames_;
+  fill_list(this, _list, environment, camera, glm::vec2(_size), nullptr, time);
+  Renderer::get().render(_list, *_target, settings);
+  if (mipmaps && _target->texture()) _target->texture()->generate_mipmaps();
+  ++_frames;
   if (update_mode == UpdateMode::Once) update_mode = UpdateMode::Disabled;
 }
 
 Image SubView::image() {
-  if (!target_ || frames_ == 0) return Image();
-  return target_->read_pixels();
+  if (!_target || _frames == 0) return Image();
+  return _target->read_pixels();
 }
 
 void WindowView::draw(SceneTree& tree, int width, int height, double time) {
@@ -114,11 +116,12 @@ void WindowView::draw(SceneTree& tree, int width, int height, double time) {
     v->draw(time);
     drawn.emplace_back(v);
   }
-  if (!target_) target_ = RenderTarget::window(width, height);
-  target_->set_window_size(width, height);
-  fill_list(root, list_, environment, camera, glm::vec2(float(width), float(height)), &camera_, time);
-  Renderer::get().render(list_, *target_, settings);
-  ++frames_;
+  if (!_target) _target = RenderTarget::window(width, height);
+  _target->set_window_size(width, height);
+  fill_list(root, _list, environment, camera, glm::vec2(float(width), float(height)), &_camera,
+            time);
+  Renderer::get().render(_list, *_target, settings);
+  ++_frames;
   // Tell the waiting tasks only now, when every picture of the frame exists.
   for (auto& w : drawn)
     if (SubView* v = w.get()) v->frame_drawn.emit();
@@ -126,22 +129,22 @@ void WindowView::draw(SceneTree& tree, int width, int height, double time) {
 }
 
 Image WindowView::read_pixels() {
-  if (!target_) return Image();
-  return target_->read_pixels();
+  if (!_target) return Image();
+  return _target->read_pixels();
 }
 
 void WindowView::finish_frame() {
   frame_finished.emit();
   if (!gl_ready()) {
-    fences_[0] = fences_[1] = nullptr;  // they went with the context
+    _fences[0] = _fences[1] = nullptr;  // they went with the context
     return;
   }
-  if (GLsync old = static_cast<GLsync>(fences_[fence_slot_])) {
+  if (GLsync old = static_cast<GLsync>(_fences[_fence_slot])) {
     glClientWaitSync(old, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1000000000));
     glDeleteSync(old);
   }
-  fences_[fence_slot_] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-  fence_slot_ ^= 1;
+  _fences[_fence_slot] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  _fence_slot ^= 1;
 }
 
 WindowView& window_view() {

@@ -9,6 +9,9 @@
 //   ... add a camera, lights and meshes under studio ...
 //   co_await eng::signal(studio->frame_drawn);   // in a Task
 //   Image img = studio->image();
+#include <glm/vec2.hpp>
+#include <memory>
+
 #include "engine/core/signal.h"
 #include "engine/render/image.h"
 #include "engine/render/nodes.h"
@@ -16,10 +19,6 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/node.h"
 #include "engine/scene/weak.h"
-
-#include <glm/vec2.hpp>
-
-#include <memory>
 
 namespace eng {
 
@@ -41,32 +40,33 @@ class SubView : public Node {
   ~SubView() override;
 
   void set_size(glm::ivec2 size);
-  glm::ivec2 size() const { return size_; }
+  glm::ivec2 size() const { return _size; }
   ViewSettings settings;
-  UpdateMode update_mode = UpdateMode::Always;  // Once draws one frame and then switches to Disabled
-  bool mipmaps = true;                           // build the texture's mip chain after each frame
+  UpdateMode update_mode =
+      UpdateMode::Always;  // Once draws one frame and then switches to Disabled
+  bool mipmaps = true;     // build the texture's mip chain after each frame
   // Overrides of what the subtree holds.
   std::shared_ptr<Environment> environment;
   Weak<Camera3D> camera;
 
   // Emitted after each frame this view drew (at the end of the frame, once every view is drawn).
   Signal<> frame_drawn;
-  uint64_t frames_drawn() const { return frames_; }
+  uint64_t frames_drawn() const { return _frames; }
 
   // The last drawn picture (top row first); empty before the first frame or without GL.
   Image image();
   // The picture as a texture (mipmapped when `mipmaps`); nullptr before the first frame.
-  TexturePtr texture() const { return target_ ? target_->texture() : nullptr; }
+  TexturePtr texture() const { return _target ? _target->texture() : nullptr; }
 
   // Draws the view now (the frame loop calls this; tests may too).
   void draw(double time);
-  RenderList& last_list() { return list_; }
+  RenderList& last_list() { return _list; }
 
  private:
-  glm::ivec2 size_;
-  std::unique_ptr<RenderTarget> target_;
-  RenderList list_;
-  uint64_t frames_ = 0;
+  glm::ivec2 _size;
+  std::unique_ptr<RenderTarget> _target;
+  RenderList _list;
+  uint64_t _frames = 0;
 };
 
 // The window's view: draws the tree, then every SubView in it that wants a frame.
@@ -88,18 +88,18 @@ class WindowView {
   // Ends the frame: emits frame_finished, then keeps the driver at most two frames behind, so a
   // window without vsync (or an offscreen one) cannot queue frames without bound.
   void finish_frame();
-  uint64_t frames_drawn() const { return frames_; }
+  uint64_t frames_drawn() const { return _frames; }
   Image read_pixels();  // the window's picture after the last draw
-  Camera3D* current_camera() const { return camera_.get(); }
-  RenderList& last_list() { return list_; }
+  Camera3D* current_camera() const { return _camera.get(); }
+  RenderList& last_list() { return _list; }
 
  private:
-  std::unique_ptr<RenderTarget> target_;
-  RenderList list_;
-  Weak<Camera3D> camera_;
-  uint64_t frames_ = 0;
-  void* fences_[2] = {nullptr, nullptr};  // GLsync of the last two frames
-  int fence_slot_ = 0;
+  std::unique_ptr<RenderTarget> _target;
+  RenderList _list;
+  Weak<Camera3D> _camera;
+  uint64_t _frames = 0;
+  void* _fences[2] = {nullptr, nullptr};  // GLsync of the last two frames
+  int _fence_slot = 0;
 };
 
 WindowView& window_view();

@@ -15,7 +15,8 @@ namespace {
 std::atomic<NodeId> g_next_id{1};
 }
 
-Node::Node(std::string name) : _id(g_next_id.fetch_add(1, std::memory_order_relaxed)), _name(std::move(name)) {}
+Node::Node(std::string name)
+    : _id(g_next_id.fetch_add(1, std::memory_order_relaxed)), _name(std::move(name)) {}
 
 Node::~Node() {
   // From here on the node counts as gone: its connections, deferred calls, Weak
@@ -113,13 +114,10 @@ void Node::_end_tasks() {
 Node* Node::add_child(std::unique_ptr<Node> child) {
   if (!child) return nullptr;
   Node* c = child.get();
-  ASSERT(c->_parent == nullptr, "child already has a parent");
-  ASSERT(c != this && !c->is_ancestor_of(this), "a node cannot hold its own ancestor");
-  if (c->_parent || c == this || c->is_ancestor_of(this)) {
-    log_error("[scene] add_child refused: " + c->_name + " under " + _name);
-    child.release();  // still owned where it was; never delete it here
-    return nullptr;
-  }
+  // A child that has a parent already, or would hold its own ancestor, stays where it was.
+  const bool refused = c->_parent || c == this || c->is_ancestor_of(this);
+  if (refused) child.release();  // still owned where it was; never delete it here
+  REFUSE_IF(refused, nullptr, "[scene] " + c->_name + " cannot go under " + _name);
   c->_parent = this;
   _children.push_back(std::move(child));
   c->on_parent_changed();
@@ -136,7 +134,8 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
   if (child->_tree) child->_exit();
   // Exit handlers may have moved the child already.
   if (child->_parent != this) return nullptr;
-  auto it = std::find_if(_children.begin(), _children.end(), [child](const auto& c) { return c.get() == child; });
+  auto it = std::find_if(_children.begin(), _children.end(),
+                         [child](const auto& c) { return c.get() == child; });
   if (it == _children.end()) return nullptr;
   std::unique_ptr<Node> out = std::move(*it);
   _children.erase(it);
@@ -151,7 +150,8 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
 
 void Node::move_child(Node* child, size_t index) {
   if (!child || child->_parent != this) return;
-  auto it = std::find_if(_children.begin(), _children.end(), [child](const auto& c) { return c.get() == child; });
+  auto it = std::find_if(_children.begin(), _children.end(),
+                         [child](const auto& c) { return c.get() == child; });
   std::unique_ptr<Node> c = std::move(*it);
   _children.erase(it);
   index = std::min(index, _children.size());
@@ -162,10 +162,8 @@ void Node::move_child(Node* child, size_t index) {
 
 bool Node::reparent(Node* new_parent) {
   if (!new_parent || !_parent || new_parent == _parent) return new_parent && new_parent == _parent;
-  if (new_parent == this || is_ancestor_of(new_parent)) {
-    log_error("[scene] reparent refused: " + _name);
-    return false;
-  }
+  REFUSE_IF(new_parent == this || is_ancestor_of(new_parent), false,
+            "[scene] " + _name + " cannot go under itself or its own child");
   std::unique_ptr<Node> self = _parent->remove_child(this);
   if (!self) return false;
   return new_parent->add_child(std::move(self)) != nullptr;
@@ -252,7 +250,9 @@ void Node::set_meta(std::string_view name, std::any value) {
   _meta.emplace_back(std::string(name), std::move(value));
 }
 
-bool Node::has_meta(std::string_view name) const { return const_cast<Node*>(this)->_meta_find(name) != nullptr; }
+bool Node::has_meta(std::string_view name) const {
+  return const_cast<Node*>(this)->_meta_find(name) != nullptr;
+}
 
 void Node::remove_meta(std::string_view name) {
   std::erase_if(_meta, [name](const auto& kv) { return kv.first == name; });
@@ -279,16 +279,15 @@ void Node::set_process(bool enabled) {
   if (_tree) _tree->_process_dirty = true;
 }
 
-bool Node::can_process() const { return _tree && (!_tree->paused() || _always); }
+bool Node::can_process() const {
+  return _tree && (!_tree->paused() || _always);
+}
 
 // ---------------------------------------------------------------- freeing, waits
 
 void Node::queue_free() {
   if (_queued_free) return;
-  if (!_parent) {
-    log_error("[scene] queue_free on a node without a parent ignored: " + _name);
-    return;
-  }
+  REFUSE_IF(!_parent, , "[scene] " + _name + " has no parent to be freed from; ignored");
   _queued_free = true;
   if (_tree)
     _tree->_queue_free(this);
@@ -298,10 +297,7 @@ void Node::queue_free() {
 
 TaskRef Node::start(Task task) {
   if (!task._h) return nullptr;
-  if (!_tree) {
-    log_error("[scene] task started on a node outside the tree dropped: " + _name);
-    return nullptr;
-  }
+  REFUSE_IF(!_tree, nullptr, "[scene] " + _name + " is outside the tree; the task is dropped");
   auto state = std::make_shared<TaskState>();
   state->_owner = this;
   state->_tree = _tree;
@@ -325,10 +321,8 @@ std::shared_ptr<Timer> Node::create_timer(double seconds, bool repeat) {
 }
 
 void Node::call_deferred(std::function<void()> fn) {
-  if (_tree)
-    _tree->call_deferred(std::move(fn), this);
-  else
-    log_error("[scene] call_deferred on a node outside the tree dropped: " + _name);
+  REFUSE_IF(!_tree, , "[scene] " + _name + " is outside the tree; the call is dropped");
+  _tree->call_deferred(std::move(fn), this);
 }
 
 bool steps_this_frame(ProcessMode mode, bool tree_paused, bool bound, const Node* node) {

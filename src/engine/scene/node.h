@@ -77,7 +77,7 @@ class Node : public Trackable {
   // Moves a direct child to index (clamped to the last place).
   void move_child(Node* child, size_t index);
   // Moves this node under another parent, keeping it alive (it exits and re-enters the tree).
-  bool reparent(Node* new_parent);
+  [[nodiscard]] bool reparent(Node* new_parent);
 
   size_t child_count() const { return _children.size(); }
   Node* child(size_t i) const { return i < _children.size() ? _children[i].get() : nullptr; }

@@ -4,7 +4,9 @@
 
 namespace eng {
 
-Node3D::Node3D(std::string name) : Node(std::move(name)) { _add_kind(KIND_NODE3D); }
+Node3D::Node3D(std::string name) : Node(std::move(name)) {
+  _add_kind(KIND_NODE3D);
+}
 
 glm::mat4 Node3D::euler_matrix(const glm::vec3& r) {
   glm::mat4 m(1.0f);

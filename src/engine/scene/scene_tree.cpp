@@ -31,7 +31,9 @@ void free_queued(std::vector<Weak<Node>>& list) {
 
 }  // namespace
 
-SceneTree::SceneTree() : _root(std::make_unique<Node>("root")) { _root->_enter(this); }
+SceneTree::SceneTree() : _root(std::make_unique<Node>("root")) {
+  _root->_enter(this);
+}
 
 SceneTree::~SceneTree() {
   // Exit hooks run while everything is still whole; then the nodes go.
@@ -48,7 +50,9 @@ SceneTree::~SceneTree() {
     }
 }
 
-void SceneTree::set_paused(bool paused) { _paused = paused; }
+void SceneTree::set_paused(bool paused) {
+  _paused = paused;
+}
 
 std::shared_ptr<Tween> SceneTree::create_tween(Node* bind) {
   auto t = std::make_shared<Tween>(bind);
@@ -95,9 +99,13 @@ size_t SceneTree::waiting_task_count() const {
   return n;
 }
 
-void SceneTree::_queue_free(Node* node) { _frees.emplace_back(node); }
+void SceneTree::_queue_free(Node* node) {
+  _frees.emplace_back(node);
+}
 
-void SceneTree::_queue_orphan_free(Node* node) { orphan_frees().emplace_back(node); }
+void SceneTree::_queue_orphan_free(Node* node) {
+  orphan_frees().emplace_back(node);
+}
 
 void SceneTree::flush_orphan_frees() {
   if (orphan_frees().empty()) return;
@@ -124,10 +132,7 @@ int SceneTree::_add_waiter(Waiter* w) {
 // ---------------------------------------------------------------- the frame
 
 void SceneTree::step(double dt, double real_dt) {
-  if (_stepping) {
-    log_error("[scene] SceneTree::step called from inside a step; ignored");
-    return;
-  }
+  REFUSE_IF(_stepping, , "[scene] called from inside a step; ignored");
   _stepping = true;
   if (!(dt >= 0.0)) dt = 0.0;  // also NaN
   if (!(real_dt >= 0.0)) real_dt = 0.0;

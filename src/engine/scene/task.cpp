@@ -47,7 +47,9 @@ std::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle h) noexcept {
   return std::noop_coroutine();
 }
 
-void Task::promise_type::unhandled_exception() noexcept { log_error("[task] a task threw; it ends here"); }
+void Task::promise_type::unhandled_exception() noexcept {
+  log_error("[scene] a task threw; it ends here");
+}
 
 Task& Task::operator=(Task&& other) noexcept {
   if (this != &other) {
@@ -69,10 +71,7 @@ void Waiter::_wait(Task::Handle h) {
   _h = h;
   _state = h.promise().state;
   _tree = _state ? _state->_tree : nullptr;
-  if (!_tree) {
-    log_error("[task] wait outside a started task never resumes");
-    return;
-  }
+  REFUSE_IF(!_tree, , "[scene] a wait outside a started task never resumes");
   _frame = _tree->frame();
   _slot = _tree->_add_waiter(this);
 }

@@ -37,7 +37,7 @@ class SceneTree;
 class TaskState {
  public:
   ~TaskState();
-  bool done() const { return _done; }          // ran to its end
+  bool done() const { return _done; }            // ran to its end
   bool cancelled() const { return _cancelled; }  // ended early (owner left, cancel())
   bool active() const { return !_done && !_cancelled; }
   // Ends the task now (or, when called from inside the task, at its next wait).
@@ -171,20 +171,29 @@ class SecondsAwaiter : public Waiter {
 };
 
 // Resumes the next frame (not the current one, even when awaited early in a frame).
-inline FramesAwaiter next_frame() { return FramesAwaiter(1); }
-inline FramesAwaiter frames(int64_t n) { return FramesAwaiter(n); }
+inline FramesAwaiter next_frame() {
+  return FramesAwaiter(1);
+}
+inline FramesAwaiter frames(int64_t n) {
+  return FramesAwaiter(n);
+}
 // Scene time: scaled, and stopped while the owner is paused.
-inline SecondsAwaiter seconds(double s) { return SecondsAwaiter(s, false); }
+inline SecondsAwaiter seconds(double s) {
+  return SecondsAwaiter(s, false);
+}
 // Real time, also while paused.
-inline SecondsAwaiter real_seconds(double s) { return SecondsAwaiter(s, true); }
+inline SecondsAwaiter real_seconds(double s) {
+  return SecondsAwaiter(s, true);
+}
 
 template <class... A>
 class SignalAwaiter {
  public:
-  using Value = std::conditional_t<sizeof...(A) == 0, void,
-                                   std::conditional_t<sizeof...(A) == 1,
-                                                      std::tuple_element_t<0, std::tuple<std::decay_t<A>..., int>>,
-                                                      std::tuple<std::decay_t<A>...>>>;
+  using Value = std::conditional_t<
+      sizeof...(A) == 0, void,
+      std::conditional_t<sizeof...(A) == 1,
+                         std::tuple_element_t<0, std::tuple<std::decay_t<A>..., int>>,
+                         std::tuple<std::decay_t<A>...>>>;
 
   explicit SignalAwaiter(Signal<A...>& sig) : _sig(&sig) {}
   SignalAwaiter(const SignalAwaiter&) = delete;

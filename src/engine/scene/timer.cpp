@@ -5,7 +5,11 @@
 namespace eng {
 
 Timer::Timer(double seconds, bool repeat, Node* owner)
-    : _owner(owner), _has_owner(owner != nullptr), _wait(seconds > 0.0 ? seconds : 0.0), _left(_wait), _repeat(repeat) {}
+    : _owner(owner),
+      _has_owner(owner != nullptr),
+      _wait(seconds > 0.0 ? seconds : 0.0),
+      _left(_wait),
+      _repeat(repeat) {}
 
 void Timer::start(double seconds) {
   _wait = seconds > 0.0 ? seconds : 0.0;

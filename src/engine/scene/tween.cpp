@@ -60,30 +60,35 @@ Tweener& Tween::_add(std::unique_ptr<Tweener> t) {
 }
 
 template <class T>
-PropertyTweener<T>& Tween::_add_property(std::function<void(const T&)> set, T from, T to, double duration) {
-  return static_cast<PropertyTweener<T>&>(_add(std::make_unique<PropertyTweener<T>>(std::move(set), from, to, duration)));
+PropertyTweener<T>& Tween::_add_property(std::function<void(const T&)> set, T from, T to,
+                                         double duration) {
+  return static_cast<PropertyTweener<T>&>(
+      _add(std::make_unique<PropertyTweener<T>>(std::move(set), from, to, duration)));
 }
 
-PropertyTweener<float>& Tween::tween_float(std::function<void(const float&)> set, float from, float to, double d) {
+PropertyTweener<float>& Tween::tween_float(std::function<void(const float&)> set, float from,
+                                           float to, double d) {
   return _add_property<float>(std::move(set), from, to, d);
 }
 
-PropertyTweener<glm::vec2>& Tween::tween_vec2(std::function<void(const glm::vec2&)> set, glm::vec2 from, glm::vec2 to,
-                                              double d) {
+PropertyTweener<glm::vec2>& Tween::tween_vec2(std::function<void(const glm::vec2&)> set,
+                                              glm::vec2 from, glm::vec2 to, double d) {
   return _add_property<glm::vec2>(std::move(set), from, to, d);
 }
 
-PropertyTweener<glm::vec3>& Tween::tween_vec3(std::function<void(const glm::vec3&)> set, glm::vec3 from, glm::vec3 to,
-                                              double d) {
+PropertyTweener<glm::vec3>& Tween::tween_vec3(std::function<void(const glm::vec3&)> set,
+                                              glm::vec3 from, glm::vec3 to, double d) {
   return _add_property<glm::vec3>(std::move(set), from, to, d);
 }
 
-PropertyTweener<glm::vec4>& Tween::tween_vec4(std::function<void(const glm::vec4&)> set, glm::vec4 from, glm::vec4 to,
-                                              double d) {
+PropertyTweener<glm::vec4>& Tween::tween_vec4(std::function<void(const glm::vec4&)> set,
+                                              glm::vec4 from, glm::vec4 to, double d) {
   return _add_property<glm::vec4>(std::move(set), from, to, d);
 }
 
-Tweener& Tween::tween_interval(double seconds) { return _add(std::make_unique<IntervalTweener>(seconds)); }
+Tweener& Tween::tween_interval(double seconds) {
+  return _add(std::make_unique<IntervalTweener>(seconds));
+}
 
 Tweener& Tween::tween_callback(std::function<void()> fn) {
   return _add(std::make_unique<CallbackTweener>(std::move(fn)));
@@ -116,7 +121,7 @@ bool Tween::step(double dt) {
       Tweener& t = *tweeners[i];
       if (t._finished) continue;
       const double l = t._advance(remaining);
-      if (_killed) return false;  // a setter or callback killed the tween
+      if (_killed) return false;    // a setter or callback killed the tween
       if (_has_bound && !_bound) {  // ... or freed its node
         _killed = true;
         return false;

@@ -72,7 +72,8 @@ template <class T>
 class PropertyTweener : public Tweener {
  public:
   using Setter = std::function<void(const T&)>;
-  PropertyTweener(Setter set, T from, T to, double duration) : _set(std::move(set)), _from(from), _to(to) {
+  PropertyTweener(Setter set, T from, T to, double duration)
+      : _set(std::move(set)), _from(from), _to(to) {
     _duration = duration > 0.0 ? duration : 0.0;
   }
   // Reads the start value when the tweener starts instead of using the given one.
@@ -115,14 +116,15 @@ class Tween {
   Tween(const Tween&) = delete;
   Tween& operator=(const Tween&) = delete;
 
-  PropertyTweener<float>& tween_float(std::function<void(const float&)> set, float from, float to, double duration);
-  PropertyTweener<glm::vec2>& tween_vec2(std::function<void(const glm::vec2&)> set, glm::vec2 from, glm::vec2 to,
-                                         double duration);
-  PropertyTweener<glm::vec3>& tween_vec3(std::function<void(const glm::vec3&)> set, glm::vec3 from, glm::vec3 to,
-                                         double duration);
+  PropertyTweener<float>& tween_float(std::function<void(const float&)> set, float from, float to,
+                                      double duration);
+  PropertyTweener<glm::vec2>& tween_vec2(std::function<void(const glm::vec2&)> set, glm::vec2 from,
+                                         glm::vec2 to, double duration);
+  PropertyTweener<glm::vec3>& tween_vec3(std::function<void(const glm::vec3&)> set, glm::vec3 from,
+                                         glm::vec3 to, double duration);
   // Also colours (r, g, b, a).
-  PropertyTweener<glm::vec4>& tween_vec4(std::function<void(const glm::vec4&)> set, glm::vec4 from, glm::vec4 to,
-                                         double duration);
+  PropertyTweener<glm::vec4>& tween_vec4(std::function<void(const glm::vec4&)> set, glm::vec4 from,
+                                         glm::vec4 to, double duration);
   // A pause of its own step (or, in parallel, a step at least this long).
   Tweener& tween_interval(double seconds);
   Tweener& tween_callback(std::function<void()> fn);
@@ -182,7 +184,8 @@ class Tween {
 
  private:
   template <class T>
-  PropertyTweener<T>& _add_property(std::function<void(const T&)> set, T from, T to, double duration);
+  PropertyTweener<T>& _add_property(std::function<void(const T&)> set, T from, T to,
+                                    double duration);
   Tweener& _add(std::unique_ptr<Tweener> t);
 
   std::vector<std::vector<std::unique_ptr<Tweener>>> _steps;

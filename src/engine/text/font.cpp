@@ -46,7 +46,8 @@ std::vector<ScriptRun> script_runs(std::string_view text) {
     }
     i += len;
   }
-  if (start < text.size()) runs.push_back({start, text.size(), current == HB_SCRIPT_COMMON ? HB_SCRIPT_LATIN : current});
+  if (start < text.size())
+    runs.push_back({start, text.size(), current == HB_SCRIPT_COMMON ? HB_SCRIPT_LATIN : current});
   return runs;
 }
 
@@ -97,7 +98,8 @@ void shape_range(ShapeContext& c, size_t begin, size_t end, hb_script_t script, 
   hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
   hb_buffer_set_language(buf, c.lang);
   hb_buffer_set_cluster_level(buf, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
-  hb_feature_t nokern{HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
+  hb_feature_t nokern{HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START,
+                      HB_FEATURE_GLOBAL_END};
   hb_shape(inst->hb, buf, c.opt->kerning ? nullptr : &nokern, c.opt->kerning ? 0 : 1);
 
   unsigned n = 0;
@@ -190,8 +192,12 @@ uint64_t Font::_next_serial() {
   return next++;
 }
 
-void set_text_locale(const std::string& lang) { g_locale = lang.empty() ? "en" : lang; }
-const std::string& text_locale() { return g_locale; }
+void set_text_locale(const std::string& lang) {
+  g_locale = lang.empty() ? "en" : lang;
+}
+const std::string& text_locale() {
+  return g_locale;
+}
 
 std::shared_ptr<Font> Font::create(const std::string& path, float weight) {
   auto face = FontFace::load(path);
@@ -295,8 +301,13 @@ FontMetrics Font::metrics(float size) const {
 
 ShapedText Font::shape(std::string_view text, float size, const TextOptions& opt) const {
   if (text.size() > 256) return _shape(text, size, opt);
-  ShapeKey key{_serial, version(), size, opt.letter_spacing, opt.kerning,
-               opt.language.empty() ? g_locale : opt.language, std::string(text)};
+  ShapeKey key{_serial,
+               version(),
+               size,
+               opt.letter_spacing,
+               opt.kerning,
+               opt.language.empty() ? g_locale : opt.language,
+               std::string(text)};
   auto& cache = shape_cache();
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
@@ -311,7 +322,8 @@ ShapedText Font::_shape(std::string_view text, float size, const TextOptions& op
   out.size = size;
   out.metrics = metrics(size);
   if (text.empty() || !(size > 0.0f)) return out;
-  ShapeContext c{text, size, &opt, to_hb_language(opt.language), chain(), {}, &out, hb_buffer_create()};
+  ShapeContext c{text,    size, &opt, to_hb_language(opt.language),
+                 chain(), {},   &out, hb_buffer_create()};
   if (c.chain.empty()) {
     hb_buffer_destroy(c.buf);
     return out;

@@ -1,16 +1,16 @@
 // A font as the interface uses it: a base face at a weight, plus a fallback chain that can
-// change at run time. Text runs left to right (no bidirectional layout). Text is shaped cluster by cluster with the first face of the chain
-// that has every glyph of the cluster. Fonts are shared (std::shared_ptr) and changed in
-// place, so whatever holds one follows a change of base face or fallbacks at once.
+// change at run time. Text runs left to right (no bidirectional layout). Text is shaped cluster by
+// cluster with the first face of the chain that has every glyph of the cluster. Fonts are shared
+// (std::shared_ptr) and changed in place, so whatever holds one follows a change of base face or
+// fallbacks at once.
 #pragma once
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/text/font_face.h"
 
@@ -27,28 +27,28 @@ void set_text_locale(const std::string& lang);
 const std::string& text_locale();
 
 struct FontMetrics {
-  float ascent = 0;   // above the baseline, positive
-  float descent = 0;  // below the baseline, positive
-  float height = 0;   // line height (ascent + descent + line gap)
-  float underline_position = 0;   // below the baseline, positive
+  float ascent = 0;              // above the baseline, positive
+  float descent = 0;             // below the baseline, positive
+  float height = 0;              // line height (ascent + descent + line gap)
+  float underline_position = 0;  // below the baseline, positive
   float underline_thickness = 0;
 };
 
 // One glyph of shaped text, in the text's units (the size given to shape()).
 struct ShapedGlyph {
-  uint32_t glyph = 0;     // glyph index in its face
-  uint16_t face = 0;      // index into ShapedText::faces
-  uint32_t cluster = 0;   // byte offset of its cluster in the source text
-  float x = 0;            // pen position of the glyph's origin from the run's start
+  uint32_t glyph = 0;                // glyph index in its face
+  uint16_t face = 0;                 // index into ShapedText::faces
+  uint32_t cluster = 0;              // byte offset of its cluster in the source text
+  float x = 0;                       // pen position of the glyph's origin from the run's start
   float x_offset = 0, y_offset = 0;  // y positive downward
-  float advance = 0;      // includes letter spacing
+  float advance = 0;                 // includes letter spacing
 };
 
 struct ShapedText {
-  std::vector<ShapedGlyph> glyphs;  // in visual order
-  std::vector<FaceInstance*> faces; // instances used by the glyphs
+  std::vector<ShapedGlyph> glyphs;   // in visual order
+  std::vector<FaceInstance*> faces;  // instances used by the glyphs
   float size = 0;
-  float width = 0;  // sum of advances
+  float width = 0;      // sum of advances
   FontMetrics metrics;  // of the base face at this size
 };
 
@@ -65,7 +65,7 @@ class Font {
 
   // Base face and weight. A null base face leaves only the fallbacks.
   void set_base(std::shared_ptr<FontFace> face);
-  bool set_base_path(const std::string& path);
+  [[nodiscard]] bool set_base_path(const std::string& path);
   const std::shared_ptr<FontFace>& base() const { return _base; }
   void set_weight(float weight);
   float weight() const { return _weight; }
@@ -92,7 +92,10 @@ class Font {
   glm::vec2 measure(std::string_view text, float size, const TextOptions& opt = {}) const;
 
   // The faces in search order with the weight each is used at.
-  struct ChainEntry { FontFace* face; float weight; };
+  struct ChainEntry {
+    FontFace* face;
+    float weight;
+  };
   std::vector<ChainEntry> chain() const;
 
  private:

@@ -37,7 +37,7 @@ FT_Library ft_library() {
   static FT_Library lib = [] {
     FT_Library l = nullptr;
     if (FT_Init_FreeType(&l) != 0) {
-      log_error("[Text] FreeType did not start");
+      log_error("[text] FreeType did not start");
       return FT_Library(nullptr);
     }
     return l;
@@ -64,26 +64,27 @@ std::shared_ptr<FontFace> FontFace::load(const std::string& path, int face_index
   if (it != cache.end()) return it->second;
   std::optional<std::string> data = read_file(path);
   if (!data) {
-    log_error("[Text] font not found: " + path);
+    log_error("[text] font not found: " + path);
     return nullptr;
   }
   std::shared_ptr<FontFace> face(new FontFace());
   face->_path = path;
   face->_bytes = std::make_shared<std::vector<uint8_t>>(data->begin(), data->end());
   if (!face->_open(face_index)) {
-    log_error("[Text] not a readable font: " + path);
+    log_error("[text] not a readable font: " + path);
     return nullptr;
   }
   cache[key] = face;
   return face;
 }
 
-std::shared_ptr<FontFace> FontFace::load_memory(std::vector<uint8_t> bytes, int face_index, const std::string& name) {
+std::shared_ptr<FontFace> FontFace::load_memory(std::vector<uint8_t> bytes, int face_index,
+                                                const std::string& name) {
   std::shared_ptr<FontFace> face(new FontFace());
   face->_path = name;
   face->_bytes = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
   if (!face->_open(face_index)) {
-    log_error("[Text] not a readable font: " + name);
+    log_error("[text] not a readable font: " + name);
     return nullptr;
   }
   memory_faces().push_back(face);
@@ -96,7 +97,8 @@ bool FontFace::_open(int face_index) {
   FT_Library lib = ft_library();
   if (!lib || !_bytes || _bytes->empty() || face_index < 0) return false;
   FT_Face ft = nullptr;
-  if (FT_New_Memory_Face(lib, _bytes->data(), FT_Long(_bytes->size()), face_index, &ft) != 0) return false;
+  if (FT_New_Memory_Face(lib, _bytes->data(), FT_Long(_bytes->size()), face_index, &ft) != 0)
+    return false;
   if (!FT_IS_SCALABLE(ft)) {
     FT_Done_Face(ft);
     return false;
@@ -139,7 +141,9 @@ FaceInstance* FontFace::instance(float weight) const {
     if (inst->weight == w) return inst.get();
 
   FT_Face ft = nullptr;
-  if (FT_New_Memory_Face(ft_library(), _bytes->data(), FT_Long(_bytes->size()), _face_index, &ft) != 0) return nullptr;
+  if (FT_New_Memory_Face(ft_library(), _bytes->data(), FT_Long(_bytes->size()), _face_index, &ft) !=
+      0)
+    return nullptr;
   std::vector<hb_variation_t> vars;
   if (has_weight_axis()) {
     FT_MM_Var* mm = nullptr;

@@ -29,14 +29,16 @@ bool GlyphAtlas::_place(int w, int h, int& page, int& x, int& y) {
   for (int p = 0; p <= int(_pages.size()); ++p) {
     if (p == int(_pages.size())) {
       if (_pages.size() >= MAX_PAGES) return false;
-      _pages.push_back(std::make_unique<CanvasImage>(_page_size, _page_size, CanvasImage::Format::Alpha8));
+      _pages.push_back(
+          std::make_unique<CanvasImage>(_page_size, _page_size, CanvasImage::Format::Alpha8));
       _shelves.emplace_back();
     }
     auto& shelves = _shelves[size_t(p)];
     // Best shelf: the lowest one the glyph fits in without wasting much height.
     Shelf* best = nullptr;
     for (Shelf& s : shelves)
-      if (h <= s.h && s.x + w <= _page_size && h * 10 >= s.h * 6 && (!best || s.h < best->h)) best = &s;
+      if (h <= s.h && s.x + w <= _page_size && h * 10 >= s.h * 6 && (!best || s.h < best->h))
+        best = &s;
     if (!best) {
       int top = shelves.empty() ? 0 : shelves.back().y + shelves.back().h;
       if (top + h > _page_size) continue;
@@ -52,8 +54,8 @@ bool GlyphAtlas::_place(int w, int h, int& page, int& x, int& y) {
   return false;
 }
 
-const AtlasGlyph& GlyphAtlas::glyph(FaceInstance* face, uint32_t glyph_index, float pixel_size, float outline_px,
-                                     int subpixel) {
+const AtlasGlyph& GlyphAtlas::glyph(FaceInstance* face, uint32_t glyph_index, float pixel_size,
+                                    float outline_px, int subpixel) {
   static const AtlasGlyph none;
   if (!face || !(pixel_size > 0.0f)) return none;
   int size_q = int(std::lround(std::min(pixel_size, 512.0f) * 4.0f));
@@ -66,14 +68,16 @@ const AtlasGlyph& GlyphAtlas::glyph(FaceInstance* face, uint32_t glyph_index, fl
 
   AtlasGlyph& out = _glyphs[key];
   if (!face->set_pixel_size(float(size_q) / 4.0f)) return out;
-  if (FT_Load_Glyph(face->ft, glyph_index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) return out;
+  if (FT_Load_Glyph(face->ft, glyph_index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0)
+    return out;
   FT_Glyph g = nullptr;
   if (FT_Get_Glyph(face->ft->glyph, &g) != 0) return out;
   if (outline_q > 0 && g->format == FT_GLYPH_FORMAT_OUTLINE) {
     FT_Stroker stroker = nullptr;
     if (FT_Stroker_New(ft_library(), &stroker) == 0) {
       // The outline grows the glyph by half the outline size on every side.
-      FT_Stroker_Set(stroker, FT_Fixed(outline_q * 8), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+      FT_Stroker_Set(stroker, FT_Fixed(outline_q * 8), FT_STROKER_LINECAP_ROUND,
+                     FT_STROKER_LINEJOIN_ROUND, 0);
       FT_Glyph_StrokeBorder(&g, stroker, 0, 1);
       FT_Stroker_Done(stroker);
     }

@@ -15,9 +15,9 @@ namespace eng {
 struct FaceInstance;
 
 struct AtlasGlyph {
-  int page = -1;        // -1: nothing to draw (space, or no room)
-  Rect2 src;            // pixels in the page
-  glm::vec2 bearing{0}; // offset of the bitmap's top-left from the pen, pixels, y down
+  int page = -1;         // -1: nothing to draw (space, or no room)
+  Rect2 src;             // pixels in the page
+  glm::vec2 bearing{0};  // offset of the bitmap's top-left from the pen, pixels, y down
 };
 
 class GlyphAtlas {
@@ -26,8 +26,8 @@ class GlyphAtlas {
   // The glyph at a pixel size (1/4 px steps) with an outline of `outline_px` (0 = filled),
   // its pen shifted right by subpixel / SUBPIXELS of a pixel.
   static constexpr int SUBPIXELS = 4;
-  const AtlasGlyph& glyph(FaceInstance* face, uint32_t glyph_index, float pixel_size, float outline_px = 0.0f,
-                          int subpixel = 0);
+  const AtlasGlyph& glyph(FaceInstance* face, uint32_t glyph_index, float pixel_size,
+                          float outline_px = 0.0f, int subpixel = 0);
   const CanvasImage& page(int i) const { return *_pages[i]; }
   int page_count() const { return int(_pages.size()); }
   int page_size() const { return _page_size; }
@@ -42,7 +42,9 @@ class GlyphAtlas {
   int _resets = 0;
   int _page_size;
   std::vector<std::unique_ptr<CanvasImage>> _pages;
-  struct Shelf { int y, h, x; };
+  struct Shelf {
+    int y, h, x;
+  };
   std::vector<std::vector<Shelf>> _shelves;
   std::unordered_map<uint64_t, AtlasGlyph> _glyphs;
 };

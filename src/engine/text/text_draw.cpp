@@ -10,7 +10,8 @@ namespace eng {
 namespace {
 
 // Glyph quads for one pass (fill or outline) grouped by atlas page.
-void emit_pass(DrawList& list, const ShapedText& run, glm::vec2 baseline, glm::vec4 color, float outline_units) {
+void emit_pass(DrawList& list, const ShapedText& run, glm::vec2 baseline, glm::vec4 color,
+               float outline_units) {
   if (color.a <= 0.0f || run.glyphs.empty()) return;
   GlyphAtlas& atlas = glyph_atlas();
   const float px_per_unit = std::max(list.local_pixel_scale(), 1e-3f);
@@ -62,17 +63,19 @@ void emit_pass(DrawList& list, const ShapedText& run, glm::vec2 baseline, glm::v
 
 }  // namespace
 
-void draw_shaped_text(DrawList& list, const ShapedText& run, glm::vec2 baseline, const TextStyle& style) {
+void draw_shaped_text(DrawList& list, const ShapedText& run, glm::vec2 baseline,
+                      const TextStyle& style) {
   if (style.shadow_color.a > 0.0f) {
     glm::vec2 at = baseline + style.shadow_offset;
     emit_pass(list, run, at, style.shadow_color, style.shadow_outline);
   }
-  if (style.outline_size > 0.0f) emit_pass(list, run, baseline, style.outline_color, style.outline_size);
+  if (style.outline_size > 0.0f)
+    emit_pass(list, run, baseline, style.outline_color, style.outline_size);
   emit_pass(list, run, baseline, style.color, 0.0f);
 }
 
-float draw_text(DrawList& list, const Font& font, std::string_view text, glm::vec2 baseline, float size,
-                glm::vec4 color, const TextOptions& opt) {
+float draw_text(DrawList& list, const Font& font, std::string_view text, glm::vec2 baseline,
+                float size, glm::vec4 color, const TextOptions& opt) {
   ShapedText run = font.shape(text, size, opt);
   TextStyle style;
   style.color = color;
@@ -80,16 +83,18 @@ float draw_text(DrawList& list, const Font& font, std::string_view text, glm::ve
   return run.width;
 }
 
-void draw_text_layout(DrawList& list, const TextLayout& layout, glm::vec2 top_left, const TextStyle& style) {
+void draw_text_layout(DrawList& list, const TextLayout& layout, glm::vec2 top_left,
+                      const TextStyle& style) {
   // Shadows first, then outlines, then fills, so that one line's outline never covers the
   // fill of its neighbour.
   if (style.shadow_color.a > 0.0f)
     for (const TextLine& l : layout.lines)
-      emit_pass(list, l.run, top_left + style.shadow_offset + glm::vec2(l.x, l.baseline), style.shadow_color,
-                style.shadow_outline);
+      emit_pass(list, l.run, top_left + style.shadow_offset + glm::vec2(l.x, l.baseline),
+                style.shadow_color, style.shadow_outline);
   if (style.outline_size > 0.0f)
     for (const TextLine& l : layout.lines)
-      emit_pass(list, l.run, top_left + glm::vec2(l.x, l.baseline), style.outline_color, style.outline_size);
+      emit_pass(list, l.run, top_left + glm::vec2(l.x, l.baseline), style.outline_color,
+                style.outline_size);
   for (const TextLine& l : layout.lines)
     emit_pass(list, l.run, top_left + glm::vec2(l.x, l.baseline), style.color, 0.0f);
 }

@@ -19,7 +19,7 @@ struct FaceInstance {
   hb_font_t* hb = nullptr;
   float weight = 0.0f;
   int units_per_em = 1000;
-  uint64_t key = 0;  // unique per instance, for glyph caches
+  uint64_t key = 0;          // unique per instance, for glyph caches
   float current_px = -1.0f;  // size last set on `ft`
   ~FaceInstance();
   // Sets the FreeType size (in pixels) when it differs from the current one.

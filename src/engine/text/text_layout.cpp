@@ -9,50 +9,55 @@ namespace eng {
 namespace {
 
 bool is_space(char32_t c) {
-  return c == ' ' || c == '\t' || c == 0x3000 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A && c != 0x2007) ||
-         c == 0x205F || c == 0x200B;
+  return c == ' ' || c == '\t' || c == 0x3000 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A && c != 0x2007) || c == 0x205F || c == 0x200B;
 }
 
 bool is_cjk(char32_t c) {
-  return (c >= 0x2E80 && c <= 0x2FFF) ||   // radicals
-         (c >= 0x3040 && c <= 0x30FF) ||   // hiragana, katakana
-         (c >= 0x3100 && c <= 0x31FF) ||   // bopomofo, kana extensions
-         (c >= 0x3400 && c <= 0x4DBF) ||   // CJK extension A
-         (c >= 0x4E00 && c <= 0x9FFF) ||   // CJK unified ideographs
-         (c >= 0xAC00 && c <= 0xD7AF) ||   // Hangul syllables
-         (c >= 0xF900 && c <= 0xFAFF) ||   // compatibility ideographs
-         (c >= 0xFF00 && c <= 0xFFEF) ||   // full-width forms
-         (c >= 0x3000 && c <= 0x303F) ||   // CJK punctuation
-         (c >= 0x20000 && c <= 0x3FFFF);   // supplementary ideographs
+  return (c >= 0x2E80 && c <= 0x2FFF) ||  // radicals
+         (c >= 0x3040 && c <= 0x30FF) ||  // hiragana, katakana
+         (c >= 0x3100 && c <= 0x31FF) ||  // bopomofo, kana extensions
+         (c >= 0x3400 && c <= 0x4DBF) ||  // CJK extension A
+         (c >= 0x4E00 && c <= 0x9FFF) ||  // CJK unified ideographs
+         (c >= 0xAC00 && c <= 0xD7AF) ||  // Hangul syllables
+         (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
+         (c >= 0xFF00 && c <= 0xFFEF) ||  // full-width forms
+         (c >= 0x3000 && c <= 0x303F) ||  // CJK punctuation
+         (c >= 0x20000 && c <= 0x3FFFF);  // supplementary ideographs
 }
 
 // Characters that must not start a line: closing punctuation, small kana, iteration marks.
 bool no_break_before(char32_t c) {
   static constexpr char32_t LIST[] = {
-      ')', ']', '}', ',', '.', '!', '?', ':', ';', '%', 0x00BB, 0x2019, 0x201D, 0x2026, 0x2025,
-      0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF09, 0xFF3D, 0xFF5D, 0x300D, 0x300F, 0x3011, 0x3015, 0x3009,
-      0x300B, 0x3019, 0x3017, 0x301F, 0xFF01, 0xFF1F, 0xFF1A, 0xFF1B, 0x30FB, 0x30FC, 0x309D, 0x309E,
-      0x30FD, 0x30FE, 0x3005, 0x303B, 0x301C, 0xFF5E, 0x00B0, 0x2030, 0x2032, 0x2033, 0x2103, 0xFF05,
-      0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085, 0x3087, 0x308E, 0x3095, 0x3096,
-      0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30C3, 0x30E3, 0x30E5, 0x30E7, 0x30EE, 0x30F5, 0x30F6,
-      0x31F0, 0x31F1, 0x31F2, 0x31F3, 0x31F4, 0x31F5, 0x31F6, 0x31F7, 0x31F8, 0x31F9, 0x31FA, 0x31FB,
-      0x31FC, 0x31FD, 0x31FE, 0x31FF, 0xFF67, 0xFF68, 0xFF69, 0xFF6A, 0xFF6B, 0xFF6C, 0xFF6D, 0xFF6E,
+      ')',    ']',    '}',    ',',    '.',    '!',    '?',    ':',    ';',    '%',    0x00BB,
+      0x2019, 0x201D, 0x2026, 0x2025, 0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF09, 0xFF3D, 0xFF5D,
+      0x300D, 0x300F, 0x3011, 0x3015, 0x3009, 0x300B, 0x3019, 0x3017, 0x301F, 0xFF01, 0xFF1F,
+      0xFF1A, 0xFF1B, 0x30FB, 0x30FC, 0x309D, 0x309E, 0x30FD, 0x30FE, 0x3005, 0x303B, 0x301C,
+      0xFF5E, 0x00B0, 0x2030, 0x2032, 0x2033, 0x2103, 0xFF05, 0x3041, 0x3043, 0x3045, 0x3047,
+      0x3049, 0x3063, 0x3083, 0x3085, 0x3087, 0x308E, 0x3095, 0x3096, 0x30A1, 0x30A3, 0x30A5,
+      0x30A7, 0x30A9, 0x30C3, 0x30E3, 0x30E5, 0x30E7, 0x30EE, 0x30F5, 0x30F6, 0x31F0, 0x31F1,
+      0x31F2, 0x31F3, 0x31F4, 0x31F5, 0x31F6, 0x31F7, 0x31F8, 0x31F9, 0x31FA, 0x31FB, 0x31FC,
+      0x31FD, 0x31FE, 0x31FF, 0xFF67, 0xFF68, 0xFF69, 0xFF6A, 0xFF6B, 0xFF6C, 0xFF6D, 0xFF6E,
       0xFF6F, 0xFF70, 0x00A0, 0x202F, 0x2060, 0xFEFF};
-  return std::find(std::begin(LIST), std::end(LIST), c) != std::end(LIST) || (c >= 0x0300 && c <= 0x036F);
+  return std::find(std::begin(LIST), std::end(LIST), c) != std::end(LIST) ||
+         (c >= 0x0300 && c <= 0x036F);
 }
 
 // Characters that must not end a line: opening punctuation.
 bool no_break_after(char32_t c) {
-  static constexpr char32_t LIST[] = {'(', '[', '{', 0x00AB, 0x2018, 0x201C, 0xFF08, 0xFF3B, 0xFF5B, 0x300C,
-                                      0x300E, 0x3010, 0x3014, 0x3008, 0x300A, 0x3018, 0x3016, 0x301D,
-                                      0x00A0, 0x202F, 0x2060, 0xFEFF};
+  static constexpr char32_t LIST[] = {
+      '(',    '[',    '{',    0x00AB, 0x2018, 0x201C, 0xFF08, 0xFF3B, 0xFF5B, 0x300C, 0x300E,
+      0x3010, 0x3014, 0x3008, 0x300A, 0x3018, 0x3016, 0x301D, 0x00A0, 0x202F, 0x2060, 0xFEFF};
   return std::find(std::begin(LIST), std::end(LIST), c) != std::end(LIST);
 }
 
-bool is_hyphen(char32_t c) { return c == '-' || c == 0x2010 || c == 0x2013 || c == 0x00AD; }
+bool is_hyphen(char32_t c) {
+  return c == '-' || c == 0x2010 || c == 0x2013 || c == 0x00AD;
+}
 
 bool is_letter_like(char32_t c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x00C0 && c < 0x2000);
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= 0x00C0 && c < 0x2000);
 }
 
 struct Paragraph {
@@ -85,7 +90,8 @@ std::vector<size_t> line_break_opportunities(std::u32string_view t, std::string_
   return out;
 }
 
-TextLayout layout_text(const Font& font, std::string_view text, float size, const LayoutOptions& opt) {
+TextLayout layout_text(const Font& font, std::string_view text, float size,
+                       const LayoutOptions& opt) {
   TextLayout layout;
   layout.metrics = font.metrics(size);
   layout.line_height = layout.metrics.height + opt.line_spacing;
@@ -108,8 +114,8 @@ TextLayout layout_text(const Font& font, std::string_view text, float size, cons
 
   struct Pending {
     ShapedText run;
-    size_t b, e;    // source bytes shown on the line
-    size_t para;    // byte offset of its paragraph (glyph clusters count from there)
+    size_t b, e;  // source bytes shown on the line
+    size_t para;  // byte offset of its paragraph (glyph clusters count from there)
   };
   std::vector<Pending> lines;
 
@@ -148,7 +154,8 @@ TextLayout layout_text(const Font& font, std::string_view text, float size, cons
       size_t end = line_start;
       while (end < g.size()) {
         const ShapedGlyph& gl = g[end];
-        if (end > line_start && can_break[gl.cluster] && (end == 0 || g[end - 1].cluster != gl.cluster))
+        if (end > line_start && can_break[gl.cluster] &&
+            (end == 0 || g[end - 1].cluster != gl.cluster))
           best_break = end;
         float right = gl.x + gl.advance - x0;
         // Spaces may hang past the edge.
@@ -163,7 +170,8 @@ TextLayout layout_text(const Font& font, std::string_view text, float size, cons
       } else {
         // One word wider than the line: cut it at the last whole cluster that fits.
         next = std::max(end, line_start + 1);
-        while (next < g.size() && next > line_start + 1 && g[next].cluster == g[next - 1].cluster) --next;
+        while (next < g.size() && next > line_start + 1 && g[next].cluster == g[next - 1].cluster)
+          --next;
         if (next == line_start) next = line_start + 1;
       }
       ShapedText part;
@@ -211,8 +219,10 @@ TextLayout layout_text(const Font& font, std::string_view text, float size, cons
     if (!cut) return false;
     while (!gl.empty() && gl.back().advance > 0.0f) {
       size_t off = p.para + gl.back().cluster;
-      if (off < text.size() && (text[off] == ' ' || text[off] == '\t')) gl.pop_back();
-      else break;
+      if (off < text.size() && (text[off] == ' ' || text[off] == '\t'))
+        gl.pop_back();
+      else
+        break;
     }
     float x = gl.empty() ? 0.0f : gl.back().x + gl.back().advance;
     for (ShapedGlyph d : dots.glyphs) {
@@ -261,12 +271,15 @@ TextLayout layout_text(const Font& font, std::string_view text, float size, cons
   const float box_w = max_w > 0.0f && opt.align != TextAlign::Left ? max_w : widest;
   for (size_t i = 0; i < layout.lines.size(); ++i) {
     TextLine& l = layout.lines[i];
-    if (opt.align == TextAlign::Center) l.x = std::floor((box_w - l.width) * 0.5f * 2.0f + 0.5f) * 0.5f;
-    else if (opt.align == TextAlign::Right) l.x = box_w - l.width;
+    if (opt.align == TextAlign::Center)
+      l.x = std::floor((box_w - l.width) * 0.5f * 2.0f + 0.5f) * 0.5f;
+    else if (opt.align == TextAlign::Right)
+      l.x = box_w - l.width;
     l.baseline = layout.metrics.ascent + float(i) * layout.line_height;
   }
   size_t n = layout.lines.size();
-  layout.size = glm::vec2(box_w, n == 0 ? 0.0f : float(n) * layout.metrics.height + float(n - 1) * opt.line_spacing);
+  layout.size = glm::vec2(
+      box_w, n == 0 ? 0.0f : float(n) * layout.metrics.height + float(n - 1) * opt.line_spacing);
   return layout;
 }
 

@@ -3,11 +3,10 @@
 // characters (not before closing punctuation or small kana) and at hard line breaks.
 #pragma once
 
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/text/font.h"
 
@@ -18,8 +17,8 @@ enum class TextOverrun { Clip, Ellipsis };
 enum class TextAlign { Left, Center, Right };
 
 struct LayoutOptions {
-  float max_width = 0.0f;   // 0 = unlimited
-  int max_lines = 0;        // 0 = unlimited
+  float max_width = 0.0f;  // 0 = unlimited
+  int max_lines = 0;       // 0 = unlimited
   TextWrap wrap = TextWrap::Word;
   TextOverrun overrun = TextOverrun::Clip;
   TextAlign align = TextAlign::Left;
@@ -29,8 +28,8 @@ struct LayoutOptions {
 
 struct TextLine {
   ShapedText run;
-  float x = 0;          // left edge after alignment
-  float baseline = 0;   // from the layout's top
+  float x = 0;         // left edge after alignment
+  float baseline = 0;  // from the layout's top
   float width = 0;
   size_t byte_begin = 0, byte_end = 0;  // source range shown on this line
   bool ellipsis = false;
@@ -38,13 +37,14 @@ struct TextLine {
 
 struct TextLayout {
   std::vector<TextLine> lines;
-  glm::vec2 size{0.0f};     // width of the widest line (or max_width when aligned), height
-  float line_height = 0;    // font height + line spacing
+  glm::vec2 size{0.0f};   // width of the widest line (or max_width when aligned), height
+  float line_height = 0;  // font height + line spacing
   FontMetrics metrics;
-  bool truncated = false;   // text was left out (line limit or clip)
+  bool truncated = false;  // text was left out (line limit or clip)
 };
 
-TextLayout layout_text(const Font& font, std::string_view text, float size, const LayoutOptions& opt = {});
+TextLayout layout_text(const Font& font, std::string_view text, float size,
+                       const LayoutOptions& opt = {});
 
 // Where a line may break: the indices i of code points that a line may start with (a break
 // between text[i-1] and text[i]), in increasing order. Exposed for tests and text entry.

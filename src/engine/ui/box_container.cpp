@@ -13,7 +13,8 @@ void visible_children(const Control* c, std::vector<Control*>& out) {
   }
 }
 
-BoxContainer::BoxContainer(bool vertical, float separation) : _vertical(vertical), _sep(separation) {
+BoxContainer::BoxContainer(bool vertical, float separation)
+    : _vertical(vertical), _sep(separation) {
   set_mouse_filter(MouseFilter::Pass);
 }
 
@@ -63,14 +64,16 @@ bool BoxContainer::_content_height_for_width() {
   return false;
 }
 
-void BoxContainer::_distribute(float main, std::vector<Control*>& kids, std::vector<float>& len, float cross) {
+void BoxContainer::_distribute(float main, std::vector<Control*>& kids, std::vector<float>& len,
+                               float cross) {
   size_t n = kids.size();
   len.assign(n, 0.0f);
   std::vector<float> mins(n);
   float sum_min = 0.0f;
   for (size_t i = 0; i < n; ++i) {
     Control* c = kids[i];
-    mins[i] = _vertical ? c->minimum_height_for_width(column_child_width(c, cross)) : c->minimum_size().x;
+    mins[i] =
+        _vertical ? c->minimum_height_for_width(column_child_width(c, cross)) : c->minimum_size().x;
     sum_min += mins[i];
   }
   float avail = main - (n > 1 ? _sep * float(n - 1) : 0.0f);
@@ -104,7 +107,8 @@ void BoxContainer::_distribute(float main, std::vector<Control*>& kids, std::vec
     }
   }
   for (size_t i = 0; i < n; ++i) {
-    len[i] = (grows[i] && stretch_total > 0.0f) ? space * kids[i]->stretch_ratio() / stretch_total : mins[i];
+    len[i] = (grows[i] && stretch_total > 0.0f) ? space * kids[i]->stretch_ratio() / stretch_total
+                                                : mins[i];
   }
 }
 
@@ -120,7 +124,8 @@ float BoxContainer::_content_minimum_height(float width) {
   std::vector<float> len;
   _distribute(width, kids, len, 0.0f);
   float h = 0.0f;
-  for (size_t i = 0; i < kids.size(); ++i) h = std::max(h, kids[i]->minimum_height_for_width(len[i]));
+  for (size_t i = 0; i < kids.size(); ++i)
+    h = std::max(h, kids[i]->minimum_height_for_width(len[i]));
   return h;
 }
 
@@ -143,8 +148,10 @@ void BoxContainer::_layout_children() {
   total += _sep * float(kids.size() - 1);
   float at = 0.0f;
   if (!any_expand) {
-    if (_align == Align::Center) at = std::floor((main - total) * 0.5f);
-    else if (_align == Align::End) at = main - total;
+    if (_align == Align::Center)
+      at = std::floor((main - total) * 0.5f);
+    else if (_align == Align::End)
+      at = main - total;
   }
   for (size_t i = 0; i < kids.size(); ++i) {
     Rect2 slot = _vertical ? Rect2(0.0f, at, s.x, len[i]) : Rect2(at, 0.0f, len[i], s.y);

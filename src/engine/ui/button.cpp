@@ -51,7 +51,9 @@ void Button::set_font(std::shared_ptr<Font> font) {
   update_minimum_size();
 }
 
-const Font* Button::font() const { return _font ? _font.get() : ui_default_font().get(); }
+const Font* Button::font() const {
+  return _font ? _font.get() : ui_default_font().get();
+}
 
 void Button::set_font_size(float size) {
   size = std::max(size, 1.0f);
@@ -181,7 +183,9 @@ bool Button::_touch(const UiTouch& ev) {
   }
 }
 
-void Button::_fire() { pressed.emit(); }
+void Button::_fire() {
+  pressed.emit();
+}
 
 void Button::_touch_cancelled(int finger) {
   if (finger != _finger) return;
@@ -190,6 +194,8 @@ void Button::_touch_cancelled(int finger) {
   button_up.emit();
 }
 
-void Button::_hover_changed(bool inside) { _set_flags(_held, _inside, inside); }
+void Button::_hover_changed(bool inside) {
+  _set_flags(_held, _inside, inside);
+}
 
 }  // namespace eng

@@ -37,7 +37,10 @@ class Button : public Control {
   void set_ink(State s, glm::vec4 color);
   void set_ink_all(glm::vec4 color);
   glm::vec4 ink(State s) const { return _inks[size_t(s)]; }
-  void set_draw_style(bool on) { _draw_box = on; queue_redraw(); }
+  void set_draw_style(bool on) {
+    _draw_box = on;
+    queue_redraw();
+  }
 
   void set_disabled(bool d);
   bool is_disabled() const { return _disabled; }

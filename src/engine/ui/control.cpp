@@ -19,7 +19,9 @@ Signal<Control*>& Control::any_entered_tree() {
 
 // --- tree -----------------------------------------------------------------------------
 
-Control* Control::parent_control() const { return dynamic_cast<Control*>(parent()); }
+Control* Control::parent_control() const {
+  return dynamic_cast<Control*>(parent());
+}
 
 Control* Control::child_control(size_t i) const {
   return child_of_kind<Control>(i);
@@ -85,7 +87,9 @@ void Control::on_parent_changed() {
   _invalidate_min();
 }
 
-void Control::on_enter_tree() { any_entered_tree().emit(this); }
+void Control::on_enter_tree() {
+  any_entered_tree().emit(this);
+}
 
 void Control::on_exit_tree() {
   if (UiRoot* r = ui_root()) r->_control_leaving(this);
@@ -198,27 +202,35 @@ void Control::_place(const Rect2& r) {
 }
 
 void Control::set_position(glm::vec2 p) {
-  glm::vec2 ps = parent_control() ? parent_control()->size() : (ui_root() ? ui_root()->canvas_size() : glm::vec2(0));
-  float w = _offset[SIDE_RIGHT] + _anchor[SIDE_RIGHT] * ps.x - (_offset[SIDE_LEFT] + _anchor[SIDE_LEFT] * ps.x);
-  float h = _offset[SIDE_BOTTOM] + _anchor[SIDE_BOTTOM] * ps.y - (_offset[SIDE_TOP] + _anchor[SIDE_TOP] * ps.y);
+  glm::vec2 ps = parent_control() ? parent_control()->size()
+                                  : (ui_root() ? ui_root()->canvas_size() : glm::vec2(0));
+  float w = _offset[SIDE_RIGHT] + _anchor[SIDE_RIGHT] * ps.x -
+            (_offset[SIDE_LEFT] + _anchor[SIDE_LEFT] * ps.x);
+  float h = _offset[SIDE_BOTTOM] + _anchor[SIDE_BOTTOM] * ps.y -
+            (_offset[SIDE_TOP] + _anchor[SIDE_TOP] * ps.y);
   w = std::max(w, _rect.size.x);
   h = std::max(h, _rect.size.y);
   _offset[SIDE_LEFT] = p.x - _anchor[SIDE_LEFT] * ps.x;
   _offset[SIDE_TOP] = p.y - _anchor[SIDE_TOP] * ps.y;
   _offset[SIDE_RIGHT] = p.x + w - _anchor[SIDE_RIGHT] * ps.x;
   _offset[SIDE_BOTTOM] = p.y + h - _anchor[SIDE_BOTTOM] * ps.y;
-  if (Control* pc = parent_control()) pc->_queue_layout();
-  else _queue_layout();
+  if (Control* pc = parent_control())
+    pc->_queue_layout();
+  else
+    _queue_layout();
 }
 
 void Control::set_size(glm::vec2 s) {
-  glm::vec2 ps = parent_control() ? parent_control()->size() : (ui_root() ? ui_root()->canvas_size() : glm::vec2(0));
+  glm::vec2 ps = parent_control() ? parent_control()->size()
+                                  : (ui_root() ? ui_root()->canvas_size() : glm::vec2(0));
   float l = _offset[SIDE_LEFT] + _anchor[SIDE_LEFT] * ps.x;
   float t = _offset[SIDE_TOP] + _anchor[SIDE_TOP] * ps.y;
   _offset[SIDE_RIGHT] = l + s.x - _anchor[SIDE_RIGHT] * ps.x;
   _offset[SIDE_BOTTOM] = t + s.y - _anchor[SIDE_BOTTOM] * ps.y;
-  if (Control* pc = parent_control()) pc->_queue_layout();
-  else _queue_layout();
+  if (Control* pc = parent_control())
+    pc->_queue_layout();
+  else
+    _queue_layout();
 }
 
 Transform2D Control::local_transform() const {
@@ -234,7 +246,8 @@ Transform2D Control::global_transform() const {
 
 Transform2D Control::transform_to(const Control* ancestor) const {
   Transform2D t = local_transform();
-  for (Control* p = parent_control(); p && p != ancestor; p = p->parent_control()) t = p->local_transform() * t;
+  for (Control* p = parent_control(); p && p != ancestor; p = p->parent_control())
+    t = p->local_transform() * t;
   return t;
 }
 
@@ -251,15 +264,19 @@ bool Control::has_point(glm::vec2 local) const {
 void Control::set_anchor(Side side, float value) {
   if (_anchor[side] == value) return;
   _anchor[side] = value;
-  if (Control* p = parent_control()) p->_queue_layout();
-  else _queue_layout();
+  if (Control* p = parent_control())
+    p->_queue_layout();
+  else
+    _queue_layout();
 }
 
 void Control::set_offset(Side side, float value) {
   if (_offset[side] == value) return;
   _offset[side] = value;
-  if (Control* p = parent_control()) p->_queue_layout();
-  else _queue_layout();
+  if (Control* p = parent_control())
+    p->_queue_layout();
+  else
+    _queue_layout();
 }
 
 void Control::set_anchors(float l, float t, float r, float b) {
@@ -282,22 +299,38 @@ struct PresetAnchors {
 };
 PresetAnchors preset_anchors(LayoutPreset p) {
   switch (p) {
-    case LayoutPreset::TopLeft: return {0, 0, 0, 0};
-    case LayoutPreset::TopRight: return {1, 0, 1, 0};
-    case LayoutPreset::BottomLeft: return {0, 1, 0, 1};
-    case LayoutPreset::BottomRight: return {1, 1, 1, 1};
-    case LayoutPreset::CenterLeft: return {0, 0.5f, 0, 0.5f};
-    case LayoutPreset::CenterTop: return {0.5f, 0, 0.5f, 0};
-    case LayoutPreset::CenterRight: return {1, 0.5f, 1, 0.5f};
-    case LayoutPreset::CenterBottom: return {0.5f, 1, 0.5f, 1};
-    case LayoutPreset::Center: return {0.5f, 0.5f, 0.5f, 0.5f};
-    case LayoutPreset::LeftWide: return {0, 0, 0, 1};
-    case LayoutPreset::TopWide: return {0, 0, 1, 0};
-    case LayoutPreset::RightWide: return {1, 0, 1, 1};
-    case LayoutPreset::BottomWide: return {0, 1, 1, 1};
-    case LayoutPreset::VCenterWide: return {0.5f, 0, 0.5f, 1};
-    case LayoutPreset::HCenterWide: return {0, 0.5f, 1, 0.5f};
-    case LayoutPreset::FullRect: return {0, 0, 1, 1};
+    case LayoutPreset::TopLeft:
+      return {0, 0, 0, 0};
+    case LayoutPreset::TopRight:
+      return {1, 0, 1, 0};
+    case LayoutPreset::BottomLeft:
+      return {0, 1, 0, 1};
+    case LayoutPreset::BottomRight:
+      return {1, 1, 1, 1};
+    case LayoutPreset::CenterLeft:
+      return {0, 0.5f, 0, 0.5f};
+    case LayoutPreset::CenterTop:
+      return {0.5f, 0, 0.5f, 0};
+    case LayoutPreset::CenterRight:
+      return {1, 0.5f, 1, 0.5f};
+    case LayoutPreset::CenterBottom:
+      return {0.5f, 1, 0.5f, 1};
+    case LayoutPreset::Center:
+      return {0.5f, 0.5f, 0.5f, 0.5f};
+    case LayoutPreset::LeftWide:
+      return {0, 0, 0, 1};
+    case LayoutPreset::TopWide:
+      return {0, 0, 1, 0};
+    case LayoutPreset::RightWide:
+      return {1, 0, 1, 1};
+    case LayoutPreset::BottomWide:
+      return {0, 1, 1, 1};
+    case LayoutPreset::VCenterWide:
+      return {0.5f, 0, 0.5f, 1};
+    case LayoutPreset::HCenterWide:
+      return {0, 0.5f, 1, 0.5f};
+    case LayoutPreset::FullRect:
+      return {0, 0, 1, 1};
   }
   return {0, 0, 0, 0};
 }
@@ -353,8 +386,12 @@ namespace {
 void grow_span(float& lo, float& hi, float need, GrowDirection g) {
   if (hi - lo >= need) return;
   switch (g) {
-    case GrowDirection::End: hi = lo + need; break;
-    case GrowDirection::Begin: lo = hi - need; break;
+    case GrowDirection::End:
+      hi = lo + need;
+      break;
+    case GrowDirection::Begin:
+      lo = hi - need;
+      break;
     case GrowDirection::Both: {
       float mid = (lo + hi) * 0.5f;
       lo = mid - need * 0.5f;
@@ -382,15 +419,19 @@ void Control::_fit_in_slot(Control* c, const Rect2& slot) {
   float w = (fh & SIZE_FILL) ? std::max(slot.size.x, m.x) : m.x;
   float x = slot.pos.x;
   if (!(fh & SIZE_FILL)) {
-    if (fh & SIZE_SHRINK_CENTER) x += std::floor((slot.size.x - w) * 0.5f);
-    else if (fh & SIZE_SHRINK_END) x += slot.size.x - w;
+    if (fh & SIZE_SHRINK_CENTER)
+      x += std::floor((slot.size.x - w) * 0.5f);
+    else if (fh & SIZE_SHRINK_END)
+      x += slot.size.x - w;
   }
   float need = c->minimum_height_for_width(w);
   float h = (fv & SIZE_FILL) ? std::max(slot.size.y, need) : need;
   float y = slot.pos.y;
   if (!(fv & SIZE_FILL)) {
-    if (fv & SIZE_SHRINK_CENTER) y += std::floor((slot.size.y - h) * 0.5f);
-    else if (fv & SIZE_SHRINK_END) y += slot.size.y - h;
+    if (fv & SIZE_SHRINK_CENTER)
+      y += std::floor((slot.size.y - h) * 0.5f);
+    else if (fv & SIZE_SHRINK_END)
+      y += slot.size.y - h;
   }
   c->_place(Rect2(x, y, w, h));
 }
@@ -490,7 +531,9 @@ void Control::set_rotation(float radians) {
   queue_redraw();
 }
 
-void Control::set_rotation_degrees(float degrees) { set_rotation(deg2rad(degrees)); }
+void Control::set_rotation_degrees(float degrees) {
+  set_rotation(deg2rad(degrees));
+}
 
 void Control::set_pivot(glm::vec2 p) {
   if (p == _pivot) return;
@@ -506,7 +549,9 @@ void Control::set_clip_children(bool clip) {
 
 // --- focus ----------------------------------------------------------------------------------
 
-bool Control::has_focus() const { return ui_root() && ui_root()->focused() == this; }
+bool Control::has_focus() const {
+  return ui_root() && ui_root()->focused() == this;
+}
 
 void Control::grab_focus() {
   if (ui_root() && _focusable) ui_root()->set_focus(this);
@@ -518,13 +563,17 @@ void Control::release_focus() {
 
 void Control::_deliver_focus(bool in) {
   _focus_changed(in);
-  if (in) focus_entered.emit();
-  else focus_exited.emit();
+  if (in)
+    focus_entered.emit();
+  else
+    focus_exited.emit();
 }
 
 // --- metadata, processing ---------------------------------------------------------------------
 
-void Control::set_meta_control(std::string_view key, Control* c) { set_meta(key, UiHandle<Control>(c)); }
+void Control::set_meta_control(std::string_view key, Control* c) {
+  set_meta(key, UiHandle<Control>(c));
+}
 
 Control* Control::meta_control(std::string_view key) const {
   const auto* h = meta<UiHandle<Control>>(key);
@@ -542,7 +591,9 @@ void Control::set_ui_processing(bool on) {
 
 namespace eng {
 
-void Control::_push_children_clip(DrawList& dl) { dl.push_clip_rect(Rect2(glm::vec2(0.0f), _rect.size)); }
+void Control::_push_children_clip(DrawList& dl) {
+  dl.push_clip_rect(Rect2(glm::vec2(0.0f), _rect.size));
+}
 
 void Control::_record(DrawList& dl, glm::vec4 parent_modulate, const Rect2* cull) {
   if (!_visible) return;
@@ -559,7 +610,9 @@ void Control::_record(DrawList& dl, glm::vec4 parent_modulate, const Rect2* cull
   for (size_t n = 0; n < child_count(); ++n) {
     auto* c = dynamic_cast<Control*>(child(n));
     if (!c || !c->_visible) continue;
-    if (cull && !c->local_transform().apply_bounds(Rect2(glm::vec2(0.0f), c->size())).intersects(*cull)) continue;
+    if (cull &&
+        !c->local_transform().apply_bounds(Rect2(glm::vec2(0.0f), c->size())).intersects(*cull))
+      continue;
     Rect2 part;
     c->_record(dl, mod, _visible_part_of_child(c, part) ? &part : nullptr);
   }

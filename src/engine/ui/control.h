@@ -8,16 +8,15 @@
 // (wrapped text), its height for a given width; its parent places it.
 #pragma once
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include <glm/glm.hpp>
-
 #include "engine/canvas/geometry.h"
 #include "engine/core/signal.h"
-#include "engine/ui/ui_event.h"
 #include "engine/scene/node.h"
+#include "engine/ui/ui_event.h"
 
 namespace eng {
 
@@ -43,9 +42,21 @@ enum SizeFlags : int {
 };
 
 enum class LayoutPreset {
-  TopLeft, TopRight, BottomLeft, BottomRight,
-  CenterLeft, CenterTop, CenterRight, CenterBottom, Center,
-  LeftWide, TopWide, RightWide, BottomWide, VCenterWide, HCenterWide,
+  TopLeft,
+  TopRight,
+  BottomLeft,
+  BottomRight,
+  CenterLeft,
+  CenterTop,
+  CenterRight,
+  CenterBottom,
+  Center,
+  LeftWide,
+  TopWide,
+  RightWide,
+  BottomWide,
+  VCenterWide,
+  HCenterWide,
   FullRect,
 };
 
@@ -82,7 +93,10 @@ class Control : public Node {
   // Free placement: moves or resizes by changing the offsets (anchors stay).
   void set_position(glm::vec2 p);
   void set_size(glm::vec2 s);
-  void set_rect(const Rect2& r) { set_position(r.pos); set_size(r.size); }
+  void set_rect(const Rect2& r) {
+    set_position(r.pos);
+    set_size(r.size);
+  }
 
   // Parent space <- local space (position, then rotation and scale about the pivot).
   Transform2D local_transform() const;
@@ -176,7 +190,9 @@ class Control : public Node {
   // The control stored under key, or null once it is gone.
   Control* meta_control(std::string_view key) const;
   template <class T>
-  T* meta_control_as(std::string_view key) const { return dynamic_cast<T*>(meta_control(key)); }
+  T* meta_control_as(std::string_view key) const {
+    return dynamic_cast<T*>(meta_control(key));
+  }
 
   // --- per-frame work ---------------------------------------------------------------------
   // Controls that animate (caret blink, particles) ask for frame steps.
@@ -188,8 +204,8 @@ class Control : public Node {
   void queue_redraw();
 
   // --- signals ------------------------------------------------------------------------------
-  Signal<> resized;        // size changed by a layout pass (emitted after the pass)
-  Signal<> rect_changed;   // position or size changed (emitted after the pass)
+  Signal<> resized;       // size changed by a layout pass (emitted after the pass)
+  Signal<> rect_changed;  // position or size changed (emitted after the pass)
   Signal<> visibility_changed;
   Signal<> focus_entered;
   Signal<> focus_exited;
@@ -224,10 +240,14 @@ class Control : public Node {
   bool _deliver_key(const UiKeyEvent& ev) { return _key(ev); }
   // Whether this control takes a press that landed on one of its descendants before the
   // descendant sees it (a gliding scroll area stops instead of pressing a row).
-  virtual bool _claims_press(const UiTouch& ev) { (void)ev; return false; }
+  virtual bool _claims_press(const UiTouch& ev) {
+    (void)ev;
+    return false;
+  }
   // Whether this control may take a touch from a descendant that has moved (scrolling).
   virtual bool _wants_drag_from_child(const UiTouch& ev, glm::vec2 start_local) {
-    (void)ev; (void)start_local;
+    (void)ev;
+    (void)start_local;
     return false;
   }
 
@@ -250,20 +270,34 @@ class Control : public Node {
   // The part of a child worth recording, in the child's units (a scroll area tells its
   // content which of the content's children can show). False = record all of it.
   virtual bool _visible_part_of_child(const Control* child, Rect2& out) const {
-    (void)child; (void)out;
+    (void)child;
+    (void)out;
     return false;
   }
   // A touch for this control (local units in ev.pos). Return true to accept it.
-  virtual bool _touch(const UiTouch& ev) { (void)ev; return false; }
+  virtual bool _touch(const UiTouch& ev) {
+    (void)ev;
+    return false;
+  }
   // A press this control held was taken away (a scroll took the drag, or it was hidden).
   virtual void _touch_cancelled(int finger) { (void)finger; }
   virtual void _hover_changed(bool inside) { (void)inside; }
   virtual void _focus_changed(bool in) { (void)in; }
   virtual void _ui_process(double dt) { (void)dt; }
   // Text and keys for the focused control. Return true when used.
-  virtual bool _text_input(std::string_view utf8) { (void)utf8; return false; }
-  virtual bool _text_composition(std::string_view utf8, int cursor) { (void)utf8; (void)cursor; return false; }
-  virtual bool _key(const UiKeyEvent& ev) { (void)ev; return false; }
+  virtual bool _text_input(std::string_view utf8) {
+    (void)utf8;
+    return false;
+  }
+  virtual bool _text_composition(std::string_view utf8, int cursor) {
+    (void)utf8;
+    (void)cursor;
+    return false;
+  }
+  virtual bool _key(const UiKeyEvent& ev) {
+    (void)ev;
+    return false;
+  }
   // Content changed size: children need placing again.
   void _queue_layout();
 

@@ -6,7 +6,8 @@
 
 namespace eng {
 
-GridContainer::GridContainer(int columns, float h, float v) : _columns(std::max(columns, 1)), _hsep(h), _vsep(v) {
+GridContainer::GridContainer(int columns, float h, float v)
+    : _columns(std::max(columns, 1)), _hsep(h), _vsep(v) {
   set_mouse_filter(MouseFilter::Pass);
 }
 

@@ -7,7 +7,9 @@
 
 namespace eng {
 
-Label::Label(std::string text) : _text(std::move(text)) { set_mouse_filter(MouseFilter::Ignore); }
+Label::Label(std::string text) : _text(std::move(text)) {
+  set_mouse_filter(MouseFilter::Ignore);
+}
 
 void Label::_changed() {
   for (auto& c : _cache) c.valid = false;
@@ -31,7 +33,9 @@ void Label::set_font(std::shared_ptr<Font> font) {
   _changed();
 }
 
-const Font* Label::font() const { return _font ? _font.get() : ui_default_font().get(); }
+const Font* Label::font() const {
+  return _font ? _font.get() : ui_default_font().get();
+}
 
 void Label::set_font_size(float size) {
   size = std::max(size, 1.0f);
@@ -173,7 +177,9 @@ float Label::_content_minimum_height(float width) {
   return block_height(_layout_at(width, false), lh);
 }
 
-const TextLayout& Label::current_layout() { return _layout_at(size().x, true); }
+const TextLayout& Label::current_layout() {
+  return _layout_at(size().x, true);
+}
 
 float Label::text_width() {
   TextOptions o;
@@ -186,8 +192,10 @@ void Label::_draw(DrawList& dl) {
   if (_text.empty() || !font()) return;
   const TextLayout& l = current_layout();
   float y = 0.0f;
-  if (_valign == VAlign::Center) y = std::floor((size().y - l.size.y) * 0.5f);
-  else if (_valign == VAlign::Bottom) y = size().y - l.size.y;
+  if (_valign == VAlign::Center)
+    y = std::floor((size().y - l.size.y) * 0.5f);
+  else if (_valign == VAlign::Bottom)
+    y = size().y - l.size.y;
   bool clip = _overrun == Overrun::Clip && !_wrap;
   if (clip) dl.push_clip_rect(Rect2(glm::vec2(0.0f), size()));
   draw_text_layout(dl, l, glm::vec2(0.0f, y), _style);

@@ -8,7 +8,8 @@
 
 namespace eng {
 
-LinkButton::LinkButton(std::string text, std::string url) : Button(std::move(text)), _url(std::move(url)) {
+LinkButton::LinkButton(std::string text, std::string url)
+    : Button(std::move(text)), _url(std::move(url)) {
   StyleBox flat;
   flat.draw_center = false;
   flat.bg_color = glm::vec4(0.0f);

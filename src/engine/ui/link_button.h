@@ -14,7 +14,10 @@ class LinkButton : public Button {
 
   void set_url(std::string url) { _url = std::move(url); }
   const std::string& url() const { return _url; }
-  void set_underline(bool on) { _underline = on; queue_redraw(); }
+  void set_underline(bool on) {
+    _underline = on;
+    queue_redraw();
+  }
   bool underline() const { return _underline; }
   // Whether the last press managed to open the address.
   bool last_open_ok() const { return _opened; }

@@ -37,7 +37,8 @@ float MarginContainer::_content_minimum_height(float width) {
   float inner = width - s.left - s.right;
   float h = 0.0f;
   for (Control* c : kids) {
-    float w = (c->h_size_flags() & SIZE_FILL) ? std::max(inner, c->minimum_size().x) : c->minimum_size().x;
+    float w = (c->h_size_flags() & SIZE_FILL) ? std::max(inner, c->minimum_size().x)
+                                              : c->minimum_size().x;
     h = std::max(h, c->minimum_height_for_width(w));
   }
   return h + s.top + s.bottom;

@@ -36,14 +36,18 @@ Sides PanelContainer::_inner_margins() {
 void PanelContainer::_draw(DrawList& dl) {
   if (!_draw_box) return;
   Rect2 r(glm::vec2(0.0f), size());
-  if (_material) dl.draw_style_box(_style, r, _material);
-  else dl.draw_style_box(_style, r);
+  if (_material)
+    dl.draw_style_box(_style, r, _material);
+  else
+    dl.draw_style_box(_style, r);
 }
 
 void PanelContainer::_push_children_clip(DrawList& dl) {
   Rect2 r(glm::vec2(0.0f), size());
-  if (_style.radius.any()) dl.push_clip_rounded(r, _style.radius);
-  else dl.push_clip_rect(r);
+  if (_style.radius.any())
+    dl.push_clip_rounded(r, _style.radius);
+  else
+    dl.push_clip_rect(r);
 }
 
 }  // namespace eng

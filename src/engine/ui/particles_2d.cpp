@@ -59,7 +59,8 @@ void Particles2D::_emit_one() {
   dir = glm::vec2(dir.x * cs - dir.y * sn, dir.x * sn + dir.y * cs);
   p.vel = dir * float(_rng.randf_range(speed_min, speed_max));
   p.scale = float(_rng.randf_range(scale_min, scale_max));
-  p.life = std::max(0.01f, lifetime * (1.0f - std::clamp(lifetime_randomness, 0.0f, 1.0f) * float(_rng.randf())));
+  p.life = std::max(
+      0.01f, lifetime * (1.0f - std::clamp(lifetime_randomness, 0.0f, 1.0f) * float(_rng.randf())));
   _particles.push_back(p);
 }
 
@@ -89,8 +90,10 @@ void Particles2D::_draw(DrawList& dl) {
     c.a *= alpha_at(p.age / p.life);
     if (c.a <= 0.0f) continue;
     float r = radius * p.scale;
-    if (_tex.valid()) dl.draw_texture_rect(_tex, Rect2(p.pos - glm::vec2(r), glm::vec2(2 * r)), c);
-    else dl.draw_disc(p.pos, r, c);
+    if (_tex.valid())
+      dl.draw_texture_rect(_tex, Rect2(p.pos - glm::vec2(r), glm::vec2(2 * r)), c);
+    else
+      dl.draw_disc(p.pos, r, c);
   }
 }
 

@@ -29,16 +29,16 @@ class Particles2D : public Control {
 
   Particles2D();
 
-  int amount = 16;                 // alive at once when emitting steadily
-  float lifetime = 1.0f;           // seconds
+  int amount = 16;                   // alive at once when emitting steadily
+  float lifetime = 1.0f;             // seconds
   float lifetime_randomness = 0.0f;  // 0..1: a particle lives lifetime x (1 - r .. 1)
-  Rect2 emission_rect;             // local units; an empty rectangle emits from its position
+  Rect2 emission_rect;               // local units; an empty rectangle emits from its position
   glm::vec2 direction{0.0f, -1.0f};
-  float spread_degrees = 0.0f;     // either side of the direction
+  float spread_degrees = 0.0f;  // either side of the direction
   float speed_min = 0.0f, speed_max = 0.0f;
   float scale_min = 1.0f, scale_max = 1.0f;
-  glm::vec2 gravity{0.0f};         // units per second squared
-  float radius = 4.0f;             // disc radius at scale 1 (or half the texture's size)
+  glm::vec2 gravity{0.0f};  // units per second squared
+  float radius = 4.0f;      // disc radius at scale 1 (or half the texture's size)
   glm::vec4 color{1.0f};
   // Alpha over the lifetime, linear between points; empty = opaque.
   std::vector<CurvePoint> alpha_curve;

@@ -29,7 +29,9 @@ void ProgressBar::set_range(float min, float max) {
   queue_redraw();
 }
 
-float ProgressBar::ratio() const { return _max > _min ? (_value - _min) / (_max - _min) : 0.0f; }
+float ProgressBar::ratio() const {
+  return _max > _min ? (_value - _min) / (_max - _min) : 0.0f;
+}
 
 void ProgressBar::set_track_style(const StyleBox& s) {
   _track = s;

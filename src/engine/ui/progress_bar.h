@@ -22,7 +22,10 @@ class ProgressBar : public Control {
   const StyleBox& fill_style() const { return _fill; }
   // The fill is never narrower than this while the value is above the minimum (a sliver
   // shows that something has started).
-  void set_min_fill(float units) { _min_fill = units; queue_redraw(); }
+  void set_min_fill(float units) {
+    _min_fill = units;
+    queue_redraw();
+  }
   // Width of the fill for the current size and value.
   float fill_width() const;
 

@@ -32,7 +32,9 @@ float ScrollContainer::_content_height() {
   return std::max(size().y, c->minimum_height_for_width(w));
 }
 
-float ScrollContainer::max_scroll() { return std::max(0.0f, _content_height() - size().y); }
+float ScrollContainer::max_scroll() {
+  return std::max(0.0f, _content_height() - size().y);
+}
 
 void ScrollContainer::set_scroll(float y) {
   y = std::clamp(y, 0.0f, max_scroll());
@@ -139,7 +141,8 @@ void ScrollContainer::_ui_process(double dt) {
 bool ScrollContainer::_visible_part_of_child(const Control* child, Rect2& out) const {
   if (child != content() || !clip_children()) return false;
   // The content sits at y = -scroll: the visible band is scroll .. scroll + height.
-  out = Rect2(-CULL_MARGIN, _scroll - CULL_MARGIN, size().x + 2 * CULL_MARGIN, size().y + 2 * CULL_MARGIN);
+  out = Rect2(-CULL_MARGIN, _scroll - CULL_MARGIN, size().x + 2 * CULL_MARGIN,
+              size().y + 2 * CULL_MARGIN);
   return true;
 }
 

@@ -23,7 +23,10 @@ class ScrollContainer : public Control {
   // The first visible child control.
   Control* content() const;
   bool is_dragging() const { return _dragging; }
-  void set_show_indicator(bool on) { _indicator = on; queue_redraw(); }
+  void set_show_indicator(bool on) {
+    _indicator = on;
+    queue_redraw();
+  }
 
   bool _wants_drag_from_child(const UiTouch& ev, glm::vec2 start_local) override;
   bool _claims_press(const UiTouch& ev) override;

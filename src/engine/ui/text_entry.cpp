@@ -11,7 +11,9 @@
 namespace eng {
 
 namespace {
-bool is_cont(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool is_cont(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
 size_t next_cp(const std::string& s, size_t b) {
   if (b >= s.size()) return s.size();
   ++b;
@@ -81,7 +83,9 @@ void TextEntry::set_font(std::shared_ptr<Font> font) {
   update_minimum_size();
 }
 
-const Font* TextEntry::font() const { return _font ? _font.get() : ui_default_font().get(); }
+const Font* TextEntry::font() const {
+  return _font ? _font.get() : ui_default_font().get();
+}
 
 void TextEntry::set_font_size(float size) {
   _size = std::max(size, 1.0f);
@@ -89,7 +93,8 @@ void TextEntry::set_font_size(float size) {
   update_minimum_size();
 }
 
-void TextEntry::set_colors(glm::vec4 text, glm::vec4 caret, glm::vec4 placeholder, glm::vec4 selection) {
+void TextEntry::set_colors(glm::vec4 text, glm::vec4 caret, glm::vec4 placeholder,
+                           glm::vec4 selection) {
   _ink = text;
   _caret_ink = caret;
   _placeholder_ink = placeholder;
@@ -112,7 +117,8 @@ glm::vec2 TextEntry::_content_minimum_size() {
 
 Rect2 TextEntry::_content_rect() const {
   const Sides& m = _style.content_margin;
-  return Rect2(m.left, m.top, std::max(0.0f, size().x - m.left - m.right), std::max(0.0f, size().y - m.top - m.bottom));
+  return Rect2(m.left, m.top, std::max(0.0f, size().x - m.left - m.right),
+               std::max(0.0f, size().y - m.top - m.bottom));
 }
 
 // --- lines ---------------------------------------------------------------------------------------
@@ -159,8 +165,10 @@ size_t TextEntry::_line_of(size_t off) {
   const auto& ls = _lines();
   size_t best = 0;
   for (size_t i = 0; i < ls.size(); ++i) {
-    if (ls[i].begin <= off) best = i;
-    else break;
+    if (ls[i].begin <= off)
+      best = i;
+    else
+      break;
   }
   return best;
 }
@@ -168,7 +176,8 @@ size_t TextEntry::_line_of(size_t off) {
 float TextEntry::_x_of(const Line& l, size_t off) {
   off = std::clamp(off, l.begin, l.end);
   if (off == l.begin) return 0.0f;
-  return ui_text().width(font(), std::string_view(_text).substr(l.begin, off - l.begin), _size, TextOptions());
+  return ui_text().width(font(), std::string_view(_text).substr(l.begin, off - l.begin), _size,
+                         TextOptions());
 }
 
 size_t TextEntry::offset_at(glm::vec2 local) {
@@ -186,8 +195,10 @@ size_t TextEntry::offset_at(glm::vec2 local) {
   size_t lo = 0, hi = stops.size() - 1;
   while (lo < hi) {
     size_t mid = (lo + hi) / 2;
-    if (_x_of(l, stops[mid + 1]) <= p.x) lo = mid + 1;
-    else hi = mid;
+    if (_x_of(l, stops[mid + 1]) <= p.x)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   size_t at = lo;
   if (at + 1 < stops.size()) {
@@ -222,7 +233,8 @@ void TextEntry::_keep_caret_visible() {
   }
 }
 
-// --- editing --------------------------------------------------------------------------------------
+// --- editing
+// --------------------------------------------------------------------------------------
 
 void TextEntry::set_caret(size_t off) {
   _caret = _anchor = snap_cp(_text, off);
@@ -257,7 +269,8 @@ void TextEntry::insert_text(std::string_view utf8) {
   size_t a = std::min(_anchor, _caret), b = std::max(_anchor, _caret);
   bool had_selection = a != b;
   if (_max_len > 0) {
-    size_t keep = utf8_length(std::string_view(_text).substr(0, a)) + utf8_length(std::string_view(_text).substr(b));
+    size_t keep = utf8_length(std::string_view(_text).substr(0, a)) +
+                  utf8_length(std::string_view(_text).substr(b));
     size_t room = keep >= _max_len ? 0 : _max_len - keep;
     s = utf8_truncate(s, room);
   }
@@ -301,7 +314,8 @@ void TextEntry::_move_caret(size_t to, bool extend) {
   queue_redraw();
 }
 
-// --- input -----------------------------------------------------------------------------------------
+// --- input
+// -----------------------------------------------------------------------------------------
 
 bool TextEntry::_touch(const UiTouch& ev) {
   switch (ev.type) {
@@ -328,8 +342,10 @@ void TextEntry::_inform_platform(bool start) {
   UiRoot* r = ui_root();
   Rect2 c = global_transform().apply_bounds(caret_rect());
   Rect2 px(c.pos * r->pixel_scale(), c.size * r->pixel_scale());
-  if (start) r->platform().start_text_input(px);
-  else r->platform().set_text_input_rect(px);
+  if (start)
+    r->platform().start_text_input(px);
+  else
+    r->platform().set_text_input_rect(px);
 }
 
 void TextEntry::_focus_changed(bool in) {
@@ -369,15 +385,23 @@ bool TextEntry::_text_composition(std::string_view utf8, int) {
 bool TextEntry::_key(const UiKeyEvent& ev) {
   UiPlatform* plat = ui_root() ? &ui_root()->platform() : nullptr;
   switch (ev.key) {
-    case UiKey::Backspace: delete_backward(); return true;
-    case UiKey::Delete: delete_forward(); return true;
+    case UiKey::Backspace:
+      delete_backward();
+      return true;
+    case UiKey::Delete:
+      delete_forward();
+      return true;
     case UiKey::Left:
-      if (has_selection() && !ev.shift) _move_caret(std::min(_anchor, _caret), false);
-      else _move_caret(prev_cp(_text, _caret), ev.shift);
+      if (has_selection() && !ev.shift)
+        _move_caret(std::min(_anchor, _caret), false);
+      else
+        _move_caret(prev_cp(_text, _caret), ev.shift);
       return true;
     case UiKey::Right:
-      if (has_selection() && !ev.shift) _move_caret(std::max(_anchor, _caret), false);
-      else _move_caret(next_cp(_text, _caret), ev.shift);
+      if (has_selection() && !ev.shift)
+        _move_caret(std::max(_anchor, _caret), false);
+      else
+        _move_caret(next_cp(_text, _caret), ev.shift);
       return true;
     case UiKey::Up:
     case UiKey::Down: {
@@ -409,8 +433,10 @@ bool TextEntry::_key(const UiKeyEvent& ev) {
       return true;
     }
     case UiKey::Enter:
-      if (_multiline) insert_text("\n");
-      else text_submitted.emit(_text);
+      if (_multiline)
+        insert_text("\n");
+      else
+        text_submitted.emit(_text);
       return true;
     case UiKey::Escape:
       release_focus();
@@ -436,7 +462,8 @@ bool TextEntry::_key(const UiKeyEvent& ev) {
   }
 }
 
-// --- drawing -----------------------------------------------------------------------------------------
+// --- drawing
+// -----------------------------------------------------------------------------------------
 
 void TextEntry::_draw(DrawList& dl) {
   bool focus = has_focus();
@@ -457,7 +484,8 @@ void TextEntry::_draw(DrawList& dl) {
         st.color = _placeholder_ink;
         draw_text_layout(dl, ui_text().layout(f, _placeholder, _size, o), origin, st);
       } else {
-        draw_text(dl, *f, _placeholder, origin + glm::vec2(0.0f, m.ascent), _size, _placeholder_ink);
+        draw_text(dl, *f, _placeholder, origin + glm::vec2(0.0f, m.ascent), _size,
+                  _placeholder_ink);
       }
     }
   } else {
@@ -467,7 +495,9 @@ void TextEntry::_draw(DrawList& dl) {
       if (sa != sb && sb > l.begin && sa <= l.end) {
         float x0 = _x_of(l, std::max(sa, l.begin)), x1 = _x_of(l, std::min(sb, l.end));
         if (sb > l.end && _multiline) x1 += _size * 0.3f;  // the selected line break
-        dl.draw_rect(Rect2(origin + glm::vec2(x0, l.y), glm::vec2(std::max(x1 - x0, 1.0f), _line_h)), _select_ink);
+        dl.draw_rect(
+            Rect2(origin + glm::vec2(x0, l.y), glm::vec2(std::max(x1 - x0, 1.0f), _line_h)),
+            _select_ink);
       }
       if (f && l.end > l.begin)
         draw_text(dl, *f, std::string_view(_text).substr(l.begin, l.end - l.begin),
@@ -478,7 +508,8 @@ void TextEntry::_draw(DrawList& dl) {
     Rect2 cr = caret_rect();
     if (!_compose.empty() && f) {
       float w = draw_text(dl, *f, _compose, cr.pos + glm::vec2(0.0f, m.ascent), _size, _ink);
-      dl.draw_line(cr.pos + glm::vec2(0.0f, _line_h - 1.0f), cr.pos + glm::vec2(w, _line_h - 1.0f), _ink, 1.0f);
+      dl.draw_line(cr.pos + glm::vec2(0.0f, _line_h - 1.0f), cr.pos + glm::vec2(w, _line_h - 1.0f),
+                   _ink, 1.0f);
     } else if (std::fmod(_blink, 1.0) < 0.5) {
       dl.draw_rect(cr, _caret_ink);
     }

@@ -39,7 +39,10 @@ class TextEntry : public Control {
   void set_colors(glm::vec4 text, glm::vec4 caret, glm::vec4 placeholder, glm::vec4 selection);
   // Box drawn behind the text, and while focused; margins keep the text in.
   void set_style(const StyleBox& normal, const StyleBox& focused);
-  void set_draw_style(bool on) { _draw_box = on; queue_redraw(); }
+  void set_draw_style(bool on) {
+    _draw_box = on;
+    queue_redraw();
+  }
 
   // Caret and selection as byte offsets into text() (always at code-point starts).
   size_t caret() const { return _caret; }
@@ -47,7 +50,10 @@ class TextEntry : public Control {
   bool has_selection() const { return _anchor != _caret; }
   std::string selected_text() const;
   void select_all();
-  void deselect() { _anchor = _caret; queue_redraw(); }
+  void deselect() {
+    _anchor = _caret;
+    queue_redraw();
+  }
   // The composition the input method shows before it commits (not part of text()).
   const std::string& composition() const { return _compose; }
 
@@ -99,7 +105,8 @@ class TextEntry : public Control {
   size_t _anchor = 0;
   std::shared_ptr<Font> _font;
   float _size = 16.0f;
-  glm::vec4 _ink{1.0f}, _caret_ink{1.0f}, _placeholder_ink{1, 1, 1, 0.4f}, _select_ink{1, 1, 1, 0.25f};
+  glm::vec4 _ink{1.0f}, _caret_ink{1.0f}, _placeholder_ink{1, 1, 1, 0.4f},
+      _select_ink{1, 1, 1, 0.25f};
   StyleBox _style, _style_focus;
   bool _draw_box = true;
   glm::vec2 _scroll{0.0f};

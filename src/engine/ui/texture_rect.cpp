@@ -6,7 +6,9 @@
 
 namespace eng {
 
-TextureRect::TextureRect() { set_mouse_filter(MouseFilter::Ignore); }
+TextureRect::TextureRect() {
+  set_mouse_filter(MouseFilter::Ignore);
+}
 
 void TextureRect::set_texture(const TexRef& tex, std::shared_ptr<const void> keep_alive) {
   bool size_changed = tex.width != _tex.width || tex.height != _tex.height;
@@ -71,8 +73,10 @@ void TextureRect::_draw(DrawList& dl) {
   if (!_tex.valid()) return;
   Rect2 dst, src;
   fit(_stretch, glm::vec2(float(_tex.width), float(_tex.height)), size(), dst, src);
-  if (_material) dl.draw_material_rect(_material, dst, glm::vec4(1.0f), _tex);
-  else dl.draw_texture_rect(_tex, dst, glm::vec4(1.0f), src);
+  if (_material)
+    dl.draw_material_rect(_material, dst, glm::vec4(1.0f), _tex);
+  else
+    dl.draw_texture_rect(_tex, dst, glm::vec4(1.0f), src);
 }
 
 }  // namespace eng

@@ -28,7 +28,10 @@ class TextureRect : public Control {
 
   // Draws the picture through a material (a silhouette, say). The material sees the
   // picture as its TEXTURE over the destination rectangle (cover crops are not applied).
-  void set_material(std::shared_ptr<CanvasMaterial> m) { _material = std::move(m); queue_redraw(); }
+  void set_material(std::shared_ptr<CanvasMaterial> m) {
+    _material = std::move(m);
+    queue_redraw();
+  }
   const std::shared_ptr<CanvasMaterial>& material() const { return _material; }
 
   // Destination and source rectangles for a picture of size `tex` drawn in `box`.

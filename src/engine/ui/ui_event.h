@@ -11,8 +11,8 @@ struct UiTouch {
 
   Type type = Type::Press;
   int finger = 0;
-  glm::vec2 pos{0.0f};        // interface units (local units once delivered to a control)
-  glm::vec2 relative{0.0f};   // movement since the finger's previous event (drags)
+  glm::vec2 pos{0.0f};       // interface units (local units once delivered to a control)
+  glm::vec2 relative{0.0f};  // movement since the finger's previous event (drags)
 
   bool is_press() const { return type == Type::Press; }
   bool is_release() const { return type == Type::Release; }
@@ -20,7 +20,9 @@ struct UiTouch {
 
   static UiTouch press(int finger, glm::vec2 p) { return {Type::Press, finger, p, {}}; }
   static UiTouch release(int finger, glm::vec2 p) { return {Type::Release, finger, p, {}}; }
-  static UiTouch drag(int finger, glm::vec2 p, glm::vec2 rel) { return {Type::Drag, finger, p, rel}; }
+  static UiTouch drag(int finger, glm::vec2 p, glm::vec2 rel) {
+    return {Type::Drag, finger, p, rel};
+  }
   static UiTouch hover(glm::vec2 p) { return {Type::Hover, 0, p, {}}; }
 };
 
@@ -29,7 +31,24 @@ struct UiTouch {
 namespace eng {
 
 // Keys that text fields understand (editing keys only, no shortcuts).
-enum class UiKey { None, Backspace, Delete, Left, Right, Up, Down, Home, End, Enter, Tab, Escape, A, C, V, X };
+enum class UiKey {
+  None,
+  Backspace,
+  Delete,
+  Left,
+  Right,
+  Up,
+  Down,
+  Home,
+  End,
+  Enter,
+  Tab,
+  Escape,
+  A,
+  C,
+  V,
+  X
+};
 
 struct UiKeyEvent {
   UiKey key = UiKey::None;

@@ -26,7 +26,8 @@ void UiRoot::set_window_size(glm::ivec2 px) {
   if (canvas == _canvas) return;
   _canvas = canvas;
   for (size_t i = 0; i < child_count(); ++i)
-    if (auto* l = dynamic_cast<Control*>(child(i))) l->_needs_layout = true, l->_subtree_dirty = true;
+    if (auto* l = dynamic_cast<Control*>(child(i)))
+      l->_needs_layout = true, l->_subtree_dirty = true;
   _layout_dirty = true;
   _redraw = true;
   canvas_resized.emit();
@@ -80,7 +81,8 @@ Control* UiRoot::layer_at(size_t i) const {
   return child_of_kind<Control>(i);
 }
 
-// --- frame ----------------------------------------------------------------------------------------
+// --- frame
+// ----------------------------------------------------------------------------------------
 
 namespace {
 void step_tree(Control* c, double dt) {
@@ -136,7 +138,8 @@ void UiRoot::layout() {
   if (_layout_dirty) log_info("[ui] layout did not settle after 8 rounds");
 }
 
-// --- input ------------------------------------------------------------------------------------------
+// --- input
+// ------------------------------------------------------------------------------------------
 
 UiRoot::Finger& UiRoot::_finger(int i) {
   i = std::clamp(i, 0, MAX_FINGERS - 1);
@@ -276,7 +279,8 @@ bool UiRoot::touch(const UiTouch& ev) {
   return true;  // a freed holder swallows the rest of its touch
 }
 
-// --- text and keys ------------------------------------------------------------------------------------
+// --- text and keys
+// ------------------------------------------------------------------------------------
 
 bool UiRoot::text_input(std::string_view utf8) {
   Control* c = _focus.get();
@@ -344,7 +348,8 @@ void UiRoot::record(Canvas& canvas) {
     _links.clear();
     _linked_canvas = &canvas;
   }
-  std::erase_if(_links, [this](const LayerLink& l) { return !l.layer.get() || l.layer->ui_root() != this; });
+  std::erase_if(
+      _links, [this](const LayerLink& l) { return !l.layer.get() || l.layer->ui_root() != this; });
   for (size_t i = 0; i < child_count(); ++i) {
     auto* l = dynamic_cast<Control*>(child(i));
     if (!l) continue;

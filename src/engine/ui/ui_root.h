@@ -47,7 +47,9 @@ class UiRoot : public Node {
   // Insets (left, top, right, bottom) in interface units. By default the platform's safe
   // area converted to units (zero on desktop); a provider set here replaces it.
   Sides safe_area() const;
-  void set_safe_area_provider(std::function<Sides()> provider) { _safe_provider = std::move(provider); }
+  void set_safe_area_provider(std::function<Sides()> provider) {
+    _safe_provider = std::move(provider);
+  }
   // Call when the platform's safe area may have changed (rotation): emits canvas_resized.
   void refresh_safe_area() { canvas_resized.emit(); }
 
@@ -122,10 +124,10 @@ class UiRoot : public Node {
 
  private:
   struct Finger {
-    bool active = false;        // a press is in progress
-    bool ui = false;            // the interface took the press
-    UiHandle<Control> target;   // who holds it (null after it was freed: swallow the rest)
-    glm::vec2 start{0.0f};      // press position, canvas units
+    bool active = false;       // a press is in progress
+    bool ui = false;           // the interface took the press
+    UiHandle<Control> target;  // who holds it (null after it was freed: swallow the rest)
+    glm::vec2 start{0.0f};     // press position, canvas units
   };
   Finger& _finger(int i);
   Control* _hit(Control* c, const Transform2D& parent_xf, glm::vec2 p) const;

@@ -15,12 +15,14 @@ class UiText {
  public:
   virtual ~UiText() = default;
   // `font` may be null (no font anywhere): an empty layout of zero size.
-  virtual TextLayout layout(const Font* font, std::string_view text, float size, const LayoutOptions& opt);
+  virtual TextLayout layout(const Font* font, std::string_view text, float size,
+                            const LayoutOptions& opt);
   virtual FontMetrics metrics(const Font* font, float size);
   // Width of the text on one line.
   virtual float width(const Font* font, std::string_view text, float size, const TextOptions& opt);
   // One line shaped for drawing (width filled in even by services that draw nothing).
-  virtual ShapedText shape(const Font* font, std::string_view text, float size, const TextOptions& opt);
+  virtual ShapedText shape(const Font* font, std::string_view text, float size,
+                           const TextOptions& opt);
 };
 
 // The service in use (the text library unless replaced).

@@ -1,15 +1,29 @@
 #include "engine/ui_app/ui_app.h"
 
+#include "engine/core/log.h"
 #include "engine/platform/os.h"
 
 namespace eng {
 
-bool AppUiPlatform::open_url(const std::string& url) { return eng::open_url(url); }
-std::string AppUiPlatform::clipboard_text() { return eng::clipboard_text(); }
-void AppUiPlatform::set_clipboard_text(const std::string& text) { eng::set_clipboard_text(text); }
-void AppUiPlatform::start_text_input(const Rect2&) { _app.start_text_input(); }
-void AppUiPlatform::stop_text_input() { _app.stop_text_input(); }
-float AppUiPlatform::keyboard_height() { return float(_app.screen_keyboard_height()); }
+bool AppUiPlatform::open_url(const std::string& url) {
+  return eng::open_url(url);
+}
+std::string AppUiPlatform::clipboard_text() {
+  return eng::clipboard_text();
+}
+void AppUiPlatform::set_clipboard_text(const std::string& text) {
+  if (!eng::set_clipboard_text(text))
+    log_error("[ui_app] the system clipboard did not take the text");
+}
+void AppUiPlatform::start_text_input(const Rect2&) {
+  _app.start_text_input();
+}
+void AppUiPlatform::stop_text_input() {
+  _app.stop_text_input();
+}
+float AppUiPlatform::keyboard_height() {
+  return float(_app.screen_keyboard_height());
+}
 
 Rect2 AppUiPlatform::safe_area_pixels() {
   IRect r = _app.safe_area();
@@ -32,22 +46,54 @@ UiKeyEvent to_ui_key(const KeyEvent& e) {
   k.shift = e.shift;
   k.ctrl = e.ctrl;
   switch (e.key) {
-    case Key::Backspace: k.key = UiKey::Backspace; break;
-    case Key::Delete: k.key = UiKey::Delete; break;
-    case Key::Left: k.key = UiKey::Left; break;
-    case Key::Right: k.key = UiKey::Right; break;
-    case Key::Up: k.key = UiKey::Up; break;
-    case Key::Down: k.key = UiKey::Down; break;
-    case Key::Home: k.key = UiKey::Home; break;
-    case Key::End: k.key = UiKey::End; break;
-    case Key::Enter: k.key = UiKey::Enter; break;
-    case Key::Escape: k.key = UiKey::Escape; break;
-    case Key::Tab: k.key = UiKey::Tab; break;
-    case Key::A: k.key = UiKey::A; break;
-    case Key::C: k.key = UiKey::C; break;
-    case Key::V: k.key = UiKey::V; break;
-    case Key::X: k.key = UiKey::X; break;
-    default: k.key = UiKey::None; break;
+    case Key::Backspace:
+      k.key = UiKey::Backspace;
+      break;
+    case Key::Delete:
+      k.key = UiKey::Delete;
+      break;
+    case Key::Left:
+      k.key = UiKey::Left;
+      break;
+    case Key::Right:
+      k.key = UiKey::Right;
+      break;
+    case Key::Up:
+      k.key = UiKey::Up;
+      break;
+    case Key::Down:
+      k.key = UiKey::Down;
+      break;
+    case Key::Home:
+      k.key = UiKey::Home;
+      break;
+    case Key::End:
+      k.key = UiKey::End;
+      break;
+    case Key::Enter:
+      k.key = UiKey::Enter;
+      break;
+    case Key::Escape:
+      k.key = UiKey::Escape;
+      break;
+    case Key::Tab:
+      k.key = UiKey::Tab;
+      break;
+    case Key::A:
+      k.key = UiKey::A;
+      break;
+    case Key::C:
+      k.key = UiKey::C;
+      break;
+    case Key::V:
+      k.key = UiKey::V;
+      break;
+    case Key::X:
+      k.key = UiKey::X;
+      break;
+    default:
+      k.key = UiKey::None;
+      break;
   }
   return k;
 }
@@ -63,7 +109,8 @@ void connect_app(App& app, UiRoot& root) {
     if (e.down) r->key(to_ui_key(e));
   });
   app.text_input.connect(r, [r](const std::string& t) { r->text_input(t); });
-  app.text_editing.connect(r, [r](const TextEditingEvent& e) { r->text_composition(e.text, e.start); });
+  app.text_editing.connect(
+      r, [r](const TextEditingEvent& e) { r->text_composition(e.text, e.start); });
   app.resized.connect(r, [r, a](int, int) {
     r->set_window_size(a->window_size());
     r->refresh_safe_area();

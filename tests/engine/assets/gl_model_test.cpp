@@ -1,14 +1,14 @@
 // An imported model drawn offscreen: loaded in the background, its textures uploaded by poll(),
 // instantiated under a SubView and probed where its surfaces should show.
-#include "engine/assets/resource_loader.h"
-#include "engine/core/res_path.h"
-#include "engine/render/view.h"
-#include "engine/scene/scene_tree.h"
-
-#include "engine/render/gl_fixture.h"
-
+// Covers: engine/assets/resource_loader.cpp, gltf_import.cpp; engine/render/nodes.cpp, view.cpp.
 #include <chrono>
 #include <thread>
+
+#include "engine/assets/resource_loader.h"
+#include "engine/core/res_path.h"
+#include "engine/render/gl_fixture.h"
+#include "engine/render/view.h"
+#include "engine/scene/scene_tree.h"
 
 using namespace eng;
 

@@ -1,13 +1,14 @@
 // glTF import, headless bounds and the resource cache with background loading, on a small model
 // written by hand: a turned and scaled holder over a part whose mesh has two surfaces.
+// Covers: engine/assets/gltf_bounds.cpp, gltf_import.cpp, resource_loader.cpp.
+#include <gtest/gtest.h>
+
 #include "engine/assets/gltf_bounds.h"
 #include "engine/assets/model.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/render/nodes.h"
 #include "engine/render/scene_stats.h"
 #include "engine/scene/scene_tree.h"
-
-#include <gtest/gtest.h>
 
 using namespace eng;
 
@@ -55,7 +56,8 @@ TEST(GltfImport, ReadsTheHierarchyTwoSurfacesAndTheirMaterials) {
 
   // The square faces up, so its triangles must be clockwise seen from above in our convention.
   const SurfaceArrays& sq = mesh.surface_arrays(0);
-  glm::vec3 a = sq.positions[sq.indices[0]], b = sq.positions[sq.indices[1]], c = sq.positions[sq.indices[2]];
+  glm::vec3 a = sq.positions[sq.indices[0]], b = sq.positions[sq.indices[1]],
+            c = sq.positions[sq.indices[2]];
   EXPECT_LT(glm::cross(b - a, c - a).y, 0.0f);
   EXPECT_EQ(sq.tangents.size(), sq.positions.size());
 
@@ -88,7 +90,8 @@ TEST(GltfBounds, MatchTheImportWithoutLoadingMeshes) {
   EXPECT_FALSE(gltf_bounds("/no/such/model.gltf").ok);
   EXPECT_FALSE(gltf_bounds(ResourceLoader::file_of("tests/engine/assets/fixtures/broken.gltf")).ok);
   // A node given as a matrix, no scene list: the node that is nobody's child is the root.
-  ModelBounds m = gltf_bounds_from_json(R"({"asset":{"version":"2.0"},"nodes":[{"matrix":[1,0,0,0, 0,1,0,0, 0,0,1,0, 5,0,0,1],"mesh":0}],
+  ModelBounds m = gltf_bounds_from_json(
+      R"({"asset":{"version":"2.0"},"nodes":[{"matrix":[1,0,0,0, 0,1,0,0, 0,0,1,0, 5,0,0,1],"mesh":0}],
     "meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],
     "accessors":[{"min":[-1,-1,-1],"max":[1,1,1]}]})");
   ASSERT_TRUE(m.ok);
@@ -103,11 +106,12 @@ TEST(ResourceLoader, CachesByPathRemembersMissingFilesAndLoadsInTheBackground) {
   EXPECT_FALSE(rl.exists("assets/models/nope/nope_1k.gltf"));
   EXPECT_EQ(rl.model("assets/models/nope/nope_1k.gltf"), nullptr);
   EXPECT_EQ(rl.status("assets/models/nope/nope_1k.gltf"), LoadStatus::Failed);
-  EXPECT_EQ(import_gltf(ResourceLoader::file_of("tests/engine/assets/fixtures/broken.gltf")), nullptr);
+  EXPECT_EQ(import_gltf(ResourceLoader::file_of("tests/engine/assets/fixtures/broken.gltf")),
+            nullptr);
 
   EXPECT_EQ(rl.status(kModel), LoadStatus::NotRequested);
   EXPECT_FALSE(rl.is_cached(kModel));
-  rl.request(kModel);
+  EXPECT_TRUE(rl.request(kModel));
   EXPECT_NE(rl.status(kModel), LoadStatus::NotRequested);
   rl.wait_idle();
   EXPECT_EQ(rl.status(kModel), LoadStatus::Loaded);
@@ -118,7 +122,7 @@ TEST(ResourceLoader, CachesByPathRemembersMissingFilesAndLoadsInTheBackground) {
   EXPECT_EQ(a, b);
   // Asking synchronously while a background load runs waits for that same load.
   rl.clear();
-  rl.request(kModel);
+  EXPECT_TRUE(rl.request(kModel));
   ModelPtr c = rl.model(kModel);
   EXPECT_TRUE(c);
   EXPECT_EQ(c, rl.model(kModel));

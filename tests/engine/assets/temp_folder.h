@@ -1,10 +1,10 @@
 #pragma once
 // A fresh folder for one test's files, removed afterwards.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace assets_test {
 
@@ -12,26 +12,27 @@ class TempFolder {
  public:
   TempFolder() {
     static int n = 0;
-    path_ = std::filesystem::temp_directory_path() / ("glim_assets_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
+    _path = std::filesystem::temp_directory_path() /
+            ("glim_assets_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+    std::filesystem::remove_all(_path);
+    std::filesystem::create_directories(_path);
   }
   ~TempFolder() {
     std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    std::filesystem::remove_all(_path, ec);
   }
-  std::string path() const { return path_.string(); }
-  std::string file(const std::string& rel) const { return (path_ / rel).string(); }
+  std::string path() const { return _path.string(); }
+  std::string file(const std::string& rel) const { return (_path / rel).string(); }
   // Writes a file (folders made as needed) and returns its full path.
   std::string write(const std::string& rel, const std::string& bytes) const {
-    std::filesystem::path p = path_ / rel;
+    std::filesystem::path p = _path / rel;
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
     return p.string();
   }
 
  private:
-  std::filesystem::path path_;
+  std::filesystem::path _path;
 };
 
 // The repository's copy of the test model.

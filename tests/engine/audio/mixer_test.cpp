@@ -1,3 +1,8 @@
+// The mixer pulled by hand and on the dummy device: bus chains, voices, pitch and rate, one-shots
+// and loops, fades, WAV files through the cache, and players that outlive their mixer.
+// Covers: engine/audio/mixer.cpp, sound.cpp.
+#include "engine/audio/mixer.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio/mixer.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/log_recorder.h"
 #include "engine/core/math.h"
 
 namespace {
@@ -46,7 +51,8 @@ std::vector<float> pull(Mixer& m, int frames) {
 TEST(Mixer, DecibelsToLinear) {
   struct Case {
     float db, lin;
-  } cases[] = {{0, 1}, {-6.0206f, 0.5f}, {-20, 0.1f}, {-40, 0.01f}, {6.0206f, 2.0f}, {-80, 0.0001f}};
+  } cases[] = {{0, 1},       {-6.0206f, 0.5f}, {-20, 0.1f},
+               {-40, 0.01f}, {6.0206f, 2.0f},  {-80, 0.0001f}};
   for (auto& c : cases) {
     EXPECT_NEAR(eng::db_to_linear(c.db), c.lin, c.lin * 1e-4) << c.db;
     EXPECT_NEAR(eng::linear_to_db(c.lin), c.db, 1e-3) << c.db;
@@ -247,29 +253,28 @@ TEST_F(MixerFiles, LoadsWavIntoTheCacheOnce) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->rate, 22050);
   ASSERT_EQ(s->frames(), 4u);
-  EXPECT_NEAR(s->samples[2], 0.5f, 1e-4);   // frame 1, left
-  EXPECT_NEAR(s->samples[3], 0.5f, 1e-4);   // frame 1, right (mono doubled)
+  EXPECT_NEAR(s->samples[2], 0.5f, 1e-4);  // frame 1, left
+  EXPECT_NEAR(s->samples[3], 0.5f, 1e-4);  // frame 1, right (mono doubled)
   EXPECT_NEAR(s->samples[4], -0.5f, 1e-4);
   // Same path: the same sound, not read again (the file may even be gone).
-  eng::remove_file(path);
+  ASSERT_TRUE(eng::remove_file(path));
   EXPECT_EQ(m.load(path), s);
   EXPECT_EQ(m.cache_size(), 1u);
 }
 
 TEST_F(MixerFiles, MissingOrBrokenFilesLogOnceAndPlayNothing) {
-  eng::set_log_quiet(false);
   ASSERT_TRUE(eng::write_file_atomic(dir + "/bad.wav", "RIFF\x10\0\0\0WAVEjunkjunk"));
   Mixer m;
   add_buses(m);
-  testing::internal::CaptureStdout();
+  eng_test::LogRecorder log;
   eng::SoundRef a = m.load(dir + "/none.wav");
   eng::SoundRef b = m.load(dir + "/none.wav");
   eng::SoundRef c = m.load(dir + "/bad.wav");
-  const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(a, nullptr);
   EXPECT_EQ(b, nullptr);
   EXPECT_EQ(c, nullptr);
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;  // one line per file
+  EXPECT_EQ(log.size(), 2u) << log.joined();  // one line per file
+  EXPECT_EQ(log.count("[audio] "), 2) << log.joined();
   auto p = m.create_player("SFX");
   p->set_sound(a);
   p->play();

@@ -1,9 +1,12 @@
+// Canvas effects drawn offscreen and probed: frosted glass, materials, rounded photo clips,
+// offscreen atlases and texture slots shared by one draw call.
+// Covers: engine/canvas/canvas_renderer.cpp, canvas.cpp, canvas_material.cpp, canvas_textures.cpp.
 #include <cmath>
 
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/draw_list.h"
-#include "engine/text/font.h"
 #include "engine/render/texture.h"
+#include "engine/text/font.h"
 #include "engine/text/text_draw.h"
 #include "engine/text/text_layout.h"
 #include "gl_fixture.h"
@@ -15,7 +18,8 @@ using test::GlTest;
 using test::Rgba;
 
 void stripes(DrawList& list, int w, int h, int period) {
-  for (int x = 0; x < w; x += period * 2) list.draw_rect(Rect2(float(x), 0, float(period), float(h)), {0, 0, 0, 1});
+  for (int x = 0; x < w; x += period * 2)
+    list.draw_rect(Rect2(float(x), 0, float(period), float(h)), {0, 0, 0, 1});
 }
 
 TEST_F(GlTest, GlassBlursWhatLiesBehindIt) {
@@ -128,7 +132,8 @@ TEST_F(GlTest, PhotoClippedToARoundedFrame) {
   photo.mipmaps = true;
   DrawList list;
   list.push_clip_rounded(Rect2(20, 20, 120, 100), CornerRadii(28));
-  list.draw_texture_rect(TexRef::of(photo), Rect2(0, 0, 160, 140));  // larger than the frame: cropped
+  list.draw_texture_rect(TexRef::of(photo),
+                         Rect2(0, 0, 160, 140));  // larger than the frame: cropped
   list.pop_clip();
   // A tilted polaroid, clipped in its own turned frame.
   list.push_transform(Transform2D::make({200, 80}, -0.05f, {1, 1}, {0, 0}));
@@ -173,15 +178,16 @@ TEST_F(GlTest, OffscreenTargetServesAsAnAtlas) {
   list.draw_texture_rect(tex_ref(atlas), Rect2(0, 0, 64, 64));
   // The same picture read back and made a texture: top row first, colours premultiplied.
   Image back = atlas.read_pixels();
-  auto tex = Texture::from_image(back, TextureOptions{false, TextureFilter::Linear, TextureWrap::Clamp});
+  auto tex =
+      Texture::from_image(back, TextureOptions{false, TextureFilter::Linear, TextureWrap::Clamp});
   list.draw_texture_rect(tex_ref(tex, true), Rect2(64, 64, 64, 64));
   draw(list);
   save("offscreen_atlas");
   Rgba tl = at(10, 10), br = at(70, 70), tr = at(50, 10);
   EXPECT_GT(tl.r, 250);
-  EXPECT_LT(tl.g, 5);  // top stays on top
+  EXPECT_LT(tl.g, 5);                  // top stays on top
   EXPECT_GT(tr.r + tr.g + tr.b, 760);  // transparent part shows the white behind
-  EXPECT_GT(br.r, 250);  // the read-back copy's red quarter, upright too
+  EXPECT_GT(br.r, 250);                // the read-back copy's red quarter, upright too
   EXPECT_LT(br.g, 5);
   Rgba disc = at(112, 112);  // half blue over white: premultiplied colour is not darkened again
   EXPECT_NEAR(disc.r, 128, 8);
@@ -219,10 +225,12 @@ TEST_F(GlTest, LetterOverADimmedBlurredScreen) {
   // handwriting on top: the look of the game's letters.
   make_target(640, 360, {0.3f, 0.5f, 0.3f, 1});
   auto hand_face = FontFace::load(std::string(GLIM_ROOT_DIR) + "/assets/fonts/Caveat.ttf");
-  auto hand = hand_face ? Font::create(hand_face, 500) : Font::create("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  auto hand = hand_face ? Font::create(hand_face, 500)
+                        : Font::create("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   DrawList list;
   list.draw_gradient_rect(Rect2(0, 0, 640, 360), {0.55f, 0.75f, 0.95f, 1}, {0.25f, 0.5f, 0.2f, 1});
-  for (int i = 0; i < 8; ++i) list.draw_disc({40.0f + 80.0f * float(i), 300}, 30, {0.9f, 0.3f, 0.2f, 1});
+  for (int i = 0; i < 8; ++i)
+    list.draw_disc({40.0f + 80.0f * float(i), 300}, 30, {0.9f, 0.3f, 0.2f, 1});
   auto dim = std::make_shared<CanvasMaterial>("shaders/canvas_glass");
   dim->set_param("tint", glm::vec4(0.02f, 0.03f, 0.02f, 0.45f));
   dim->set_param("blur", 1.5f);
@@ -244,7 +252,8 @@ TEST_F(GlTest, LetterOverADimmedBlurredScreen) {
   list.draw_style_box(sheet, Rect2(-200, -130, 400, 260), paper);
   LayoutOptions o;
   o.max_width = 340;
-  TextLayout body = layout_text(*hand, "Dear friend, the garden is waking up. Come and see the ladybugs!", 30, o);
+  TextLayout body =
+      layout_text(*hand, "Dear friend, the garden is waking up. Come and see the ladybugs!", 30, o);
   TextStyle ink;
   ink.color = {0.12f, 0.2f, 0.45f, 1};
   draw_text_layout(list, body, {-170, -110 + 60 - 30}, ink);
@@ -271,7 +280,8 @@ TEST_F(GlTest, AScreenOfControlsTakesOneDrawCall) {
   auto back = canvas.add_layer(-1);
   auto ui = canvas.add_layer(0);
   canvas.begin_frame();
-  back->list.draw_gradient_rect(Rect2(0, 0, 1280, 720), {0.2f, 0.3f, 0.2f, 1}, {0.05f, 0.1f, 0.05f, 1});
+  back->list.draw_gradient_rect(Rect2(0, 0, 1280, 720), {0.2f, 0.3f, 0.2f, 1},
+                                {0.05f, 0.1f, 0.05f, 1});
   StyleBox pill;
   pill.set_bg({0.04f, 0.06f, 0.05f, 0.42f}).set_radius(20).set_border(2, {1, 1, 1, 0.24f});
   pill.set_shadow({0, 0, 0, 0.2f}, 8, {0, 3});

@@ -97,8 +97,7 @@ class GlTest : public ::testing::Test {
 
   void save(const std::string& name) const {
     std::string dir = std::string(GLIM_ROOT_DIR) + "/build/test_pictures/canvas";
-    make_dirs(dir);
-    image.save_png(dir + "/" + name + ".png");
+    EXPECT_TRUE(make_dirs(dir) && image.save_png(dir + "/" + name + ".png")) << "picture " << name;
   }
 
   static inline App* app = nullptr;

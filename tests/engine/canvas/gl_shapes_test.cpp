@@ -1,3 +1,6 @@
+// Canvas shapes drawn offscreen and probed: rounded boxes with shadows, one-sided borders,
+// strokes, arcs, polygons, dashes, joins and caps, gradients and textured rectangles.
+// Covers: engine/canvas/canvas_renderer.cpp, draw_list.cpp.
 #include <cmath>
 
 #include "engine/canvas/draw_list.h"
@@ -53,7 +56,8 @@ TEST_F(GlTest, BorderOnOneSideOnly) {
   list.draw_style_box(tab, Rect2(20, 20, 160, 80));
   draw(list);
   save("border_bottom");
-  Rgba face = at(100, 50), bottom = at(100, 96), left = at(21, 60), right = at(178, 60), top = at(100, 21);
+  Rgba face = at(100, 50), bottom = at(100, 96), left = at(21, 60), right = at(178, 60),
+       top = at(100, 21);
   EXPECT_GT(face.g, 140);
   EXPECT_LT(face.r, 40);
   EXPECT_GT(bottom.r, 210);  // the bottom strip is the border colour
@@ -72,7 +76,8 @@ TEST_F(GlTest, StrokesArcsPolygonsAndDashes) {
   list.draw_polyline(zig, ink, 6, false, LineJoin::Miter);
   list.draw_arc({240, 120}, 50, 0.0f, 3.14159f, 0, {0.8f, 0.2f, 0.1f, 1}, 4);
   // A concave polygon with a repeated point.
-  std::vector<glm::vec2> ell = {{20, 20}, {120, 20}, {120, 50}, {50, 50}, {50, 50}, {50, 110}, {20, 110}};
+  std::vector<glm::vec2> ell = {{20, 20}, {120, 20}, {120, 50}, {50, 50},
+                                {50, 50}, {50, 110}, {20, 110}};
   list.draw_polygon(ell, {0.2f, 0.5f, 0.2f, 1});
   list.draw_dashed_rect(Rect2(300, 20, 80, 60), ink, 2, 6, 6);
   list.draw_disc({340, 180}, 30, BLUE);

@@ -1,3 +1,6 @@
+// Text drawn through the canvas offscreen and probed: baselines, weights, CJK fallback faces,
+// outlines and shadows, tilted text and rasterising at screen size.
+// Covers: engine/canvas/canvas_renderer.cpp; engine/text/text_draw.cpp, glyph_atlas.cpp.
 #include <cmath>
 
 #include "engine/canvas/draw_list.h"

@@ -1,10 +1,10 @@
+#include "engine/core/clock.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-
-#include "engine/core/clock.h"
 
 TEST(Civil, DatesAndWeekdays) {
   struct Case {
@@ -12,12 +12,9 @@ TEST(Civil, DatesAndWeekdays) {
     int64_t unix;
     int weekday;
   } cases[] = {
-      {1970, 1, 1, 0, 3},
-      {2000, 3, 1, 951868800, 2},
-      {2024, 2, 29, 1709164800, 3},
-      {2026, 12, 31, 1798675200, 3},
-      {1969, 12, 31, -86400, 2},
-      {1600, 1, 1, -11676096000, 5},
+      {1970, 1, 1, 0, 3},           {2000, 3, 1, 951868800, 2},
+      {2024, 2, 29, 1709164800, 3}, {2026, 12, 31, 1798675200, 3},
+      {1969, 12, 31, -86400, 2},    {1600, 1, 1, -11676096000, 5},
   };
   for (auto& c : cases) {
     EXPECT_EQ(eng::unix_from_civil(c.y, c.m, c.d), c.unix) << c.y << "-" << c.m << "-" << c.d;

@@ -1,3 +1,5 @@
+#include "engine/core/files.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -6,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/files.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -72,7 +73,9 @@ TEST_F(FilesTest, FailedWriteLeavesOldFileWholeAndNoTemp) {
   EXPECT_TRUE(extra({"save.json", "sub"}).empty());
 }
 
-TEST_F(FilesTest, ReadRefusesFolders) { EXPECT_FALSE(eng::read_file(dir).has_value()); }
+TEST_F(FilesTest, ReadRefusesFolders) {
+  EXPECT_FALSE(eng::read_file(dir).has_value());
+}
 
 TEST_F(FilesTest, CopyRenameRemoveAndFolders) {
   const std::string a = eng::path_join(dir, "a.txt");
@@ -106,7 +109,8 @@ TEST(Paths, JoinAndDirname) {
     const char* a;
     const char* b;
     const char* joined;
-  } joins[] = {{"a", "b", "a/b"}, {"a/", "b", "a/b"}, {"", "b", "b"}, {"a", "", "a"}, {"a", "/abs", "/abs"}};
+  } joins[] = {
+      {"a", "b", "a/b"}, {"a/", "b", "a/b"}, {"", "b", "b"}, {"a", "", "a"}, {"a", "/abs", "/abs"}};
   for (auto& c : joins) EXPECT_EQ(eng::path_join(c.a, c.b), c.joined) << c.a << " + " << c.b;
 
   struct Dir {

@@ -1,27 +1,28 @@
+#include "engine/core/ini.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "engine/core/files.h"
-#include "engine/core/ini.h"
 #include "engine/core/log.h"
 
 TEST(Ini, ReadsTypedValues) {
   eng::IniFile ini;
-  EXPECT_TRUE(ini.parse(
-      "; settings\n"
-      "top=1\n"
-      "[analytics]\n"
-      "id = \"a1b2 \\\"c\\\"\"\r\n"
-      "bare=hello world\n"
-      "count=42\n"
-      "ratio=-0.25\n"
-      "on=true\n"
-      "off=False\n"
-      "\n"
-      "[cache]\n"
-      "stamp=1767139200.5\n"));
+  EXPECT_TRUE(
+      ini.parse("; settings\n"
+                "top=1\n"
+                "[analytics]\n"
+                "id = \"a1b2 \\\"c\\\"\"\r\n"
+                "bare=hello world\n"
+                "count=42\n"
+                "ratio=-0.25\n"
+                "on=true\n"
+                "off=False\n"
+                "\n"
+                "[cache]\n"
+                "stamp=1767139200.5\n"));
   EXPECT_EQ(ini.get_number("", "top"), 1.0);
   EXPECT_EQ(ini.get_string("analytics", "id"), "a1b2 \"c\"");
   EXPECT_EQ(ini.get_string("analytics", "bare"), "hello world");
@@ -40,7 +41,7 @@ TEST(Ini, MalformedLinesAreSkippedNotFatal) {
   EXPECT_EQ(ini.get_number("ok", "a"), 1.0);
   EXPECT_EQ(ini.get_number("ok", "b"), 2.0);
   // Values that do not read as the asked type give the default.
-  ini.parse("[s]\nn=12abc\nb=maybe\ne=\nq=\"7\"\n");
+  EXPECT_TRUE(ini.parse("[s]\nn=12abc\nb=maybe\ne=\nq=\"7\"\n"));
   EXPECT_EQ(ini.get_number("s", "n", -1), -1);
   EXPECT_TRUE(ini.get_bool("s", "b", true));
   EXPECT_EQ(ini.get_number("s", "e", -1), -1);
@@ -52,9 +53,9 @@ TEST(Ini, KeysWithoutSectionStayOutsideEverySection) {
   // "[]" after a section holds keys of no section; written out they must not fall
   // under the section before them.
   eng::IniFile ini;
-  ini.parse("[a]\nx=1\n[]\ny=2\n");
+  EXPECT_TRUE(ini.parse("[a]\nx=1\n[]\ny=2\n"));
   eng::IniFile back;
-  back.parse(ini.to_string());
+  EXPECT_TRUE(back.parse(ini.to_string()));
   EXPECT_EQ(back.get_number("", "y", -1), 2);
   EXPECT_FALSE(back.has("a", "y"));
   EXPECT_EQ(back.get_number("a", "x", -1), 1);

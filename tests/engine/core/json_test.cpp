@@ -1,15 +1,16 @@
+#include "engine/core/json.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 
-#include "engine/core/json.h"
-
 using eng::Json;
 
 TEST(Json, MalformedInputNeverThrowsAndReportsFailure) {
-  const char* cases[] = {"", "{", "[1,2", "{\"a\":}", "nul", "{\"a\" 1}", "\"unterminated", "[1,]x",
+  const char* cases[] = {"",           "{",         "[1,2",           "{\"a\":}",
+                         "nul",        "{\"a\" 1}", "\"unterminated", "[1,]x",
                          "{\"a\":1}}", "\xff\xfe"};
   for (const char* text : cases) {
     bool ok = true;
@@ -54,7 +55,7 @@ TEST(Json, NumbersReadAsIntOrFloatAlike) {
   EXPECT_DOUBLE_EQ(eng::json_get_number(j, "f", -1), 3.0);
   EXPECT_EQ(eng::json_get_int(j, "i", -1), 3);
   EXPECT_EQ(eng::json_get_int(j, "f", -1), 3);
-  EXPECT_EQ(eng::json_get_int(j, "h", -1), 3);   // half away from zero
+  EXPECT_EQ(eng::json_get_int(j, "h", -1), 3);  // half away from zero
   EXPECT_EQ(eng::json_get_int(j, "n", -1), -3);
   EXPECT_EQ(eng::json_get_int(j, "big", -1), std::numeric_limits<int64_t>::max());
   EXPECT_EQ(eng::json_get_int(j, "neg", -1), std::numeric_limits<int64_t>::min());

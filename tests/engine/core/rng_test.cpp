@@ -1,14 +1,15 @@
+#include "engine/core/rng.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/rng.h"
-
 TEST(Rng, Pcg32KnownSequence) {
   // The published PCG32 reference outputs for state seed 42 on stream 54.
   eng::Rng rng(42);
-  const uint32_t expected[] = {0xa15c02b7u, 0x7b47f409u, 0xba1d3330u, 0x83d2f293u, 0xbfa4784bu, 0xcbed606eu};
+  const uint32_t expected[] = {0xa15c02b7u, 0x7b47f409u, 0xba1d3330u,
+                               0x83d2f293u, 0xbfa4784bu, 0xcbed606eu};
   for (uint32_t e : expected) EXPECT_EQ(rng.next_u32(), e);
 }
 

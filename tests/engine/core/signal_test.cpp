@@ -1,10 +1,10 @@
+#include "engine/core/signal.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "engine/core/signal.h"
 
 namespace {
 
@@ -93,7 +93,8 @@ TEST(Signal, SignalDestroyedByItsOwnHandler) {
 TEST(Signal, ArgumentsAndDisconnect) {
   eng::Signal<const std::string&, int> sig;
   std::string seen;
-  const int id = sig.connect(nullptr, [&](const std::string& s, int n) { seen += s + std::to_string(n); });
+  const int id =
+      sig.connect(nullptr, [&](const std::string& s, int n) { seen += s + std::to_string(n); });
   sig.emit("x", 3);
   sig.disconnect(id);
   sig.disconnect(id);  // twice is harmless

@@ -1,4 +1,5 @@
 // UTF-8, Base64 and hashing.
+// Covers: engine/core/utf8.cpp, base64.cpp, hash.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,12 +34,14 @@ TEST(Utf8, InvalidBytesBecomeReplacementCharacters) {
   } cases[] = {
       {"ok", "ok", 2},
       {"\xff", fffd, 1},
-      {"a\x80" "b", "a" + fffd + "b", 3},           // stray continuation byte
-      {"\xC0\xAF", fffd + fffd, 2},                 // overlong '/'
-      {"\xED\xA0\x80", fffd + fffd + fffd, 3},       // surrogate
+      {"a\x80"
+       "b",
+       "a" + fffd + "b", 3},                               // stray continuation byte
+      {"\xC0\xAF", fffd + fffd, 2},                        // overlong '/'
+      {"\xED\xA0\x80", fffd + fffd + fffd, 3},             // surrogate
       {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd, 4},  // past U+10FFFF
-      {"x\xE4\xB8", "x" + fffd + fffd, 3},           // cut off at the end
-      {fffd, fffd, 1},                               // a real U+FFFD stays one
+      {"x\xE4\xB8", "x" + fffd + fffd, 3},                 // cut off at the end
+      {fffd, fffd, 1},                                     // a real U+FFFD stays one
   };
   for (auto& c : cases) {
     EXPECT_EQ(eng::utf8_sanitize(c.in), c.clean);
@@ -51,7 +54,8 @@ TEST(Utf8, InvalidBytesBecomeReplacementCharacters) {
 
 TEST(Utf8, TrimUnicodeSpace) {
   EXPECT_EQ(eng::utf8_trim(" \t\n hi there \r\n"), "hi there");
-  EXPECT_EQ(eng::utf8_trim("\xC2\xA0\xE3\x80\x80x y\xE2\x80\xAF"), "x y");  // nbsp, ideographic, narrow nbsp
+  EXPECT_EQ(eng::utf8_trim("\xC2\xA0\xE3\x80\x80x y\xE2\x80\xAF"),
+            "x y");  // nbsp, ideographic, narrow nbsp
   EXPECT_EQ(eng::utf8_trim("   "), "");
   EXPECT_EQ(eng::utf8_trim(""), "");
   EXPECT_EQ(eng::utf8_trim("\xE4\xB8\xAD"), "\xE4\xB8\xAD");
@@ -62,15 +66,21 @@ TEST(Utf8, EncodeAndAppend) {
   for (char32_t cp : {U'A', U'\u00e7', U'\u4e2d', U'\U0001F41E'}) eng::utf8_append(out, cp);
   EXPECT_EQ(out, "A\xC3\xA7\xE4\xB8\xAD\xF0\x9F\x90\x9E");
   EXPECT_EQ(eng::utf8_decode(out), U"A\u00e7\u4e2d\U0001F41E");
-  EXPECT_EQ(eng::utf8_encode(std::u32string{char32_t(0xD800), char32_t(0x110000)}), "\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(eng::utf8_encode(std::u32string{char32_t(0xD800), char32_t(0x110000)}),
+            "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(Base64, KnownVectorsBothWays) {
   struct Case {
     const char* plain;
     const char* coded;
-  } cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-               {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+  } cases[] = {{"", ""},
+               {"f", "Zg=="},
+               {"fo", "Zm8="},
+               {"foo", "Zm9v"},
+               {"foob", "Zm9vYg=="},
+               {"fooba", "Zm9vYmE="},
+               {"foobar", "Zm9vYmFy"}};
   for (auto& c : cases) {
     EXPECT_EQ(eng::base64_encode(std::string_view(c.plain)), c.coded);
     std::vector<uint8_t> out;

@@ -1,12 +1,13 @@
 // The window's event handling: touches (with the mouse as finger 0), lifecycle and text.
 #include "engine/platform/app.h"
-#include "engine/platform/os.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
+
+#include "engine/platform/os.h"
 
 using namespace eng;
 
@@ -34,7 +35,8 @@ class AppTest : public ::testing::Test {
     if (app().is_open()) app().touch.disconnect(id);
   }
   void send(const SDL_Event& e) { app().handle_event(&e); }
-  SDL_Event mouse_button(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+  SDL_Event mouse_button(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
+                         Uint32 which = 0) {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.button = button;
@@ -69,7 +71,7 @@ class AppTest : public ::testing::Test {
 TEST_F(AppTest, LeftMouseArrivesAsFingerZeroWithDragMovement) {
   std::vector<glm::vec2> hovers;
   const int hover_id = app().hover.connect(nullptr, [&](glm::vec2 p) { hovers.push_back(p); });
-  send(mouse_move(5, 5));                  // hovering: no touch, only a hover
+  send(mouse_move(5, 5));  // hovering: no touch, only a hover
   send(mouse_button(true, 10, 20));
   send(mouse_move(14, 17));
   send(mouse_move(20, 17));
@@ -101,7 +103,7 @@ TEST_F(AppTest, FingersGetTheLowestFreeIndexAndWindowPixels) {
   send(finger(SDL_FINGERDOWN, 200, 0.25f, 0.5f));
   send(finger(SDL_FINGERMOTION, 200, 0.3f, 0.6f));
   send(finger(SDL_FINGERUP, 100, 0.5f, 0.5f));
-  send(finger(SDL_FINGERDOWN, 300, 0.1f, 0.1f));  // takes the freed index 0
+  send(finger(SDL_FINGERDOWN, 300, 0.1f, 0.1f));    // takes the freed index 0
   send(finger(SDL_FINGERMOTION, 999, 0.1f, 0.1f));  // never went down: ignored
   send(finger(SDL_FINGERUP, 200, 0.3f, 0.6f));
   send(finger(SDL_FINGERUP, 300, 0.1f, 0.1f));

@@ -1,4 +1,3 @@
-#include "engine/platform/app.h"
 #include "engine/platform/os.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+
+#include "engine/platform/app.h"
 
 using namespace eng;
 
@@ -22,8 +23,15 @@ TEST(Locale, NormalisesTheFormsSystemsHandOut) {
     const char* raw;
     const char* want;
   } cases[] = {
-      {"tr_TR.UTF-8", "tr_TR"}, {"de_DE.UTF-8@euro", "de_DE"}, {"pt-br", "pt_BR"}, {"EN", "en"},
-      {"C", ""}, {"POSIX", ""}, {"", ""}, {"ja_JP", "ja_JP"}, {"zh_", "zh"},
+      {"tr_TR.UTF-8", "tr_TR"},
+      {"de_DE.UTF-8@euro", "de_DE"},
+      {"pt-br", "pt_BR"},
+      {"EN", "en"},
+      {"C", ""},
+      {"POSIX", ""},
+      {"", ""},
+      {"ja_JP", "ja_JP"},
+      {"zh_", "zh"},
   };
   for (const auto& c : cases) EXPECT_EQ(normalize_locale(c.raw), c.want) << c.raw;
 }
@@ -71,8 +79,8 @@ TEST(RandomBytes, FillsTheWholeBufferAndDiffersBetweenCalls) {
 }
 
 TEST(OpenUrl, RefusesAddressesThatAreNotWebOrMailLinks) {
-  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "", "steam://run/1", "/bin/sh",
-                          "https://example.com/\nrm"}) {
+  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "", "steam://run/1",
+                          "/bin/sh", "https://example.com/\nrm"}) {
     EXPECT_FALSE(open_url(url)) << url;
   }
 }

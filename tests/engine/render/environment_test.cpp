@@ -1,10 +1,10 @@
 // Environment: procedural sky, panorama light, tone mapping and colour adjustment; GPU memory
 // accounting; material programs read from the shaders folder.
-#include "scene_fixture.h"
+// Covers: engine/render/environment.cpp, renderer_sky.cpp, render_stats.cpp, material.cpp.
+#include <filesystem>
 
 #include "engine/render/render_stats.h"
-
-#include <filesystem>
+#include "scene_fixture.h"
 
 using namespace eng;
 using glt::Scene;
@@ -137,7 +137,8 @@ void fragment(inout Surface s) { s.albedo = base_color * v_local; }
   EXPECT_EQ(info->cull, CullMode::Disabled);
   EXPECT_FALSE(info->fog);
   EXPECT_TRUE(info->param("base_color")->color);
-  EXPECT_EQ(std::get<glm::vec3>(*info->param("base_color")->default_value), glm::vec3(0.98f, 0.72f, 0.06f));
+  EXPECT_EQ(std::get<glm::vec3>(*info->param("base_color")->default_value),
+            glm::vec3(0.98f, 0.72f, 0.06f));
   EXPECT_EQ(std::get<glm::vec4>(*info->param("tint")->default_value), glm::vec4(0.5f));
   EXPECT_EQ(std::get<int>(*info->param("pattern")->default_value), 2);
   EXPECT_EQ(std::get<bool>(*info->param("hind")->default_value), true);
@@ -165,7 +166,8 @@ void fragment(inout Surface s) { s.albedo = texture(pattern_tex, vec2(0.5)).rgb 
   s.look({0.0f, 0.0f, 3.0f}, {0.0f, 0.0f, 0.0f});
   auto m = std::make_shared<ShaderMaterial>();
   m->set_program_info(info);
-  m->set_param("pattern_tex", Texture::from_image(Image(2, 2, {0, 0, 1, 1}), TextureOptions{false}));
+  m->set_param("pattern_tex",
+               Texture::from_image(Image(2, 2, {0, 0, 1, 1}), TextureOptions{false}));
   s.add(box_arrays(), m);
   Image img = s.render();
   glm::vec4 top = s.at(img, {0.0f, 0.4f, 0.5f}), bottom = s.at(img, {0.0f, -0.4f, 0.5f});
@@ -183,7 +185,8 @@ TEST(AlphaScissor, CutsHolesWhereTheTextureIsClear) {
   holes.set_pixel(1, 0, {1, 1, 1, 0});
   auto m = Scene::mat({1, 0, 0, 1}, true);
   m->transparency = Transparency::AlphaScissor;
-  m->albedo_texture = Texture::from_image(holes, TextureOptions{false, TextureFilter::Nearest, TextureWrap::Clamp});
+  m->albedo_texture =
+      Texture::from_image(holes, TextureOptions{false, TextureFilter::Nearest, TextureWrap::Clamp});
   s.add(quad_arrays({2, 2}), m);
   Image img = s.render();
   EXPECT_GT(img.pixel(10, 16).r, 0.9f);  // left half: opaque texel

@@ -1,9 +1,10 @@
 // Small scenes drawn offscreen and probed: shadows, fog, glass, instancing, emission, shader
 // materials, transparent views, lens shift, local lights, mirrored meshes and draw distance.
-#include "scene_fixture.h"
-
+// Covers: engine/render/renderer.cpp, camera.cpp, multimesh.cpp, particles.cpp, material.cpp,
+// shader.cpp.
 #include "engine/render/particles.h"
 #include "engine/render/render_stats.h"
+#include "scene_fixture.h"
 
 using namespace eng;
 using glt::Scene;
@@ -160,7 +161,8 @@ TEST(Instancing, AFieldOfInstancesIsOneDrawWithPerInstanceColours) {
   mm->use_colors = true;
   mm->set_instance_count(25);
   for (int i = 0; i < 25; ++i) {
-    mm->set_instance_transform(i, glm::translate(glm::mat4(1.0f), glm::vec3(float(i % 5 - 2), 0.0f, float(i / 5 - 2))));
+    mm->set_instance_transform(
+        i, glm::translate(glm::mat4(1.0f), glm::vec3(float(i % 5 - 2), 0.0f, float(i / 5 - 2))));
     mm->set_instance_color(i, i % 2 ? glm::vec4(1, 0, 0, 1) : glm::vec4(0, 1, 0, 1));
   }
   auto m = Scene::mat({1, 1, 1, 1}, true);
@@ -173,8 +175,10 @@ TEST(Instancing, AFieldOfInstancesIsOneDrawWithPerInstanceColours) {
   EXPECT_EQ(frame_stats().main().triangles, 25 * 12);
   for (int i : {0, 1, 12, 24}) {
     glm::vec4 c = s.at(img, {float(i % 5 - 2), 0.4f, float(i / 5 - 2)});
-    if (i % 2) EXPECT_GT(c.r, 0.9f) << i;
-    else EXPECT_GT(c.g, 0.9f) << i;
+    if (i % 2)
+      EXPECT_GT(c.r, 0.9f) << i;
+    else
+      EXPECT_GT(c.g, 0.9f) << i;
   }
   // Only the first ten are drawn.
   mm->set_visible_instance_count(10);
@@ -311,7 +315,7 @@ TEST(LocalLights, PointAndSpotLightOnlyNearbyOrInsideTheCone) {
   EXPECT_GT(glt::luminance(s.at(img, {-2.0f, 0.0f, 0.0f})), 0.3f);
   EXPECT_LT(glt::luminance(s.at(img, {-2.0f, 0.0f, 2.5f})), 0.02f);  // beyond the range
   EXPECT_GT(glt::luminance(s.at(img, {2.0f, 0.0f, 0.0f})), 0.3f);
-  EXPECT_LT(glt::luminance(s.at(img, {2.0f, 0.0f, 1.8f})), 0.02f);   // outside the cone
+  EXPECT_LT(glt::luminance(s.at(img, {2.0f, 0.0f, 1.8f})), 0.02f);  // outside the cone
 }
 
 TEST(Culling, AMirroringScaleFlipsFaceCullingSoTheOutsideStillShows) {
@@ -393,7 +397,8 @@ TEST(Triplanar, WorldSpaceMappingFollowsPositionNotUv) {
   tex.set_pixel(0, 0, {1, 0, 0, 1});
   tex.set_pixel(1, 0, {0, 0, 1, 1});
   auto m = Scene::mat({1, 1, 1, 1}, true);
-  m->albedo_texture = Texture::from_image(tex, TextureOptions{false, TextureFilter::Nearest, TextureWrap::Repeat});
+  m->albedo_texture =
+      Texture::from_image(tex, TextureOptions{false, TextureFilter::Nearest, TextureWrap::Repeat});
   m->triplanar = true;
   m->triplanar_world = true;
   m->uv_scale = glm::vec3(0.5f);
@@ -414,9 +419,11 @@ TEST(DepthOfField, BlursOnlyWhatLiesBeyondTheStart) {
   // Two striped walls side by side, one near and one far: with far blur on, the far stripes
   // smear into grey while the near ones stay crisp.
   Image stripes(16, 1);
-  for (int x = 0; x < 16; ++x) stripes.set_pixel(x, 0, x % 2 ? glm::vec4(1) : glm::vec4(0, 0, 0, 1));
+  for (int x = 0; x < 16; ++x)
+    stripes.set_pixel(x, 0, x % 2 ? glm::vec4(1) : glm::vec4(0, 0, 0, 1));
   auto m = Scene::mat({1, 1, 1, 1}, true);
-  m->albedo_texture = Texture::from_image(stripes, TextureOptions{false, TextureFilter::Nearest, TextureWrap::Repeat});
+  m->albedo_texture = Texture::from_image(
+      stripes, TextureOptions{false, TextureFilter::Nearest, TextureWrap::Repeat});
   auto contrast = [&](bool dof, float x, int msaa = 0) {
     Scene s(128, false);
     s.view->settings.msaa = msaa;

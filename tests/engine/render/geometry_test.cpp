@@ -1,13 +1,14 @@
 // Primitive shapes, the surface builder and mesh merging (CPU only, no GL needed).
-#include "engine/render/primitives.h"
-#include "engine/render/material.h"
-#include "engine/render/surface_builder.h"
-
-#include <glm/gtc/matrix_transform.hpp>
+// Covers: engine/render/primitives.cpp, surface_builder.cpp, mesh.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/material.h"
+#include "engine/render/primitives.h"
+#include "engine/render/surface_builder.h"
 
 using namespace eng;
 
@@ -19,7 +20,8 @@ int counter_clockwise_triangles(const SurfaceArrays& a) {
   SurfaceArrays u = a.unindexed();
   int bad = 0;
   for (size_t t = 0; t + 2 < u.positions.size(); t += 3) {
-    glm::vec3 g = glm::cross(u.positions[t + 1] - u.positions[t], u.positions[t + 2] - u.positions[t]);
+    glm::vec3 g =
+        glm::cross(u.positions[t + 1] - u.positions[t], u.positions[t + 2] - u.positions[t]);
     glm::vec3 n = u.normals[t] + u.normals[t + 1] + u.normals[t + 2];
     if (glm::length(g) > 1e-9f && glm::dot(glm::normalize(g), glm::normalize(n)) > 0.05f) ++bad;
   }
@@ -105,7 +107,9 @@ TEST(SurfaceArrays, TransformMovesNormalsByTheInverseTransposeAndKeepsMirroredFa
 
   SurfaceArrays m = box_arrays().transformed(glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)));
   EXPECT_EQ(counter_clockwise_triangles(m), 0);
-  EXPECT_EQ(counter_clockwise_triangles(box_arrays().unindexed().transformed(glm::scale(glm::mat4(1.0f), glm::vec3(1, -2, 1)))), 0);
+  EXPECT_EQ(counter_clockwise_triangles(box_arrays().unindexed().transformed(
+                glm::scale(glm::mat4(1.0f), glm::vec3(1, -2, 1)))),
+            0);
 }
 
 TEST(SurfaceBuilder, MergesEqualVerticesAndSmoothsNormalsAcrossSeams) {

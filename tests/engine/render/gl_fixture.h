@@ -1,13 +1,13 @@
 #pragma once
 // One hidden window with a GL context for the whole test program, and pixel helpers.
-#include "engine/platform/app.h"
-#include "engine/render/gl.h"
-#include "engine/render/image.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+
+#include "engine/platform/app.h"
+#include "engine/render/gl.h"
+#include "engine/render/image.h"
 
 namespace glt {
 
@@ -28,23 +28,29 @@ inline eng::App& app() {
   return *a;
 }
 
-inline bool gl_available() { return app().is_open(); }
+inline bool gl_available() {
+  return app().is_open();
+}
 
-#define REQUIRE_GL() \
-  do { if (!glt::gl_available()) GTEST_SKIP() << "no GL context"; } while (0)
+#define REQUIRE_GL()                                           \
+  do {                                                         \
+    if (!glt::gl_available()) GTEST_SKIP() << "no GL context"; \
+  } while (0)
 
 inline float channel_diff(glm::vec4 a, glm::vec4 b) {
   return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
 
-inline float luminance(glm::vec4 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+inline float luminance(glm::vec4 c) {
+  return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
 
 // Writes a picture under build/test_pictures for a look with the file viewer.
 inline void save_picture(const eng::Image& img, const std::string& name) {
   std::string dir = std::string(GLIM_ROOT_DIR) + "/build/test_pictures";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  img.save_png(dir + "/" + name + ".png");
+  EXPECT_TRUE(img.save_png(dir + "/" + name + ".png")) << "picture " << name;
 }
 
 }  // namespace glt

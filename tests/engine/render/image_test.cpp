@@ -1,11 +1,13 @@
 // Images: coding, crop and scaling, Lanczos resizing, generated noise and gradients.
 #include "engine/render/image.h"
-#include "engine/render/image_gen.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+
+#include "engine/core/log_recorder.h"
+#include "engine/render/image_gen.h"
 
 using namespace eng;
 
@@ -23,12 +25,18 @@ TEST(Image, PngRoundTripKeepsPixelsAndRowOrder) {
 }
 
 TEST(Image, BadInputGivesAnEmptyImageAndSavingFailsCleanly) {
+  eng_test::LogRecorder log;
   EXPECT_TRUE(Image::load("/no/such/file.png").empty());
   const uint8_t junk[] = {1, 2, 3, 4, 5};
   EXPECT_TRUE(Image::load_from_memory(junk, sizeof(junk)).empty());
   EXPECT_FALSE(Image().save_png("/tmp/glim_empty.png"));
   EXPECT_FALSE(Image(2, 2).save_png("/no/such/dir/x.png"));
   EXPECT_FALSE(std::filesystem::exists("/tmp/glim_empty.png"));
+  EXPECT_FALSE(ImageF().save_hdr("/tmp/glim_empty.hdr"));
+  EXPECT_FALSE(std::filesystem::exists("/tmp/glim_empty.hdr"));
+  // Each failed load or save of a file says so in one line of the renderer's folder.
+  EXPECT_EQ(log.count("[render] "), 4) << log.joined();
+  EXPECT_EQ(log.count("save_png: an empty image"), 1) << log.joined();
 }
 
 TEST(Image, CropClipsToThePictureAndScalingKeepsFlatColours) {
@@ -39,7 +47,8 @@ TEST(Image, CropClipsToThePictureAndScalingKeepsFlatColours) {
   ASSERT_EQ(c.height(), 2);
   EXPECT_EQ(c.pixel(1, 1), glm::vec4(1.0f));
   EXPECT_EQ(img.crop(20, 20, 4, 4).width(), 0);
-  for (const Image& s : {img.scaled_bilinear(3, 5), img.resized_lanczos(3, 5), img.resized_lanczos(20, 13)}) {
+  for (const Image& s :
+       {img.scaled_bilinear(3, 5), img.resized_lanczos(3, 5), img.resized_lanczos(20, 13)}) {
     glm::vec4 p = s.pixel(0, 0);
     EXPECT_NEAR(p.r, 0.2f, 0.01f);
     EXPECT_NEAR(p.b, 0.6f, 0.01f);
@@ -77,7 +86,8 @@ TEST(Noise, TilesSeamlesslyAndFollowsTheSeed) {
   // The step across the wrap is no bigger than steps inside the picture.
   float max_inner = 0, max_wrap = 0;
   for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x + 1 < 64; ++x) max_inner = std::max(max_inner, std::abs(v[y * 64 + x + 1] - v[y * 64 + x]));
+    for (int x = 0; x + 1 < 64; ++x)
+      max_inner = std::max(max_inner, std::abs(v[y * 64 + x + 1] - v[y * 64 + x]));
     max_wrap = std::max(max_wrap, std::abs(v[y * 64] - v[y * 64 + 63]));
     max_wrap = std::max(max_wrap, std::abs(v[y] - v[63 * 64 + y]));
   }

@@ -1,11 +1,11 @@
 // The first rendering check: a lit box drawn offscreen, read back and probed.
-#include "gl_fixture.h"
+// Covers: engine/render/renderer.cpp, render_target.cpp.
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
 #include "engine/render/renderer.h"
-
-#include <glm/gtc/matrix_transform.hpp>
+#include "gl_fixture.h"
 
 using namespace eng;
 
@@ -28,7 +28,8 @@ struct BoxScene {
     list.camera.fov_y_degrees = 50.0f;
     DirectionalLight sun;
     // Shines down and towards -z: the top face is lit most, the +z face a little, -z not at all.
-    sun.transform = glm::inverse(glm::lookAt(glm::vec3(0), glm::vec3(0.3f, -1.0f, -0.5f), glm::vec3(0, 0, -1)));
+    sun.transform =
+        glm::inverse(glm::lookAt(glm::vec3(0), glm::vec3(0.3f, -1.0f, -0.5f), glm::vec3(0, 0, -1)));
     sun.energy = 1.0f;
     list.directional_lights.push_back(sun);
     DrawItem it;
@@ -60,8 +61,8 @@ TEST(LitBox, FacesShadeByTheirAngleToTheLightOverTheBackground) {
     return img.pixel(int(px.x), int(px.y));
   };
   glm::vec4 top = at({0.0f, 0.5f, 0.0f});
-  glm::vec4 front = at({0.0f, 0.0f, 0.5f});   // +z, faces away from the light's travel: lit
-  glm::vec4 side = at({0.5f, 0.0f, 0.0f});    // +x, light travels towards +x: unlit
+  glm::vec4 front = at({0.0f, 0.0f, 0.5f});  // +z, faces away from the light's travel: lit
+  glm::vec4 side = at({0.5f, 0.0f, 0.0f});   // +x, light travels towards +x: unlit
   // Red material: red dominates wherever light arrives.
   EXPECT_GT(top.r, top.g + 0.2f);
   EXPECT_GT(glt::luminance(top), glt::luminance(front));

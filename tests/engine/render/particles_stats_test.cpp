@@ -1,12 +1,13 @@
 // Particles, the scene walk for statistics, and subtree bounds (no GL needed).
+// Covers: engine/render/particles.cpp, scene_stats.cpp.
+#include <gtest/gtest.h>
+
 #include "engine/render/particles.h"
 #include "engine/render/primitives.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_stats.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
-
-#include <gtest/gtest.h>
 
 using namespace eng;
 

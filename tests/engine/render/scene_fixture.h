@@ -1,13 +1,12 @@
 #pragma once
 // A small offscreen scene for pixel probes: environment, camera, optional sun, and helpers to
 // add shapes; render() draws it through a SubView and reads the picture back.
-#include "gl_fixture.h"
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/primitives.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
-
-#include <glm/gtc/matrix_transform.hpp>
+#include "gl_fixture.h"
 
 namespace glt {
 
@@ -44,7 +43,8 @@ struct Scene {
     return m;
   }
 
-  eng::MeshInstance3D* add(eng::SurfaceArrays a, std::shared_ptr<eng::Material> m, glm::vec3 pos = glm::vec3(0.0f)) {
+  eng::MeshInstance3D* add(eng::SurfaceArrays a, std::shared_ptr<eng::Material> m,
+                           glm::vec3 pos = glm::vec3(0.0f)) {
     auto* n = view->make_child<eng::MeshInstance3D>(eng::make_mesh(std::move(a)), std::move(m));
     n->set_position(pos);
     return n;

@@ -1,10 +1,10 @@
 // The test card: one picture of a lit garden with sky, fog, sun shadows, glass and 8,000
 // instanced grass clumps, written to build/testcard.png for a look.
-#include "gl_fixture.h"
-#include "test_scenes.h"
-
+// Covers: engine/render/renderer.cpp, renderer_sky.cpp, multimesh.cpp, view.cpp.
 #include "engine/render/render_stats.h"
 #include "engine/scene/scene_tree.h"
+#include "gl_fixture.h"
+#include "test_scenes.h"
 
 using namespace eng;
 
@@ -19,7 +19,7 @@ TEST(TestCard, WritesAPictureOfALitGarden) {
   view->draw(0.0);
   Image img = view->image();
   ASSERT_EQ(img.width(), 960);
-  img.save_png(std::string(GLIM_ROOT_DIR) + "/build/testcard.png");
+  EXPECT_TRUE(img.save_png(std::string(GLIM_ROOT_DIR) + "/build/testcard.png"));
 
   // Sky at the top (blue above green), grass and ground below, never a flat picture.
   glm::vec4 sky = img.pixel(480, 10), low = img.pixel(480, 520);

@@ -1,15 +1,14 @@
 #pragma once
 // Scenes shared by the test card and the render benchmarks: a garden-like field with sky, fog,
 // sun shadows, glass and instanced grass, and a yard of many distinct meshes.
+#include <cmath>
+#include <cstdint>
+#include <glm/gtc/matrix_transform.hpp>
+#include <memory>
+
 #include "engine/render/primitives.h"
 #include "engine/render/surface_builder.h"
 #include "engine/render/view.h"
-
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <cmath>
-#include <cstdint>
-#include <memory>
 
 namespace scenes {
 
@@ -34,15 +33,18 @@ inline eng::MeshPtr grass_clump_mesh() {
     glm::vec3 lean = glm::cross(side, glm::vec3(0, 1, 0)) * r.range(0.04f, 0.1f);
     glm::vec3 base(r.range(-0.05f, 0.05f), 0.0f, r.range(-0.05f, 0.05f));
     float h = r.range(0.22f, 0.34f), w = 0.024f;
-    glm::vec3 p[5] = {base - side * w, base + side * w, base + lean * 0.4f + glm::vec3(0, h * 0.55f, 0) - side * w * 0.6f,
-                      base + lean * 0.4f + glm::vec3(0, h * 0.55f, 0) + side * w * 0.6f, base + lean + glm::vec3(0, h, 0)};
+    glm::vec3 p[5] = {base - side * w, base + side * w,
+                      base + lean * 0.4f + glm::vec3(0, h * 0.55f, 0) - side * w * 0.6f,
+                      base + lean * 0.4f + glm::vec3(0, h * 0.55f, 0) + side * w * 0.6f,
+                      base + lean + glm::vec3(0, h, 0)};
     float t[5] = {0, 0, 0.55f, 0.55f, 1};
     glm::vec3 n = glm::normalize(glm::cross(side, glm::vec3(0, 1, 0)) + glm::vec3(0, 0.6f, 0));
     uint32_t base_i = uint32_t(b.vertex_count());
     for (int i = 0; i < 5; ++i) {
       b.set_normal(n);
       b.set_uv({i % 2 ? 1.0f : 0.0f, 1.0f - t[i]});
-      b.set_color(glm::mix(glm::vec4(0.35f, 0.45f, 0.2f, 1), glm::vec4(1.0f, 1.0f, 0.85f, 1), t[i]));
+      b.set_color(
+          glm::mix(glm::vec4(0.35f, 0.45f, 0.2f, 1), glm::vec4(1.0f, 1.0f, 0.85f, 1), t[i]));
       b.add_vertex(p[i]);
     }
     // Both faces of each blade (double-sided material covers the back, these are the fronts).
@@ -72,16 +74,19 @@ inline std::shared_ptr<eng::StandardMaterial> grass_material() {
 }
 
 // Scatters `count` clumps over a square of `extent` metres around `center`.
-inline eng::MultiMeshPtr grass_field(int count, float extent, glm::vec3 center = glm::vec3(0.0f), uint64_t seed = 1) {
+inline eng::MultiMeshPtr grass_field(int count, float extent, glm::vec3 center = glm::vec3(0.0f),
+                                     uint64_t seed = 1) {
   auto mm = std::make_shared<eng::MultiMesh>();
   mm->mesh = grass_clump_mesh();
   mm->use_custom_data = true;
   mm->set_instance_count(count);
   Lcg r(seed);
   for (int i = 0; i < count; ++i) {
-    glm::vec3 p = center + glm::vec3(r.range(-extent, extent) * 0.5f, 0.0f, r.range(-extent, extent) * 0.5f);
+    glm::vec3 p =
+        center + glm::vec3(r.range(-extent, extent) * 0.5f, 0.0f, r.range(-extent, extent) * 0.5f);
     float s = r.range(0.75f, 1.25f);
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), p) * glm::rotate(glm::mat4(1.0f), r.range(0.0f, 6.283f), glm::vec3(0, 1, 0)) *
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), p) *
+                  glm::rotate(glm::mat4(1.0f), r.range(0.0f, 6.283f), glm::vec3(0, 1, 0)) *
                   glm::scale(glm::mat4(1.0f), glm::vec3(s, s * r.range(0.85f, 1.15f), s));
     mm->set_instance_transform(i, m);
     mm->set_instance_custom_data(i, {r.next(), 0, 0, 0});
@@ -135,13 +140,15 @@ inline eng::Camera3D* build_garden(eng::Node* root, int grass = 8000) {
   auto* g = root->make_child<MeshInstance3D>(make_mesh(plane_arrays({160, 160})), ground);
   g->cast_shadow = false;
 
-  auto* box = root->make_child<MeshInstance3D>(make_mesh(box_arrays({0.8f, 0.8f, 0.8f})), colour({0.75f, 0.25f, 0.2f}, 0.5f));
+  auto* box = root->make_child<MeshInstance3D>(make_mesh(box_arrays({0.8f, 0.8f, 0.8f})),
+                                               colour({0.75f, 0.25f, 0.2f}, 0.5f));
   box->set_position({-0.9f, 0.4f, -2.6f});
   box->set_rotation({0.0f, 0.5f, 0.0f});
   auto shiny = colour({0.95f, 0.93f, 0.88f}, 0.25f);
   shiny->clearcoat = true;
   shiny->clearcoat_roughness = 0.1f;
-  auto* ball = root->make_child<MeshInstance3D>(make_mesh(sphere_arrays(0.45f, 0.9f, 32, 16)), shiny);
+  auto* ball =
+      root->make_child<MeshInstance3D>(make_mesh(sphere_arrays(0.45f, 0.9f, 32, 16)), shiny);
   ball->set_position({0.8f, 0.45f, -3.4f});
   auto wood = colour({0.45f, 0.3f, 0.18f}, 0.85f);
   for (int i = 0; i < 6; ++i) {
@@ -162,7 +169,8 @@ inline eng::Camera3D* build_garden(eng::Node* root, int grass = 8000) {
   pane->set_rotation({0.0f, -0.35f, 0.0f});
   pane->cast_shadow = false;
 
-  auto* field = root->make_child<MultiMeshInstance3D>(grass_field(grass, 14.0f, {0.0f, 0.0f, -4.5f}));
+  auto* field =
+      root->make_child<MultiMeshInstance3D>(grass_field(grass, 14.0f, {0.0f, 0.0f, -4.5f}));
   field->material_override = grass_material();
   field->cast_shadow = false;
 
@@ -188,17 +196,27 @@ inline eng::Camera3D* build_yard(eng::Node* root, int count = 300) {
   sun->light.shadow = true;
   sun->light.shadow_cascades = 2;
   sun->light.shadow_distance = 30.0f;
-  root->make_child<MeshInstance3D>(make_mesh(plane_arrays({80, 80})), colour({0.4f, 0.5f, 0.3f}))->cast_shadow = false;
+  root->make_child<MeshInstance3D>(make_mesh(plane_arrays({80, 80})), colour({0.4f, 0.5f, 0.3f}))
+      ->cast_shadow = false;
   Lcg r(11);
   for (int i = 0; i < count; ++i) {
     SurfaceArrays a;
     switch (i % 4) {
-      case 0: a = box_arrays({r.range(0.2f, 1.0f), r.range(0.2f, 1.5f), r.range(0.2f, 1.0f)}); break;
-      case 1: a = sphere_arrays(r.range(0.2f, 0.5f), r.range(0.4f, 1.0f), 16, 8); break;
-      case 2: a = cylinder_arrays(r.range(0.05f, 0.3f), r.range(0.1f, 0.4f), r.range(0.4f, 1.6f), 12, 1); break;
-      default: a = capsule_arrays(r.range(0.1f, 0.3f), r.range(0.6f, 1.4f), 12, 4); break;
+      case 0:
+        a = box_arrays({r.range(0.2f, 1.0f), r.range(0.2f, 1.5f), r.range(0.2f, 1.0f)});
+        break;
+      case 1:
+        a = sphere_arrays(r.range(0.2f, 0.5f), r.range(0.4f, 1.0f), 16, 8);
+        break;
+      case 2:
+        a = cylinder_arrays(r.range(0.05f, 0.3f), r.range(0.1f, 0.4f), r.range(0.4f, 1.6f), 12, 1);
+        break;
+      default:
+        a = capsule_arrays(r.range(0.1f, 0.3f), r.range(0.6f, 1.4f), 12, 4);
+        break;
     }
-    auto* n = root->make_child<MeshInstance3D>(make_mesh(std::move(a)), colour({r.next(), r.next(), r.next()}));
+    auto* n = root->make_child<MeshInstance3D>(make_mesh(std::move(a)),
+                                               colour({r.next(), r.next(), r.next()}));
     n->set_position({r.range(-14.0f, 14.0f), 0.5f, r.range(-24.0f, 2.0f)});
     n->set_rotation({0.0f, r.range(0.0f, 6.28f), 0.0f});
   }

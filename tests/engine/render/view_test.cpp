@@ -1,10 +1,10 @@
 // Views: the window view and offscreen SubViews each draw their own world.
-#include "gl_fixture.h"
+#include "engine/render/view.h"
 
 #include "engine/render/primitives.h"
-#include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/task.h"
+#include "gl_fixture.h"
 
 using namespace eng;
 

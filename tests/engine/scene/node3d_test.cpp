@@ -1,7 +1,8 @@
+#include "engine/scene/node3d.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/math.h"
-#include "engine/scene/node3d.h"
 #include "engine/scene/scene_tree.h"
 
 namespace {
@@ -14,7 +15,9 @@ void expect_vec(const glm::vec3& a, const glm::vec3& b) {
   EXPECT_NEAR(a.z, b.z, 1e-5f);
 }
 
-glm::vec3 apply(const glm::mat4& m, glm::vec3 p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
+glm::vec3 apply(const glm::mat4& m, glm::vec3 p) {
+  return glm::vec3(m * glm::vec4(p, 1.0f));
+}
 
 TEST(Node3D, EulerOrderIsYawThenPitchThenRoll) {
   // Rotating the forward axis -Z: roll leaves it alone, pitch tips it up, yaw turns it.
@@ -63,7 +66,7 @@ TEST(Node3D, GlobalTransformChainsAndFollowsChanges) {
   expect_vec(head->global_position(), {1, 1, 1});
 
   // Reparenting re-bases the global transform.
-  head->reparent(tree.root());
+  ASSERT_TRUE(head->reparent(tree.root()));
   expect_vec(head->global_position(), {-4, 1, 1});
 }
 

@@ -1,6 +1,8 @@
 // Coroutines here are free functions taking what they use as parameters: parameters
 // are copied into the coroutine frame, while a lambda's captures would die with the
 // temporary lambda at the first wait.
+#include "engine/scene/task.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/log_recorder.h"
 #include "engine/scene/scene_tree.h"
-#include "engine/scene/task.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ class TaskTest : public ::testing::Test {
     ctx.tree = &tree;
     owner = tree.root()->make_child<Node>("owner");
   }
+  eng_test::LogRecorder log_lines;  // refusals are logged, not fatal
   SceneTree tree;
   Ctx ctx;
   Node* owner = nullptr;
@@ -119,7 +122,8 @@ TEST_F(TaskTest, SecondsFollowScenePauseRealSecondsDoNot) {
   EXPECT_TRUE(scaled);
 }
 
-Task signal_steps(Ctx* c, eng::Signal<>* ping, eng::Signal<int>* number, eng::Signal<const std::string&, int>* pair) {
+Task signal_steps(Ctx* c, eng::Signal<>* ping, eng::Signal<int>* number,
+                  eng::Signal<const std::string&, int>* pair) {
   co_await eng::signal(*ping);
   c->log.push_back("ping");
   const int n = co_await eng::signal(*number);
@@ -196,7 +200,8 @@ TEST_F(TaskTest, TasksAwaitOtherTasks) {
   bool finished = false;
   ref->finished.connect(nullptr, [&] { finished = true; });
   for (int i = 0; i < 3; ++i) tree.step(0.016);
-  EXPECT_EQ(ctx.log, (std::vector<std::string>{"a start", "a end", "between", "b start", "b end", "done"}));
+  EXPECT_EQ(ctx.log,
+            (std::vector<std::string>{"a start", "a end", "between", "b start", "b end", "done"}));
   EXPECT_TRUE(finished);
   EXPECT_EQ(ctx.guards, 2);
 
@@ -263,6 +268,7 @@ TEST_F(TaskTest, StartOutsideTheTreeIsRefused) {
   bool ran = false;
   EXPECT_EQ(loose.start(set_flag(&ran)), nullptr);
   EXPECT_FALSE(ran);
+  EXPECT_EQ(log_lines.count("[scene] start: loose is outside the tree"), 1) << log_lines.joined();
   // A task that never waits is done at once.
   auto ref = owner->start(set_flag(&ran));
   EXPECT_TRUE(ran);

@@ -1,10 +1,11 @@
+#include "engine/scene/tween.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
 #include "engine/scene/scene_tree.h"
-#include "engine/scene/tween.h"
 
 namespace {
 
@@ -20,9 +21,11 @@ TEST(Tween, EasingValuesAtChosenTimes) {
     double at25, at50, at75;
   } cases[] = {
       {Trans::Linear, Ease::InOut, 0.25, 0.5, 0.75},
-      {Trans::Sine, Ease::In, 1 - std::cos(M_PI / 8), 1 - std::cos(M_PI / 4), 1 - std::cos(3 * M_PI / 8)},
+      {Trans::Sine, Ease::In, 1 - std::cos(M_PI / 8), 1 - std::cos(M_PI / 4),
+       1 - std::cos(3 * M_PI / 8)},
       {Trans::Sine, Ease::Out, std::sin(M_PI / 8), std::sin(M_PI / 4), std::sin(3 * M_PI / 8)},
-      {Trans::Sine, Ease::InOut, 0.5 * (1 - std::cos(M_PI / 4)), 0.5, 1 - 0.5 * (1 - std::cos(M_PI / 4))},
+      {Trans::Sine, Ease::InOut, 0.5 * (1 - std::cos(M_PI / 4)), 0.5,
+       1 - 0.5 * (1 - std::cos(M_PI / 4))},
       {Trans::Quad, Ease::In, 0.0625, 0.25, 0.5625},
       {Trans::Quad, Ease::Out, 0.4375, 0.75, 0.9375},
       {Trans::Quad, Ease::InOut, 0.125, 0.5, 0.875},

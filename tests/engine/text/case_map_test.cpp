@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/text/case_map.h"
+
+#include <gtest/gtest.h>
 
 namespace eng {
 namespace {
@@ -51,10 +51,10 @@ TEST(CaseMap, TurkishRuleOnlyWhenAsked) {
 TEST(CaseMap, RoundTripsEveryLetterOfTheAlphabets) {
   // Each capital of these alphabets lowers to a letter that upper-cases back to it.
   // {first capital, last capital, step}: step 2 where capitals and small letters alternate.
-  const char32_t ranges[][3] = {{0x41, 0x5A, 1},    {0xC0, 0xD6, 1},     {0xD8, 0xDE, 1},
-                                {0x391, 0x3A1, 1},  {0x3A3, 0x3A9, 1},   {0x400, 0x42F, 1},
-                                {0x100, 0x12E, 2},  {0x139, 0x147, 2},   {0x14A, 0x176, 2},
-                                {0x460, 0x480, 2},  {0x48A, 0x4BE, 2},   {0x4D0, 0x52E, 2},
+  const char32_t ranges[][3] = {{0x41, 0x5A, 1},     {0xC0, 0xD6, 1},    {0xD8, 0xDE, 1},
+                                {0x391, 0x3A1, 1},   {0x3A3, 0x3A9, 1},  {0x400, 0x42F, 1},
+                                {0x100, 0x12E, 2},   {0x139, 0x147, 2},  {0x14A, 0x176, 2},
+                                {0x460, 0x480, 2},   {0x48A, 0x4BE, 2},  {0x4D0, 0x52E, 2},
                                 {0x1E00, 0x1E94, 2}, {0x1EA0, 0x1EFE, 2}};
   for (auto& r : ranges) {
     for (char32_t c = r[0]; c <= r[1]; c += r[2]) {

@@ -1,6 +1,7 @@
 // Random building, hiding, freeing and touching with a fixed seed: handlers free what
 // they are called from, layouts run in between, and nothing may crash or leave the root
 // pointing at a control that is gone (run under the sanitizers to see the latter).
+// Covers: engine/ui/ui_root.cpp, control.cpp.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -39,19 +40,25 @@ TEST_P(Churn, RandomEditsTouchesAndFreesKeepTheTreeSound) {
       case 1: {  // a new child of some kind
         Control* c = nullptr;
         switch (rng.randi_range(0, 4)) {
-          case 0: c = parent->add<VBoxContainer>(4.0f); break;
-          case 1: c = parent->add<HBoxContainer>(2.0f); break;
+          case 0:
+            c = parent->add<VBoxContainer>(4.0f);
+            break;
+          case 1:
+            c = parent->add<HBoxContainer>(2.0f);
+            break;
           case 2: {
             auto* b = parent->add<Button>("b");
             // Some buttons free themselves or their parent when pressed or pushed down.
             UiHandle<Control> self(b), up(parent);
-            if (rng.randi_range(0, 1)) b->pressed.connect(nullptr, [self, &fired] {
-              ++fired;
-              if (self.get()) self->queue_free();
-            });
-            else b->button_down.connect(nullptr, [up] {
-              if (up.get() && up->parent_control()) up->queue_free();
-            });
+            if (rng.randi_range(0, 1))
+              b->pressed.connect(nullptr, [self, &fired] {
+                ++fired;
+                if (self.get()) self->queue_free();
+              });
+            else
+              b->button_down.connect(nullptr, [up] {
+                if (up.get() && up->parent_control()) up->queue_free();
+              });
             c = b;
             break;
           }
@@ -61,9 +68,12 @@ TEST_P(Churn, RandomEditsTouchesAndFreesKeepTheTreeSound) {
             c = l;
             break;
           }
-          default: c = parent->add<ScrollContainer>(); break;
+          default:
+            c = parent->add<ScrollContainer>();
+            break;
         }
-        c->set_custom_minimum_size({float(rng.randi_range(0, 200)), float(rng.randi_range(0, 120))});
+        c->set_custom_minimum_size(
+            {float(rng.randi_range(0, 200)), float(rng.randi_range(0, 120))});
         if (parent->parent_control() == nullptr) {
           c->set_anchors_preset(LayoutPreset::TopLeft);
           c->set_offsets(float(rng.randi_range(0, 1000)), float(rng.randi_range(0, 600)), 0, 0);
@@ -102,9 +112,15 @@ TEST_P(Churn, RandomEditsTouchesAndFreesKeepTheTreeSound) {
         // Aim at a live control half of the time.
         if (Control* c = pick(); c && rng.randi_range(0, 1)) p = c->global_rect().center();
         switch (rng.randi_range(0, 3)) {
-          case 0: root.touch(UiTouch::press(finger, p)); break;
-          case 1: root.touch(UiTouch::drag(finger, p, {0, -20})); break;
-          case 2: root.touch(UiTouch::release(finger, p)); break;
+          case 0:
+            root.touch(UiTouch::press(finger, p));
+            break;
+          case 1:
+            root.touch(UiTouch::drag(finger, p, {0, -20}));
+            break;
+          case 2:
+            root.touch(UiTouch::release(finger, p));
+            break;
           default:
             root.touch(UiTouch::press(finger, p));
             root.touch(UiTouch::release(finger, p));

@@ -29,14 +29,16 @@ class FixedText : public UiText {
   float width(const Font*, std::string_view text, float size, const TextOptions& o) override {
     return float(utf8_length(text)) * (advance(size) + o.letter_spacing);
   }
-  ShapedText shape(const Font* f, std::string_view text, float size, const TextOptions& o) override {
+  ShapedText shape(const Font* f, std::string_view text, float size,
+                   const TextOptions& o) override {
     ShapedText t;
     t.size = size;
     t.metrics = metrics(f, size);
     t.width = width(f, text, size, o);
     return t;
   }
-  TextLayout layout(const Font* f, std::string_view text, float size, const LayoutOptions& opt) override {
+  TextLayout layout(const Font* f, std::string_view text, float size,
+                    const LayoutOptions& opt) override {
     TextLayout out;
     out.metrics = metrics(f, size);
     out.line_height = out.metrics.height + opt.line_spacing;

@@ -2,6 +2,7 @@
 // ui_demo.png in the build folder: a card with a title, wrapped text and buttons in each
 // of their states, beside a frosted-glass panel over a picture. Pixel probes check the
 // parts a person would look at first.
+// Covers: engine/ui/*, engine/canvas/canvas_renderer.cpp.
 #include <GLES3/gl3.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -77,7 +78,8 @@ struct Gl {
     glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     std::vector<uint8_t> flipped(px.size());
     for (int y = 0; y < H; ++y)
-      std::copy_n(px.data() + size_t(H - 1 - y) * W * 4, size_t(W) * 4, flipped.data() + size_t(y) * W * 4);
+      std::copy_n(px.data() + size_t(H - 1 - y) * W * 4, size_t(W) * 4,
+                  flipped.data() + size_t(y) * W * 4);
     return flipped;
   }
 };
@@ -122,7 +124,8 @@ Button* demo_button(Control* parent, const std::string& text, const std::shared_
   b->set_font(font);
   b->set_font_size(22);
   b->set_custom_minimum_size({0, 64});
-  const glm::vec4 leaf(0.62f, 0.85f, 0.47f, 1.0f), lip(0.24f, 0.43f, 0.16f, 1.0f), ink(0.05f, 0.12f, 0.04f, 1.0f);
+  const glm::vec4 leaf(0.62f, 0.85f, 0.47f, 1.0f), lip(0.24f, 0.43f, 0.16f, 1.0f),
+      ink(0.05f, 0.12f, 0.04f, 1.0f);
   auto raised = [&](glm::vec4 face, bool down) {
     StyleBox s = flat(face, 22, Sides(24, 10, 24, down ? 10 : 15));
     s.border = Sides(0, 0, 0, down ? 1.0f : 6.0f);
@@ -132,7 +135,8 @@ Button* demo_button(Control* parent, const std::string& text, const std::shared_
     return s;
   };
   b->set_style(Button::State::Normal, raised(leaf, false));
-  b->set_style(Button::State::Hover, raised(glm::vec4(glm::mix(glm::vec3(leaf), glm::vec3(1), 0.06f), 1), false));
+  b->set_style(Button::State::Hover,
+               raised(glm::vec4(glm::mix(glm::vec3(leaf), glm::vec3(1), 0.06f), 1), false));
   b->set_style(Button::State::Pressed, raised(glm::vec4(glm::vec3(leaf) * 0.94f, 1), true));
   glm::vec4 dis(glm::vec3(leaf) * 0.6f, 0.6f);
   StyleBox d = raised(dis, false);

@@ -1,3 +1,7 @@
+// Container layout: boxes, grids, margins and panels, anchors, labels that wrap or shrink, scroll
+// content, and a layout that runs only when something changed.
+// Covers: engine/ui/box_container.cpp, grid_container.cpp, margin_container.cpp,
+// center_container.cpp, panel_container.cpp, scroll_container.cpp, control.cpp.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -25,8 +29,8 @@ struct LayoutFixture : ::testing::Test {
     layer = root.add_layer("ui");
   }
   // A plain child with a minimum size.
-  static Control* block(Control* parent, glm::vec2 min, int hflags = SIZE_FILL, int vflags = SIZE_FILL,
-                        float ratio = 1.0f) {
+  static Control* block(Control* parent, glm::vec2 min, int hflags = SIZE_FILL,
+                        int vflags = SIZE_FILL, float ratio = 1.0f) {
     auto* c = parent->add<Control>();
     c->set_custom_minimum_size(min);
     c->set_h_size_flags(hflags);
@@ -64,29 +68,71 @@ struct BoxCase {
 };
 
 TEST_F(LayoutFixture, BoxesShareSpaceByFlagsRatiosAndAlignment) {
-  const int F = SIZE_FILL, E = SIZE_EXPAND, EF = SIZE_EXPAND_FILL, C = SIZE_SHRINK_CENTER, END = SIZE_SHRINK_END;
+  const int F = SIZE_FILL, E = SIZE_EXPAND, EF = SIZE_EXPAND_FILL, C = SIZE_SHRINK_CENTER,
+            END = SIZE_SHRINK_END;
   using A = BoxContainer::Align;
   const std::vector<BoxCase> cases = {
-      {"row of fixed children at the start", false, 10, A::Begin, {300, 50},
+      {"row of fixed children at the start",
+       false,
+       10,
+       A::Begin,
+       {300, 50},
        {{{40, 20}, F, F, 1, {0, 0, 40, 50}}, {{60, 30}, F, F, 1, {50, 0, 60, 50}}}},
-      {"row centred", false, 10, A::Center, {300, 50},
+      {"row centred",
+       false,
+       10,
+       A::Center,
+       {300, 50},
        {{{40, 20}, F, F, 1, {95, 0, 40, 50}}, {{60, 30}, F, F, 1, {145, 0, 60, 50}}}},
-      {"row at the end", false, 0, A::End, {300, 50},
+      {"row at the end",
+       false,
+       0,
+       A::End,
+       {300, 50},
        {{{40, 20}, F, F, 1, {200, 0, 40, 50}}, {{60, 30}, F, F, 1, {240, 0, 60, 50}}}},
-      {"one expander takes the free width, alignment ignored", false, 10, A::Center, {300, 50},
+      {"one expander takes the free width, alignment ignored",
+       false,
+       10,
+       A::Center,
+       {300, 50},
        {{{40, 20}, F, F, 1, {0, 0, 40, 50}}, {{60, 30}, EF, F, 1, {50, 0, 250, 50}}}},
-      {"expanders by ratio 1:3", false, 0, A::Begin, {400, 50},
+      {"expanders by ratio 1:3",
+       false,
+       0,
+       A::Begin,
+       {400, 50},
        {{{0, 0}, EF, F, 1, {0, 0, 100, 50}}, {{0, 0}, EF, F, 3, {100, 0, 300, 50}}}},
-      {"an expander below its minimum keeps it, the rest share what is left", false, 0, A::Begin, {400, 50},
+      {"an expander below its minimum keeps it, the rest share what is left",
+       false,
+       0,
+       A::Begin,
+       {400, 50},
        {{{300, 0}, EF, F, 1, {0, 0, 300, 50}}, {{0, 0}, EF, F, 1, {300, 0, 100, 50}}}},
-      {"cross-axis shrink flags", false, 0, A::Begin, {300, 50},
-       {{{40, 20}, F, 0, 1, {0, 0, 40, 20}}, {{40, 20}, F, C, 1, {40, 15, 40, 20}},
+      {"cross-axis shrink flags",
+       false,
+       0,
+       A::Begin,
+       {300, 50},
+       {{{40, 20}, F, 0, 1, {0, 0, 40, 20}},
+        {{40, 20}, F, C, 1, {40, 15, 40, 20}},
         {{40, 20}, F, END, 1, {80, 30, 40, 20}}}},
-      {"expanding without fill sits centred in its share", false, 0, A::Begin, {300, 50},
+      {"expanding without fill sits centred in its share",
+       false,
+       0,
+       A::Begin,
+       {300, 50},
        {{{100, 10}, F, F, 1, {0, 0, 100, 50}}, {{40, 10}, E | C, F, 1, {180, 0, 40, 50}}}},
-      {"column with separation", true, 8, A::Begin, {100, 300},
+      {"column with separation",
+       true,
+       8,
+       A::Begin,
+       {100, 300},
        {{{50, 40}, F, F, 1, {0, 0, 100, 40}}, {{30, 60}, 0, F, 1, {0, 48, 30, 60}}}},
-      {"column with an expander at the bottom", true, 0, A::Begin, {100, 300},
+      {"column with an expander at the bottom",
+       true,
+       0,
+       A::Begin,
+       {100, 300},
        {{{50, 40}, F, F, 1, {0, 0, 100, 40}}, {{30, 60}, F, EF, 1, {0, 40, 100, 260}}}},
   };
   for (const BoxCase& bc : cases) {
@@ -94,7 +140,8 @@ TEST_F(LayoutFixture, BoxesShareSpaceByFlagsRatiosAndAlignment) {
     box->set_alignment(bc.align);
     pin(box, bc.box);
     std::vector<Control*> kids;
-    for (const BoxChild& k : bc.kids) kids.push_back(block(box, k.min, k.hflags, k.vflags, k.ratio));
+    for (const BoxChild& k : bc.kids)
+      kids.push_back(block(box, k.min, k.hflags, k.vflags, k.ratio));
     root.layout();
     for (size_t i = 0; i < kids.size(); ++i) expect_rect(kids[i], bc.kids[i].expect, bc.name);
     layer->remove_child(box);
@@ -204,8 +251,12 @@ TEST_F(LayoutFixture, AnchorPresetsAndGrowDirections) {
   }
 
   // A control anchored to a point that grows: the minimum size pushes it the grow way.
-  struct Grow { GrowDirection dir; float x; };
-  for (Grow g : {Grow{GrowDirection::End, 100}, Grow{GrowDirection::Begin, -20}, Grow{GrowDirection::Both, 40}}) {
+  struct Grow {
+    GrowDirection dir;
+    float x;
+  };
+  for (Grow g : {Grow{GrowDirection::End, 100}, Grow{GrowDirection::Begin, -20},
+                 Grow{GrowDirection::Both, 40}}) {
     auto* c = layer->add<Control>();
     c->set_anchors_preset(LayoutPreset::TopLeft);
     c->set_offsets(100, 0, 100, 0);  // zero width at x = 100

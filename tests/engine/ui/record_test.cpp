@@ -1,4 +1,5 @@
 // What the controls record into the canvas: modulation, visibility, clipping, layers.
+// Covers: engine/ui/control.cpp, ui_root.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,8 +7,8 @@
 
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/draw_list.h"
-#include "engine/ui/button.h"
 #include "engine/ui/box_container.h"
+#include "engine/ui/button.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/scroll_container.h"
 #include "engine/ui/ui_root.h"
@@ -41,7 +42,8 @@ struct RecordFixture : ::testing::Test {
   static std::vector<glm::u8vec4> colors(const DrawList& dl) {
     std::vector<glm::u8vec4> out;
     for (const CanvasVertex& v : dl.vertices())
-      out.push_back(glm::u8vec4(v.color & 0xff, (v.color >> 8) & 0xff, (v.color >> 16) & 0xff, v.color >> 24));
+      out.push_back(glm::u8vec4(v.color & 0xff, (v.color >> 8) & 0xff, (v.color >> 16) & 0xff,
+                                v.color >> 24));
     return out;
   }
 };
@@ -61,7 +63,7 @@ TEST_F(RecordFixture, ModulateReachesChildrenSelfModulateOnlyTheControl) {
   root.record(self);
   auto c = colors(self);
   ASSERT_EQ(c.size(), 2 * per_panel);
-  EXPECT_EQ(c.front(), glm::u8vec4(255, 0, 0, 255));  // the panel itself, red
+  EXPECT_EQ(c.front(), glm::u8vec4(255, 0, 0, 255));     // the panel itself, red
   EXPECT_EQ(c.back(), glm::u8vec4(255, 255, 255, 255));  // its child untouched
 
   outer->set_self_modulate({1, 1, 1, 1});

@@ -1,3 +1,7 @@
+// The widgets: text entry (focus, limits, wrapping, the keyboard), link button, texture rect fits,
+// 2D particles and the progress bar.
+// Covers: engine/ui/text_entry.cpp, link_button.cpp, progress_bar.cpp, texture_rect.cpp,
+// particles_2d.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -282,8 +286,11 @@ TEST(Particles, EmitInTheirRectAndSpreadLiveTheirLifetimeAndFade) {
 TEST_F(WidgetFixture, ProgressBarFillFollowsTheValueWithinItsRange) {
   auto* bar = place<ProgressBar>({0, 0, 200, 8});
   root.layout();
-  struct Case { float v, min_fill, width; };
-  for (Case c : {Case{73.5f, 0, 147}, Case{130, 0, 200}, Case{-5, 0, 0}, Case{1, 6, 6}, Case{0, 6, 0}}) {
+  struct Case {
+    float v, min_fill, width;
+  };
+  for (Case c :
+       {Case{73.5f, 0, 147}, Case{130, 0, 200}, Case{-5, 0, 0}, Case{1, 6, 6}, Case{0, 6, 0}}) {
     bar->set_min_fill(c.min_fill);
     bar->set_value(c.v);
     EXPECT_FLOAT_EQ(bar->fill_width(), c.width) << c.v;

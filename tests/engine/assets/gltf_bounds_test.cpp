@@ -1,14 +1,15 @@
 // Model bounds from the glTF file alone, and the accessor reader they share with the importer.
 // This program links only the headless library: if bounds needed GL it would not link.
-#include "engine/assets/gltf_accessor.h"
+// Covers: engine/assets/gltf_bounds.cpp, gltf_accessor.cpp.
 #include "engine/assets/gltf_bounds.h"
-#include "engine/core/base64.h"
-
-#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include "engine/assets/gltf_accessor.h"
+#include "engine/core/base64.h"
+#include "temp_folder.h"
 
 using namespace eng;
 using assets_test::TempFolder;
@@ -30,11 +31,14 @@ std::string data_uri(const std::vector<float>& f) {
 }
 
 // One mesh of one triangle whose positions come from `accessor_extra` and the buffer below.
-std::string one_triangle(const std::string& node, const std::string& accessor_extra, const std::string& buffer) {
+std::string one_triangle(const std::string& node, const std::string& accessor_extra,
+                         const std::string& buffer) {
   return R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[)" + node +
          R"(],"meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],
-  "accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3")" + accessor_extra + R"(}],
-  "bufferViews":[{"buffer":0,"byteLength":36}],"buffers":[)" + buffer + "]}";
+  "accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3")" +
+         accessor_extra + R"(}],
+  "bufferViews":[{"buffer":0,"byteLength":36}],"buffers":[)" +
+         buffer + "]}";
 }
 
 const std::vector<float> kTriangle = {0, 0, 0, 2, 0, 0, 0, 3, 1};
@@ -58,7 +62,8 @@ TEST(ModelBoundsHeadless, FixturePartsFollowTheTreeThroughRotationAndScale) {
   expect_box(b.parts[0].local, {-0.5f, 0.0f, -0.5f}, {0.5f, 1.2f, 0.5f}, "pot local");
   expect_box(b.parts[0].box, {0.5f, 0.0f, -1.0f}, {1.5f, 1.2f, 1.0f}, "pot");
   // pebble: the (0..1, 0..1, 0) triangle halved, raised 2, then through the pot's scale and turn.
-  expect_box(b.parts[1].local, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, "stone mesh from its positions");
+  expect_box(b.parts[1].local, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f},
+             "stone mesh from its positions");
   expect_box(b.parts[1].box, {1.0f, 2.0f, -1.0f}, {1.0f, 2.5f, 0.0f}, "pebble");
   // stone: matrix node (halved, moved -1.5 on x) under the root.
   expect_box(b.parts[2].box, {-0.5f, 0.0f, 0.0f}, {0.0f, 0.5f, 0.0f}, "stone");
@@ -75,7 +80,8 @@ TEST(ModelBoundsHeadless, DeclaredMinMaxWinsAndPositionsAreReadOnlyWithoutIt) {
   ASSERT_TRUE(declared.ok);
   expect_box(declared.box, {-1, -1, -1}, {1, 1, 1}, "declared");
   // Left out: the positions from the embedded buffer.
-  ModelBounds read = gltf_bounds_from_text(one_triangle(R"({"mesh":0,"translation":[0,1,0]})", "", buffer), ".");
+  ModelBounds read =
+      gltf_bounds_from_text(one_triangle(R"({"mesh":0,"translation":[0,1,0]})", "", buffer), ".");
   ASSERT_TRUE(read.ok);
   expect_box(read.box, {0, 1, 0}, {2, 4, 1}, "read");
   // Normalised byte positions declare their min/max as raw integers.
@@ -106,9 +112,12 @@ TEST(ModelBoundsHeadless, BrokenDocumentsGiveNoBoundsAndBrokenPartsGiveEmptyBoxe
   std::vector<Case> cases = {
       {"mesh index past the end", one_triangle(R"({"mesh":7})", "", small_buffer), 0},
       {"positions past the buffer's end", one_triangle(R"({"mesh":0})", "", small_buffer), 1},
-      {"buffer that is not base64", one_triangle(R"({"mesh":0})", "", R"({"byteLength":36,"uri":"data:;base64,@@"})"), 1},
-      {"buffer file outside the folder", one_triangle(R"({"mesh":0})", "", R"({"byteLength":36,"uri":"../x.bin"})"), 1},
-      {"buffer file missing", one_triangle(R"({"mesh":0})", "", R"({"byteLength":36,"uri":"gone.bin"})"), 1},
+      {"buffer that is not base64",
+       one_triangle(R"({"mesh":0})", "", R"({"byteLength":36,"uri":"data:;base64,@@"})"), 1},
+      {"buffer file outside the folder",
+       one_triangle(R"({"mesh":0})", "", R"({"byteLength":36,"uri":"../x.bin"})"), 1},
+      {"buffer file missing",
+       one_triangle(R"({"mesh":0})", "", R"({"byteLength":36,"uri":"gone.bin"})"), 1},
   };
   std::string huge = one_triangle(R"({"mesh":0})", "", small_buffer);
   huge.replace(huge.find("\"count\":3"), 9, "\"count\":4294967295");
@@ -200,8 +209,12 @@ TEST(GltfAccessor, ReadsStridedNormalisedDataAndRefusesRangesPastTheView) {
       {"view longer than the buffer", with([](auto& v) { v.view_length = 25; })},
       {"view starts past the buffer", with([](auto& v) { v.view_offset = 29; })},
       {"stride shorter than an element", with([](auto& v) { v.stride = 4; })},
-      {"count that overflows the range", with([](auto& v) { v.count = size_t(1) << 25; v.stride = size_t(1) << 40; })},
-      {"count over the element limit", with([](auto& v) { v.count = gltf::MAX_ACCESSOR_ELEMENTS + 1; })},
+      {"count that overflows the range", with([](auto& v) {
+         v.count = size_t(1) << 25;
+         v.stride = size_t(1) << 40;
+       })},
+      {"count over the element limit",
+       with([](auto& v) { v.count = gltf::MAX_ACCESSOR_ELEMENTS + 1; })},
       {"unknown component type", with([](auto& v) { v.component_type = 5124; })},
       {"no buffer", with([](auto& v) { v.buffer = nullptr; })},
   };

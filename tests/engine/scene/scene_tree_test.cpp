@@ -1,12 +1,18 @@
+// The node tree: hooks in tree order, children and paths, freeing from inside handlers, weak
+// handles, pause and process modes, deferred calls, groups, signals, timers and refused calls.
+// Covers: engine/scene/node.cpp, scene_tree.cpp, timer.cpp.
+#include "engine/scene/scene_tree.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
 #include "engine/core/json.h"
-#include "engine/scene/scene_tree.h"
+#include "engine/core/log.h"
+#include "engine/core/log_recorder.h"
 #include "engine/scene/timer.h"
 
 namespace {
@@ -37,7 +43,8 @@ class TreeTest : public ::testing::Test {
   Probe* probe(Node* parent, const std::string& name) {
     return parent->add_child(std::make_unique<Probe>(name, &log));
   }
-  std::vector<std::string> log;  // outlives the tree: probes write to it as they go
+  std::vector<std::string> log;     // outlives the tree: probes write to it as they go
+  eng_test::LogRecorder log_lines;  // refusals are logged, not fatal
   SceneTree tree;
 };
 
@@ -47,7 +54,8 @@ TEST_F(TreeTest, HooksRunInTreeOrder) {
   probe(a.get(), "c");
   EXPECT_TRUE(log.empty());  // nothing happens outside a tree
   Probe* pa = tree.root()->add_child(std::move(a));
-  EXPECT_EQ(log, (std::vector<std::string>{"enter a", "enter b", "enter c", "ready b", "ready c", "ready a"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"enter a", "enter b", "enter c", "ready b", "ready c",
+                                           "ready a"}));
   log.clear();
   // Leaving: children first; ready does not run again on re-entry.
   auto back = tree.root()->remove_child(pa);
@@ -90,7 +98,9 @@ TEST_F(TreeTest, ChildrenOrderFindAndPaths) {
 TEST_F(TreeTest, ParentHearsAboutChildChanges) {
   struct Box : Node {
     std::vector<std::string> heard;
-    void on_child_added(Node* c) override { heard.push_back("+" + c->name() + (c->is_inside_tree() ? " in" : "")); }
+    void on_child_added(Node* c) override {
+      heard.push_back("+" + c->name() + (c->is_inside_tree() ? " in" : ""));
+    }
     void on_child_removed(Node* c) override { heard.push_back("-" + c->name()); }
     void on_children_reordered() override { heard.push_back("order"); }
   };
@@ -165,7 +175,7 @@ TEST_F(TreeTest, PauseAndProcessModes) {
   Probe* in_game = probe(game, "in_game");
   Probe* service = probe(tree.root(), "service");
   service->set_process_mode(ProcessMode::Always);
-  Probe* service_child = probe(service, "service_child");          // inherits Always
+  Probe* service_child = probe(service, "service_child");  // inherits Always
   Probe* pausable_child = probe(service, "pausable_child");
   pausable_child->set_process_mode(ProcessMode::Pausable);
 
@@ -305,6 +315,51 @@ TEST_F(TreeTest, QueueFreeOutsideTheTree) {
   // Without a parent there is nothing to free it from: refused, node untouched.
   holder->queue_free();
   EXPECT_FALSE(holder->is_queued_for_deletion());
+}
+
+// A caller's mistake leaves the tree as it was and says so in one line naming the call.
+TEST_F(TreeTest, MistakenCallsAreRefusedWithOneLineAndChangeNothing) {
+  Node* ui = tree.root()->make_child<Node>("ui");
+  Node* panel = ui->make_child<Node>("panel");
+  auto loose = std::make_unique<Node>("loose");
+  int deferred_runs = 0;
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    const char* line;
+  } cases[] = {
+      {"own ancestor as a child",
+       [&] {
+         // The root holds ui; giving ui's child its own grandparent back must not move anything.
+         std::unique_ptr<Node> self(ui);
+         EXPECT_EQ(panel->add_child(std::move(self)), nullptr);
+       },
+       "[scene] add_child: ui cannot go under panel"},
+      {"reparent under its own child", [&] { EXPECT_FALSE(ui->reparent(panel)); },
+       "[scene] reparent: ui cannot go under itself or its own child"},
+      {"free a node without a parent", [&] { loose->queue_free(); },
+       "[scene] queue_free: loose has no parent to be freed from"},
+      {"defer a call outside the tree", [&] { loose->call_deferred([&] { ++deferred_runs; }); },
+       "[scene] call_deferred: loose is outside the tree"},
+      {"step from inside a step",
+       [&] {
+         ui->call_deferred([&] { tree.step(0.1); });
+         tree.step(0.1);
+       },
+       "[scene] step: called from inside a step"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log_lines.clear();
+    c.call();
+    EXPECT_EQ(log_lines.size(), 1u) << log_lines.joined();
+    EXPECT_EQ(log_lines.count(c.line), 1) << log_lines.joined();
+  }
+  EXPECT_EQ(ui->parent(), tree.root());
+  EXPECT_EQ(panel->parent(), ui);
+  EXPECT_FALSE(loose->is_queued_for_deletion());
+  tree.step(0.1);
+  EXPECT_EQ(deferred_runs, 0);
 }
 
 }  // namespace

@@ -1,15 +1,16 @@
 // The resource cache, "exists", and background loads with their status.
+// Covers: engine/assets/resource_loader.cpp.
 #include "engine/assets/resource_loader.h"
-#include "engine/render/nodes.h"
-#include "engine/core/res_path.h"
-
-#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
+
+#include "engine/core/res_path.h"
+#include "engine/render/nodes.h"
+#include "temp_folder.h"
 
 using namespace eng;
 using assets_test::TempFolder;
@@ -21,19 +22,23 @@ class Loader : public ::testing::Test {
  protected:
   void SetUp() override {
     set_resource_root(game.path());
-    for (const char* name : {"pot_a", "pot_b", "pot_c"}) copy_model(std::string("assets/models/") + name);
-    game.write("assets/models/broken/broken.gltf", "{\"asset\": {\"version\": \"2.0\"}, \"nodes\": [");
+    for (const char* name : {"pot_a", "pot_b", "pot_c"})
+      copy_model(std::string("assets/models/") + name);
+    game.write("assets/models/broken/broken.gltf",
+               "{\"asset\": {\"version\": \"2.0\"}, \"nodes\": [");
     Image img(4, 2, glm::vec4(0, 0, 1, 1));
     std::filesystem::create_directories(game.file("assets/textures"));
-    img.save_png(game.file("assets/textures/blue.png"));
+    ASSERT_TRUE(img.save_png(game.file("assets/textures/blue.png")));
   }
   void TearDown() override { set_resource_root(""); }
 
   void copy_model(const std::string& folder) {
     std::filesystem::create_directories(game.file(folder));
     std::string name = folder.substr(folder.find_last_of('/') + 1);
-    std::filesystem::copy_file(assets_test::fixture("garden_pot.gltf"), game.file(folder + "/" + name + ".gltf"));
-    std::filesystem::copy_file(assets_test::fixture("garden_pot.bin"), game.file(folder + "/garden_pot.bin"));
+    std::filesystem::copy_file(assets_test::fixture("garden_pot.gltf"),
+                               game.file(folder + "/" + name + ".gltf"));
+    std::filesystem::copy_file(assets_test::fixture("garden_pot.bin"),
+                               game.file(folder + "/garden_pot.bin"));
   }
 
   // Polls as a frame loop would until nothing is loading (bounded, so a fault cannot hang).
@@ -70,7 +75,8 @@ TEST_F(Loader, ModelsAreParsedOnceAndSharedByEveryCaller) {
   EXPECT_EQ(l.model("res://" + kPotA), a);
   // Two instances share the parsed meshes.
   auto x = a->instantiate(), y = a->instantiate();
-  EXPECT_EQ(x->find_child_as<MeshInstance3D>("pot")->mesh, y->find_child_as<MeshInstance3D>("pot")->mesh);
+  EXPECT_EQ(x->find_child_as<MeshInstance3D>("pot")->mesh,
+            y->find_child_as<MeshInstance3D>("pot")->mesh);
 
   TexturePtr t = l.texture("assets/textures/blue.png");
   ASSERT_TRUE(t);
@@ -183,7 +189,8 @@ TEST_F(Loader, RefusedRequestsLeaveNothingQueuedAndFailuresAreFinal) {
   // Fixing the file does not help until the cache is cleared.
   std::filesystem::copy_file(assets_test::fixture("garden_pot.gltf"), game.file(kBroken),
                              std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::copy_file(assets_test::fixture("garden_pot.bin"), game.file("assets/models/broken/garden_pot.bin"));
+  std::filesystem::copy_file(assets_test::fixture("garden_pot.bin"),
+                             game.file("assets/models/broken/garden_pot.bin"));
   EXPECT_EQ(l.model(kBroken), nullptr);
   l.clear();
   EXPECT_EQ(l.status(kBroken), LoadStatus::NotRequested);

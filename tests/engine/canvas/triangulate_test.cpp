@@ -1,9 +1,11 @@
+// Polygon triangulation for filled shapes.
+// Covers: engine/canvas/triangulate.cpp.
+#include "engine/canvas/triangulate.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
-
-#include "engine/canvas/triangulate.h"
 
 namespace eng {
 namespace {
@@ -42,7 +44,8 @@ TEST(Triangulate, ConvexAndConcaveShapesInBothWindings) {
     float a = float(i) * 3.14159265f / 5.0f, r = i % 2 ? 4.0f : 10.0f;
     star.push_back({12 + r * std::sin(a), 12 - r * std::cos(a)});
   }
-  Pts comb = {{0, 0}, {10, 0}, {10, 10}, {8, 10}, {8, 2}, {6, 2}, {6, 10}, {4, 10}, {4, 2}, {2, 2}, {2, 10}, {0, 10}};
+  Pts comb = {{0, 0},  {10, 0}, {10, 10}, {8, 10}, {8, 2},  {6, 2},
+              {6, 10}, {4, 10}, {4, 2},   {2, 2},  {2, 10}, {0, 10}};
   for (auto* p : {&square, &ell, &star, &comb}) {
     expect_exact_cover(*p, "clockwise");
     Pts rev(p->rbegin(), p->rend());
@@ -54,7 +57,8 @@ TEST(Triangulate, ConvexAndConcaveShapesInBothWindings) {
 
 TEST(Triangulate, RepeatedAndCollinearPointsAreTolerated) {
   // An apple-like outline with a repeated point, a closing duplicate and collinear points.
-  Pts messy = {{0, 0}, {0, 0}, {5, 0}, {10, 0}, {10, 0}, {10, 5}, {10, 10}, {5, 12}, {5, 12}, {0, 10}, {0, 0}};
+  Pts messy = {{0, 0},   {0, 0},  {5, 0},  {10, 0}, {10, 0}, {10, 5},
+               {10, 10}, {5, 12}, {5, 12}, {0, 10}, {0, 0}};
   std::vector<uint32_t> idx;
   int n = triangulate_polygon(messy, idx);
   EXPECT_EQ(n, 3);  // a pentagon once cleaned

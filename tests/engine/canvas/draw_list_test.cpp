@@ -1,3 +1,7 @@
+// What the draw list records and how it batches, without a GL context; canvas units and layers.
+// Covers: engine/canvas/draw_list.cpp, canvas.cpp.
+#include "engine/canvas/draw_list.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +9,6 @@
 #include <vector>
 
 #include "engine/canvas/canvas.h"
-#include "engine/canvas/draw_list.h"
 #include "engine/core/log.h"
 #include "engine/text/font.h"
 #include "engine/text/text_draw.h"
@@ -14,7 +17,8 @@ namespace eng {
 namespace {
 
 glm::vec4 unpack(uint32_t c) {
-  return glm::vec4(float(c & 255), float((c >> 8) & 255), float((c >> 16) & 255), float(c >> 24)) / 255.0f;
+  return glm::vec4(float(c & 255), float((c >> 8) & 255), float((c >> 16) & 255), float(c >> 24)) /
+         255.0f;
 }
 
 TEST(DrawList, AScreenOfBoxesShapesAndTextIsOneBatch) {

@@ -1,3 +1,8 @@
+// Touches routed through the control tree: layers, capture per finger, mouse filters, hit tests
+// under transforms, taps against drags in scroll containers, hover, and the root in a scene tree.
+// Covers: engine/ui/ui_root.cpp, control.cpp, scroll_container.cpp.
+#include "engine/ui/ui_root.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,7 +17,6 @@
 #include "engine/ui/margin_container.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/scroll_container.h"
-#include "engine/ui/ui_root.h"
 #include "fake_text.h"
 
 namespace eng {
@@ -48,7 +52,9 @@ struct InputFixture : ::testing::Test {
 
 struct Counter {
   int n = 0;
-  void hook(Signal<>& s) { s.connect(nullptr, [this] { ++n; }); }
+  void hook(Signal<>& s) {
+    s.connect(nullptr, [this] { ++n; });
+  }
 };
 
 TEST_F(InputFixture, LayersAreOrderedAndTheTopOneTakesTouchesFirst) {
@@ -203,7 +209,10 @@ TEST_F(InputFixture, HitTestingFollowsScaleRotationPivotAndClipping) {
   auto* btn = place<Button>(hud, {200, 100, 200, 100});
   btn->set_pivot({100, 50});
   btn->set_rotation_degrees(90);
-  struct Probe { glm::vec2 p; bool hit; };
+  struct Probe {
+    glm::vec2 p;
+    bool hit;
+  };
   for (Probe pr : {Probe{{300, 60}, true}, Probe{{300, 240}, true}, Probe{{210, 150}, false},
                    Probe{{390, 150}, false}, Probe{{260, 150}, true}}) {
     EXPECT_EQ(root.control_at(pr.p) == btn, pr.hit) << pr.p.x << "," << pr.p.y;
@@ -212,7 +221,10 @@ TEST_F(InputFixture, HitTestingFollowsScaleRotationPivotAndClipping) {
   // near its local right edge.
   struct Spy : Control {
     glm::vec2 got{-1};
-    bool _touch(const UiTouch& e) override { got = e.pos; return true; }
+    bool _touch(const UiTouch& e) override {
+      got = e.pos;
+      return true;
+    }
   };
   btn->set_rotation(0);
   auto* spy = place<Spy>(hud, {600, 100, 100, 100});
@@ -397,10 +409,17 @@ TEST(ControlTree, APopInTweenScalesAboutTheCentreAndStopsWhenTheCardIsFreed) {
   card->set_alpha(0.0f);
   card->set_scale({0.96f, 0.96f});
   auto tw = card->create_tween();
-  tw->tween_float([c = UiHandle<Control>(card)](float a) { if (c.get()) c->set_alpha(a); }, 0.0f, 1.0f, 0.18);
+  tw->tween_float(
+      [c = UiHandle<Control>(card)](float a) {
+        if (c.get()) c->set_alpha(a);
+      },
+      0.0f, 1.0f, 0.18);
   tw->parallel()
-      ->tween_vec2([c = UiHandle<Control>(card)](glm::vec2 s) { if (c.get()) c->set_scale(s); },
-                   {0.96f, 0.96f}, {1, 1}, 0.3)
+      ->tween_vec2(
+          [c = UiHandle<Control>(card)](glm::vec2 s) {
+            if (c.get()) c->set_scale(s);
+          },
+          {0.96f, 0.96f}, {1, 1}, 0.3)
       .set_trans(Trans::Back)
       .set_ease(Ease::Out);
   root->layout();
@@ -418,7 +437,11 @@ TEST(ControlTree, APopInTweenScalesAboutTheCentreAndStopsWhenTheCardIsFreed) {
 
   // Freed halfway through another tween: the tween ends with it.
   auto tw2 = card->create_tween();
-  tw2->tween_float([c = UiHandle<Control>(card)](float a) { if (c.get()) c->set_alpha(a); }, 1.0f, 0.0f, 1.0);
+  tw2->tween_float(
+      [c = UiHandle<Control>(card)](float a) {
+        if (c.get()) c->set_alpha(a);
+      },
+      1.0f, 0.0f, 1.0);
   tree.step(0.5);
   card->queue_free();
   tree.step(0.016);

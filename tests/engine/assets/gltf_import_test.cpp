@@ -1,34 +1,40 @@
 // glTF import into meshes, materials and nodes, without a GL context.
-#include "engine/assets/model.h"
+// Covers: engine/assets/gltf_import.cpp, model.cpp.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
 #include "engine/assets/gltf_bounds.h"
+#include "engine/assets/model.h"
 #include "engine/core/base64.h"
 #include "engine/core/files.h"
 #include "engine/core/json.h"
 #include "engine/render/nodes.h"
 #include "engine/render/primitives.h"
-
 #include "temp_folder.h"
-
-#include <gtest/gtest.h>
-
-#include <cstring>
 
 using namespace eng;
 using assets_test::TempFolder;
 
 namespace {
 
-std::shared_ptr<ModelScene> fixture_model() { return import_gltf(assets_test::fixture("garden_pot.gltf")); }
+std::shared_ptr<ModelScene> fixture_model() {
+  return import_gltf(assets_test::fixture("garden_pot.gltf"));
+}
 
-void expect_mat_near(const glm::mat4& a, const glm::mat4& b, const std::string& what, float tol = 1e-4f) {
+void expect_mat_near(const glm::mat4& a, const glm::mat4& b, const std::string& what,
+                     float tol = 1e-4f) {
   for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) EXPECT_NEAR(a[c][r], b[c][r], tol) << what << " [" << c << "][" << r << "]";
+    for (int r = 0; r < 4; ++r)
+      EXPECT_NEAR(a[c][r], b[c][r], tol) << what << " [" << c << "][" << r << "]";
 }
 
 // The side a triangle faces, by the engine's rule (clockwise from outside): +1 when it faces
 // along n, -1 against it.
 float facing(const SurfaceArrays& s, size_t tri, glm::vec3 n) {
-  auto corner = [&](size_t k) { return s.positions[s.indices.empty() ? tri * 3 + k : s.indices[tri * 3 + k]]; };
+  auto corner = [&](size_t k) {
+    return s.positions[s.indices.empty() ? tri * 3 + k : s.indices[tri * 3 + k]];
+  };
   glm::vec3 ccw_normal = glm::cross(corner(1) - corner(0), corner(2) - corner(0));
   return glm::dot(ccw_normal, n) > 0.0f ? 1.0f : -1.0f;
 }
@@ -39,11 +45,12 @@ std::string triangle_doc(const std::string& primitive_extra, const std::string& 
   std::string bytes(sizeof p, '\0');
   std::memcpy(bytes.data(), p, sizeof p);
   return R"({"asset":{"version":"2.0"},"nodes":[{"mesh":0}],
-    "meshes":[{"primitives":[{"attributes":{"POSITION":0})" + primitive_extra + R"(}]}],
+    "meshes":[{"primitives":[{"attributes":{"POSITION":0})" +
+         primitive_extra + R"(}]}],
     "accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"}],
     "bufferViews":[{"buffer":0,"byteLength":36}],
-    "buffers":[{"byteLength":36,"uri":"data:application/octet-stream;base64,)" + base64_encode(bytes) + R"("}])" +
-         extra + "}";
+    "buffers":[{"byteLength":36,"uri":"data:application/octet-stream;base64,)" +
+         base64_encode(bytes) + R"("}])" + extra + "}";
 }
 
 }  // namespace
@@ -63,7 +70,8 @@ TEST(GltfImport, FixtureHierarchyKeepsTreeOrderAndTransforms) {
 
   // pot: translate(1,0,0) * rotate(90 deg about y) * scale(2,1,1).
   glm::mat4 pot = glm::translate(glm::mat4(1.0f), glm::vec3(1, 0, 0)) *
-                  glm::rotate(glm::mat4(1.0f), PI / 2, glm::vec3(0, 1, 0)) * glm::scale(glm::mat4(1.0f), glm::vec3(2, 1, 1));
+                  glm::rotate(glm::mat4(1.0f), PI / 2, glm::vec3(0, 1, 0)) *
+                  glm::scale(glm::mat4(1.0f), glm::vec3(2, 1, 1));
   expect_mat_near(s->node_transform(1), pot, "pot");
   // stone came as a matrix: split into position, rotation and scale for the node.
   EXPECT_NEAR(s->nodes[3].position.x, -1.5f, 1e-5f);
@@ -159,7 +167,8 @@ TEST(GltfImport, MaterialsCarryFactorsTexturesAndAlphaModes) {
   EXPECT_NEAR(lin.r, 0.6f, 2e-3f);
   EXPECT_NEAR(lin.g, 0.05f, 2e-3f);
   EXPECT_NEAR(lin.b, 0.02f, 2e-3f);
-  // Roughness 0.7 times the mean green of the metallic-roughness picture (three texels 255, one 200).
+  // Roughness 0.7 times the mean green of the metallic-roughness picture (three texels 255, one
+  // 200).
   EXPECT_NEAR(c.roughness, 0.7f * (3 * 255 + 200) / (4 * 255.0f), 1e-4f);
   EXPECT_FLOAT_EQ(c.metallic, 0.0f);
   EXPECT_EQ(c.transparency, Transparency::Opaque);
@@ -208,8 +217,9 @@ TEST(GltfImport, AlphaModesAndUnlit) {
       {R"({"extensions":{"KHR_materials_unlit":{}}})", Transparency::Opaque, true},
   };
   for (const Case& c : cases) {
-    auto s = import_gltf_from_memory(triangle_doc(R"(,"material":0)", std::string(R"(,"materials":[)") + c.material + "]"),
-                                   ".", "case");
+    auto s = import_gltf_from_memory(
+        triangle_doc(R"(,"material":0)", std::string(R"(,"materials":[)") + c.material + "]"), ".",
+        "case");
     ASSERT_TRUE(s) << c.material;
     auto* m = s->materials[0].material.get();
     EXPECT_EQ(m->transparency, c.want) << c.material;
@@ -228,7 +238,8 @@ TEST(GltfImport, TriangleStripsAndFansBecomeLists) {
     size_t triangles;
   };
   for (Case c : {Case{5, 1}, Case{6, 1}}) {
-    auto s = import_gltf_from_memory(triangle_doc(",\"mode\":" + std::to_string(c.mode), ""), ".", "mode");
+    auto s = import_gltf_from_memory(triangle_doc(",\"mode\":" + std::to_string(c.mode), ""), ".",
+                                     "mode");
     ASSERT_TRUE(s);
     ASSERT_EQ(s->meshes[0]->surface_count(), 1);
     const SurfaceArrays& a = s->meshes[0]->surface_arrays(0);
@@ -255,12 +266,16 @@ TEST(GltfImport, BrokenFilesGiveNothingAndBrokenPrimitivesAreLeftOut) {
       {"an array", "[1]"},
       {"nesting past any sane depth", deep},
       {"no asset version", R"({"asset":{}})"},
-      {"buffer shorter than declared", R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":999,"uri":"data:application/octet-stream;base64,AAAA"}]})"},
-      {"buffer file missing", R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":4,"uri":"gone.bin"}]})"},
-      {"image view past its buffer", R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":3,"uri":"data:application/octet-stream;base64,AAAA"}],
+      {"buffer shorter than declared",
+       R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":999,"uri":"data:application/octet-stream;base64,AAAA"}]})"},
+      {"buffer file missing",
+       R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":4,"uri":"gone.bin"}]})"},
+      {"image view past its buffer",
+       R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":3,"uri":"data:application/octet-stream;base64,AAAA"}],
         "bufferViews":[{"buffer":0,"byteOffset":2,"byteLength":500}],"images":[{"bufferView":0,"mimeType":"image/png"}]})"},
   };
-  for (const Doc& d : whole) EXPECT_EQ(import_gltf_from_memory(d.text, dir.path(), d.what), nullptr) << d.what;
+  for (const Doc& d : whole)
+    EXPECT_EQ(import_gltf_from_memory(d.text, dir.path(), d.what), nullptr) << d.what;
 
   // Parts that cannot be read are left out; the rest of the model stands. The buffer: three
   // positions, then three 8-bit indices of which the last points past them.
@@ -270,7 +285,8 @@ TEST(GltfImport, BrokenFilesGiveNothingAndBrokenPrimitivesAreLeftOut) {
   bytes += std::string("\x00\x01\x07\x00", 4);
   const std::string head = R"({"asset":{"version":"2.0"},"nodes":[{"mesh":0}],
     "bufferViews":[{"buffer":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":4}],
-    "buffers":[{"byteLength":40,"uri":"data:application/octet-stream;base64,)" + base64_encode(bytes) + R"("}],)";
+    "buffers":[{"byteLength":40,"uri":"data:application/octet-stream;base64,)" +
+                           base64_encode(bytes) + R"("}],)";
   const Doc partial[] = {
       {"index past the last vertex",
        head + R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],
@@ -304,14 +320,17 @@ TEST(GltfImport, FilesOutsideTheModelFolderAreNotRead) {
   std::string model_dir = dir.file("model");
   dir.write("model/ok.png", "");  // makes the folder
   ASSERT_TRUE(red.save_png(dir.file("model/ok.png")));
-  const std::string tex = R"(,"materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],"textures":[{"source":0}],)";
+  const std::string tex =
+      R"(,"materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],"textures":[{"source":0}],)";
   for (const char* uri : {"../secret.png", "%2E%2E/secret.png", "/etc/hostname"}) {
-    auto s = import_gltf_from_memory(triangle_doc(R"(,"material":0)", tex + R"("images":[{"uri":")" + uri + R"("}])"),
-                                   model_dir, uri);
+    auto s = import_gltf_from_memory(
+        triangle_doc(R"(,"material":0)", tex + R"("images":[{"uri":")" + uri + R"("}])"), model_dir,
+        uri);
     ASSERT_TRUE(s) << uri;  // the model still loads, without the picture
     EXPECT_EQ(s->materials[0].material->albedo_texture, nullptr) << uri;
   }
-  auto ok = import_gltf_from_memory(triangle_doc(R"(,"material":0)", tex + R"("images":[{"uri":"ok.png"}])"), model_dir, "ok");
+  auto ok = import_gltf_from_memory(
+      triangle_doc(R"(,"material":0)", tex + R"("images":[{"uri":"ok.png"}])"), model_dir, "ok");
   ASSERT_TRUE(ok);
   ASSERT_TRUE(ok->materials[0].material->albedo_texture);
   EXPECT_EQ(ok->materials[0].material->albedo_texture->width(), 1);
@@ -322,7 +341,7 @@ TEST(GltfImport, EulerAnglesRebuildTheRotation) {
       glm::quat(1, 0, 0, 0),
       glm::angleAxis(0.7f, glm::vec3(0, 1, 0)),
       glm::angleAxis(-2.5f, glm::normalize(glm::vec3(1, 2, 3))),
-      glm::angleAxis(PI / 2, glm::vec3(1, 0, 0)),   // straight up: yaw and roll share an axis
+      glm::angleAxis(PI / 2, glm::vec3(1, 0, 0)),  // straight up: yaw and roll share an axis
       glm::angleAxis(-PI / 2, glm::vec3(1, 0, 0)) * glm::angleAxis(0.4f, glm::vec3(0, 0, 1)),
       glm::angleAxis(PI, glm::vec3(0, 0, 1)),
   };
@@ -338,12 +357,14 @@ TEST(GltfImport, BinaryContainerGivesTheSameModelAndBounds) {
   Json doc = json_parse(*read_file(assets_test::fixture("garden_pot.gltf")), &ok);
   ASSERT_TRUE(ok);
   doc["buffers"][0].erase("uri");
-  std::string json = json_dump_compact(doc), bin = *read_file(assets_test::fixture("garden_pot.bin"));
+  std::string json = json_dump_compact(doc),
+              bin = *read_file(assets_test::fixture("garden_pot.bin"));
   while (json.size() % 4) json += ' ';
   while (bin.size() % 4) bin += '\0';
   auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-  std::string glb = "glTF" + u32(2) + u32(uint32_t(12 + 8 + json.size() + 8 + bin.size())) + u32(uint32_t(json.size())) +
-                    u32(0x4E4F534Au) + json + u32(uint32_t(bin.size())) + u32(0x004E4942u) + bin;
+  std::string glb = "glTF" + u32(2) + u32(uint32_t(12 + 8 + json.size() + 8 + bin.size())) +
+                    u32(uint32_t(json.size())) + u32(0x4E4F534Au) + json +
+                    u32(uint32_t(bin.size())) + u32(0x004E4942u) + bin;
 
   auto s = import_gltf_from_memory(glb, ".", "garden_pot.glb");
   ASSERT_TRUE(s);
@@ -377,7 +398,8 @@ TEST(GltfImport, SparsePositionsReplaceTheirBase) {
       "accessors":[{"componentType":5126,"count":3,"type":"VEC3",
         "sparse":{"count":2,"indices":{"bufferView":0,"componentType":5121},"values":{"bufferView":1}}}],
       "bufferViews":[{"buffer":0,"byteLength":2},{"buffer":0,"byteOffset":4,"byteLength":24}],
-      "buffers":[{"byteLength":28,"uri":"data:application/octet-stream;base64,)" + base64_encode(b) + R"("}]})";
+      "buffers":[{"byteLength":28,"uri":"data:application/octet-stream;base64,)" +
+           base64_encode(b) + R"("}]})";
   };
   auto s = import_gltf_from_memory(doc(2), ".", "sparse");
   ASSERT_TRUE(s);
@@ -399,15 +421,17 @@ TEST(GltfImport, TexturesWithoutAMaterialSlotScaleTheirFactors) {
     std::vector<uint8_t> png = Image(2, 2, c).encode_png();
     return "data:image/png;base64," + base64_encode(png);
   };
-  const std::string extra = R"(,"materials":[{"pbrMetallicRoughness":{"metallicRoughnessTexture":{"index":0}},
+  const std::string extra =
+      R"(,"materials":[{"pbrMetallicRoughness":{"metallicRoughnessTexture":{"index":0}},
       "emissiveFactor":[1,1,1],"emissiveTexture":{"index":1}},
     {"emissiveFactor":[1,1,1]}],
     "textures":[{"source":0},{"source":1}],
-    "images":[{"uri":")" + uri({0, 128 / 255.0f, 0, 1}) + R"("},{"uri":")" + uri({1, 0, 0, 1}) + R"("}])";
+    "images":[{"uri":")" +
+      uri({0, 128 / 255.0f, 0, 1}) + R"("},{"uri":")" + uri({1, 0, 0, 1}) + R"("}])";
   auto s = import_gltf_from_memory(triangle_doc(R"(,"material":0)", extra), ".", "slots");
   ASSERT_TRUE(s);
   const StandardMaterial& m = *s->materials[0].material;
-  EXPECT_NEAR(m.metallic, 0.0f, 1e-4f);        // factor 1 by default, times blue 0
+  EXPECT_NEAR(m.metallic, 0.0f, 1e-4f);  // factor 1 by default, times blue 0
   EXPECT_NEAR(m.roughness, 128 / 255.0f, 1e-3f);
   EXPECT_TRUE(s->materials[0].metallic_roughness_texture);  // still kept with the model
   EXPECT_TRUE(m.emission_on);

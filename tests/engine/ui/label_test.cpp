@@ -1,10 +1,12 @@
 // Labels measured by the real text library with DejaVu Sans.
+// Covers: engine/ui/label.cpp, ui_text.cpp.
+#include "engine/ui/label.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/ui/box_container.h"
-#include "engine/ui/label.h"
 #include "engine/ui/text_entry.h"
 #include "engine/ui/ui_root.h"
 

@@ -1,15 +1,20 @@
 // The window's touches and keys as the widget tree receives them.
-#include <gtest/gtest.h>
-
+// Covers: engine/ui_app/ui_app.cpp.
 #include "engine/ui_app/ui_app.h"
+
+#include <gtest/gtest.h>
 
 namespace eng {
 namespace {
 
 TEST(AppEvents, PlatformTouchesAndKeysBecomeInterfaceEvents) {
-  struct Case { TouchPhase phase; UiTouch::Type type; };
-  for (Case c : {Case{TouchPhase::Down, UiTouch::Type::Press}, Case{TouchPhase::Drag, UiTouch::Type::Drag},
-                 Case{TouchPhase::Up, UiTouch::Type::Release}}) {
+  struct Case {
+    TouchPhase phase;
+    UiTouch::Type type;
+  };
+  for (Case c :
+       {Case{TouchPhase::Down, UiTouch::Type::Press}, Case{TouchPhase::Drag, UiTouch::Type::Drag},
+        Case{TouchPhase::Up, UiTouch::Type::Release}}) {
     TouchEvent e{c.phase, 2, {30, 40}, {1, -2}};
     UiTouch t = to_ui_touch(e);
     EXPECT_EQ(t.type, c.type);

@@ -1,10 +1,14 @@
+// Line breaking: breaks at spaces, hyphens and between CJK characters, line limits with an
+// ellipsis or a cut, hard breaks, line metrics and alignment.
+// Covers: engine/text/text_layout.cpp.
+#include "engine/text/text_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/text/text_layout.h"
 #include "text_fixture.h"
 
 namespace eng {
