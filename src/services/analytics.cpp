@@ -160,7 +160,7 @@ void Analytics::_load_id() {
   _id = hex(bytes);
   _first_start = true;
   if (path.empty()) return;
-  eng::make_dirs(_env.data_dir);
+  (void)eng::make_dirs(_env.data_dir);  // a failure shows in the write below
   eng::IniFile ini;
   ini.set_string("analytics", "distinct_id", _id);
   if (!ini.save(path)) eng::log_error("[analytics] could not write " + path);
@@ -243,7 +243,7 @@ void Analytics::_on_allow(const eng::HttpResponse& r) {
   if (!valid) return call_deferred([this] { _no_answer(); });
   const std::string path = _path(ALLOW_FILE);
   if (!path.empty()) {
-    eng::make_dirs(_env.data_dir);
+    (void)eng::make_dirs(_env.data_dir);  // a failure shows in the write below
     eng::IniFile ini;
     ini.set_bool("allow", "allow", answer);
     ini.set_number("allow", "at", double(_now_s()));
@@ -352,7 +352,7 @@ void Analytics::_load_queue() {
 void Analytics::_save_queue() const {
   const std::string path = _path(QUEUE_FILE);
   if (path.empty()) return;
-  eng::make_dirs(_env.data_dir);
+  (void)eng::make_dirs(_env.data_dir);  // a failure shows in the write below
   if (!eng::write_file_atomic(path, eng::json_dump_compact(queue_json())))
     eng::log_error("[analytics] could not write " + path);
 }

@@ -215,7 +215,8 @@ bool ReminderExchange::answer(const std::string& status) {
   const bool ok =
       eng::write_file_atomic(eng::path_join(_dir, Notify::STATUS_FILE),
                              eng::json_dump_compact(Json::object({{"status", status}})));
-  if (ok) eng::remove_file(eng::path_join(_dir, Notify::REQUEST_FILE));
+  if (ok && !eng::remove_file(eng::path_join(_dir, Notify::REQUEST_FILE)))
+    eng::log_error("[notify] could not remove the answered reminder request in " + _dir);
   return ok;
 }
 

@@ -47,7 +47,7 @@ class ArtGlTest : public eng::test::GlTest {
     return s;
   }
 
-  void save_as(const std::string& path) const { image.save_png(path); }
+  void save_as(const std::string& path) const { EXPECT_TRUE(image.save_png(path)) << path; }
 
   // A part of the picture scaled up by a whole factor (nearest pixel), under
   // build/test_pictures/art.
@@ -57,8 +57,8 @@ class ArtGlTest : public eng::test::GlTest {
     for (int y = 0; y < big.height(); ++y)
       for (int x = 0; x < big.width(); ++x) big.set_pixel(x, y, part.pixel(x / f, y / f));
     std::string dir = std::string(GLIM_ROOT_DIR) + "/build/test_pictures/art";
-    eng::make_dirs(dir);
-    big.save_png(dir + "/" + name + ".png");
+    EXPECT_TRUE(eng::make_dirs(dir)) << dir;
+    EXPECT_TRUE(big.save_png(dir + "/" + name + ".png")) << name;
   }
 
   // Records one control (with its position) as the interface root would.

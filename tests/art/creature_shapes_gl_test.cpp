@@ -55,7 +55,7 @@ TEST(CreaturePrimitivesGl, EveryPrimitiveIsLitWithoutHoles) {
   }
   eng::Image img = s.render();
   ASSERT_GT(img.width(), 0);
-  img.save_png(std::string(GLIM_ROOT_DIR) + "/build/primitives.png");
+  EXPECT_TRUE(img.save_png(std::string(GLIM_ROOT_DIR) + "/build/primitives.png"));
 
   // Lit faces of the solid parts: the centre of each reads clearly brighter than black.
   auto lum = [&](glm::vec3 p) { return glt::luminance(s.at(img, p)); };

@@ -120,7 +120,7 @@ TEST(TerrariumKinds, EachKindReadsThroughTheFront) {
     for (int y = 0; y < H; ++y)
       std::memcpy(sheet.row(y) + size_t(k * W) * 4, parts[k]->row(y), size_t(W) * 4);
   std::filesystem::create_directories(std::string(GLIM_ROOT_DIR) + "/build");
-  sheet.save_png(std::string(GLIM_ROOT_DIR) + "/build/terrarium_kinds.png");
+  EXPECT_TRUE(sheet.save_png(std::string(GLIM_ROOT_DIR) + "/build/terrarium_kinds.png"));
   glt::save_picture(c, "terrarium_paludarium");
 
   // The pond's water is blue-green over the dark soil.

@@ -81,7 +81,7 @@ struct Sheet {
   }
   void save(const std::string& name) const {
     std::filesystem::create_directories(std::string(GLIM_ROOT_DIR) + "/build");
-    image.save_png(std::string(GLIM_ROOT_DIR) + "/build/" + name);
+    EXPECT_TRUE(image.save_png(std::string(GLIM_ROOT_DIR) + "/build/" + name)) << name;
   }
 };
 

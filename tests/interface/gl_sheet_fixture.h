@@ -117,8 +117,8 @@ class GlSheet : public ::testing::Test {
     renderer->render(dl, eng::canvas_target(*rt), root->pixel_scale());
     image = rt->read_pixels();
     const std::string dir = std::string(GLIM_ROOT_DIR) + "/build/" + folder;
-    eng::make_dirs(dir);
-    image.save_png(dir + "/" + name + ".png");
+    ASSERT_TRUE(eng::make_dirs(dir)) << dir;
+    EXPECT_TRUE(image.save_png(dir + "/" + name + ".png")) << name;
   }
   void frames(int n, double dt = 1.0 / 60.0) {
     for (int i = 0; i < n; ++i) tree.step(dt);

@@ -286,7 +286,7 @@ TEST_F(LocTest, TheChoiceIsSavedWithTheGameAndWinsOverTheDeviceLater) {
   seams.paths.os_data_dir = dir + "/os";
   seams.paths.mobile = true;
   ASSERT_TRUE(eng::make_dirs(seams.paths.data_dir));
-  eng::remove_file(seams.paths.data_dir + "/save.json");
+  ASSERT_TRUE(eng::remove_file(seams.paths.data_dir + "/save.json"));
   {
     GameState gs(seams);
     gs.start();

@@ -566,7 +566,7 @@ TEST_F(Persistence, SaveCutBetweenItsRenamesStillLoads) {
 
 TEST_F(Persistence, FailedWriteKeepsPlaying) {
   fs::remove_all(data_dir());
-  eng::write_file_atomic(data_dir(), "a file where the folder should be");
+  ASSERT_TRUE(eng::write_file_atomic(data_dir(), "a file where the folder should be"));
   GameState gs(seams());
   gs.load_game();
   EXPECT_FALSE(gs.save());
