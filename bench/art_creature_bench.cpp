@@ -2,10 +2,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 
+#include "art/creature.h"
 #include "art/creature_shapes.h"
+#include "engine/platform/app.h"
+#include "engine/render/gl.h"
+#include "engine/render/render_stats.h"
+#include "engine/render/view.h"
+#include "engine/scene/scene_tree.h"
+#include "state/bug_db.h"
 
 using glim::CreatureShapes;
+using glim::BugDB;
 
 namespace {
 
@@ -39,7 +48,106 @@ void BM_FiveHundredPrimitives(benchmark::State& state) {
     benchmark::DoNotOptimize(model.child_count());
   }
 }
+
+// The fourteen species built and merged once each, as the first creatures of a run (the caches
+// start empty, so this runs a single iteration and must come first).
+void BM_FirstBuildOfAllSpecies(benchmark::State& state) {
+  eng::SceneTree tree;
+  for (auto _ : state)
+    for (std::string_view t : BugDB::TYPES) {
+      auto b = std::make_unique<glim::Bug3D>();
+      b->type = std::string(t);
+      tree.root()->add_child(std::move(b));
+    }
+}
+BENCHMARK(BM_FirstBuildOfAllSpecies)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Another creature of a species whose merged mesh is cached.
+void BM_SecondNodeOfCachedSpecies(benchmark::State& state) {
+  eng::SceneTree tree;
+  const std::string type = BugDB::TYPES[size_t(state.range(0))].data();
+  auto warm = std::make_unique<glim::Bug3D>();
+  warm->type = type;
+  tree.root()->add_child(std::move(warm));
+  for (auto _ : state) {
+    auto b = std::make_unique<glim::Bug3D>();
+    b->type = type;
+    auto* n = tree.root()->add_child(std::move(b));
+    state.PauseTiming();
+    tree.root()->remove_child(n);
+    state.ResumeTiming();
+  }
+  state.SetLabel(type);
+}
+BENCHMARK(BM_SecondNodeOfCachedSpecies)->DenseRange(0, 13)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FiveHundredPrimitives)->Unit(benchmark::kMillisecond);
+
+eng::App& app() {
+  static eng::App* a = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto* x = new eng::App();
+    eng::AppConfig c;
+    c.width = 64;
+    c.height = 64;
+    c.hidden = true;
+    c.vsync = false;
+    if (x->open(c)) eng::gl_context_created(eng::App::gl_loader());
+    return x;
+  }();
+  return *a;
+}
+
+// A frame with n creatures of one species on a small lawn: the draws each creature costs
+// (surfaces of the shared mesh plus its separate parts) stay the same whatever n is.
+void BM_CreaturesOfOneSpeciesDraw(benchmark::State& st) {
+  if (!app().is_open()) {
+    st.SkipWithError("no GL context");
+    return;
+  }
+  const std::string type = BugDB::TYPES[size_t(st.range(0))].data();
+  const int n = int(st.range(1));
+  eng::SceneTree tree;
+  auto* view = tree.root()->make_child<eng::SubView>(glm::ivec2(256, 256));
+  view->mipmaps = false;
+  auto* cam = view->make_child<eng::Camera3D>();
+  cam->set_position({0.0f, 1.2f, 1.6f});
+  cam->look_at({0.0f, 0.0f, 0.0f});
+  view->make_child<eng::DirectionalLight3D>()->set_rotation(eng::euler_facing({0.2f, -1.0f, -0.3f}));
+  view->draw(0.0);
+  eng::frame_stats().clear();
+  view->draw(0.0);
+  const int64_t empty = eng::frame_stats().main().draw_calls;
+  glim::Bug3D* first = nullptr;
+  for (int i = 0; i < n; ++i) {
+    auto b = std::make_unique<glim::Bug3D>();
+    b->type = type;
+    b->fly_min = b->fly_max = 0.0f;
+    b->rng.seed(uint64_t(i + 1));
+    b->set_position({0.12f * float(i % 10) - 0.54f, 0.0f, 0.12f * float(i / 10) - 0.3f});
+    glim::Bug3D* added = view->add_child(std::move(b));
+    if (!first) first = added;
+  }
+  view->draw(0.0);
+  eng::FrameStats last;
+  for (auto _ : st) {
+    eng::frame_stats().clear();
+    view->draw(0.0);
+    last = eng::frame_stats();
+  }
+  int separate = 0;
+  for (auto& w : first->_wings)
+    if (w) separate += int(w->child_count());  // one wing mesh per holder
+  if (type == "ladybug") separate += 1;        // the wing cases
+  if (first->_tongue) separate += int(first->_tongue->child_count());
+  if (first->_shadow->visible()) separate += 1;  // the blob shadow
+  st.counters["draws_per_creature"] = double(last.main().draw_calls - empty) / double(n);
+  st.counters["surfaces"] = double(first->_baked_mi->mesh->surface_count());
+  st.counters["separate_parts"] = double(separate);
+  st.SetLabel(type);
+}
+BENCHMARK(BM_CreaturesOfOneSpeciesDraw)
+    ->Args({0, 1})->Args({0, 50})->Args({2, 1})->Args({2, 50})->Args({9, 1})->Args({9, 50})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,31 +9,34 @@ uniform vec3 vein_color : color = vec3(0.03, 0.025, 0.02);
 uniform vec3 dot_color : color = vec3(0.97, 0.95, 0.9);
 
 void fragment(inout Surface s) {
-  vec2 uv = s.uv;
-  // Outline: the fore wing is a triangle-like blade widest at the tip, the hind wing a rounder lobe.
-  float inside;
+  // Polar coordinates about the wing root on the hinge edge: a < 0 toward the front edge.
+  vec2 root = hind ? vec2(0.0, 0.42) : vec2(0.0, 0.52);
+  vec2 d = s.uv - root;
+  float r = length(d);
+  float a = atan(d.y, max(d.x, 1e-4));
+  float outline;
   if (hind) {
-    vec2 c = vec2(0.42, 0.46);
-    vec2 d = (uv - c) / vec2(0.52, 0.44);
-    inside = 1.0 - smoothstep(0.96, 1.0, length(d));
+    // A rounded lobe reaching back and out, its rim gently scalloped.
+    float k = clamp((a + 0.35) / 1.45, 0.0, 1.0);
+    outline = 0.6 + 0.26 * sin(k * 3.14159) + 0.018 * sin(a * 16.0);
+    s.alpha = step(-0.35, a) * step(a, 1.1) * step(r, outline);
   } else {
-    float front = uv.y - (0.06 + 0.04 * uv.x);
-    float back = (0.34 + 0.54 * uv.x) - uv.y;
-    float tip = 1.0 - length(vec2(max(uv.x - 0.72, 0.0) / 0.28, max(abs(uv.y - 0.5) - 0.12, 0.0) / 0.4));
-    inside = step(0.0, front) * step(0.0, back) * step(0.0, tip) * step(0.02, uv.x);
+    // A blade: straight front edge from the root to a broad rounded tip, the outer margin
+    // sweeping back in to the trailing edge.
+    outline = mix(1.0, 0.7, smoothstep(-0.48, 0.3, a));
+    s.alpha = step(-0.5, a) * step(a, 0.32) * step(r, outline);
   }
-  s.alpha = inside;
-  // Veins fan out from the hinge.
-  float ang = atan(uv.y - 0.5, uv.x + 0.05);
-  float veins = smoothstep(0.88, 0.97, abs(sin(ang * 9.0)));
-  // The border darkens toward the outer edge.
-  float r = hind ? length((uv - vec2(0.42, 0.46)) / vec2(0.52, 0.44)) : max(uv.x / 0.95, 1.0 - (0.34 + 0.54 * uv.x - uv.y) * 6.0);
-  float border = smoothstep(0.72, 0.8, r);
-  vec3 c = mix(wing_color, vein_color, max(veins * 0.85, border));
-  // A row of white dots in the border.
-  vec2 cell = vec2(r * 12.0, ang * 5.0);
-  float dots = (1.0 - smoothstep(0.18, 0.26, length(fract(cell) - 0.5))) * step(0.82, r) * step(r, 0.94);
-  c = mix(c, dot_color, dots);
+  float rel = r / outline;
+  // Veins fan out from the root; the rim is black with a row of white dots; the root is dusky.
+  float veins = smoothstep(0.9, 0.98, abs(sin(a * (hind ? 7.0 : 9.0)))) * step(0.15, r);
+  float cross_vein = (1.0 - smoothstep(0.0, 0.025, abs(rel - 0.55))) * (hind ? 0.0 : 1.0);
+  float border = smoothstep(0.8, 0.84, rel);
+  float edge = smoothstep(0.05, 0.0, abs(a + (hind ? 0.35 : 0.5)) * r);
+  vec3 c = mix(wing_color, vein_color, max(max(veins, cross_vein) * 0.9, max(border, edge)));
+  c = mix(c, vein_color * 2.0, smoothstep(0.14, 0.04, r) * 0.7);
+  float cell = fract(a * (hind ? 5.0 : 7.0) / 3.14159 * 4.0);
+  float dots = (1.0 - smoothstep(0.15, 0.3, length(vec2(cell - 0.5, (rel - 0.91) * 9.0))));
+  c = mix(c, dot_color, dots * step(0.84, rel));
   s.albedo = c;
   s.roughness = 0.7;
   s.specular = 0.3;

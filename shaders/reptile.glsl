@@ -1,6 +1,6 @@
 // Lizard and snake skin on a tube: v runs from the snout (0) to the tail tip (1); u once round
-// the section: left flank 0, back 0.25, right flank 0.5, belly 0.75. The merged body bends in a
-// travelling wave while the creature moves.
+// the section: left flank 0, back 0.25, right flank 0.5, belly 0.75. The merged body (centred on
+// z = 0, body_len long) bends in a travelling wave while the creature moves.
 uniform int pattern = 0;                        // 0 lizard: spotted back stripe; 1 snake: blotches
 uniform vec3 back_color : color = vec3(0.42, 0.36, 0.2);
 uniform vec3 side_color : color = vec3(0.36, 0.5, 0.18);
@@ -12,15 +12,14 @@ uniform float wave_freq = 18.0;
 uniform float wave_amp = 0.012;
 instance uniform float move = 0.0;
 instance uniform float phase = 0.0;
-varying float v_along;
 
 void vertex(inout Vertex v) {
-  // The head leads; the bend grows behind it, so the eyes (drawn apart) stay on the head.
-  float along = v.uv.y;
-  v_along = along;
-  float z = along * body_len;
-  float grow = smoothstep(0.05, 0.35, along);
-  v.position.x += sin(z * wave_freq - TIME * 6.0 + phase) * wave_amp * move * grow;
+  // The wave runs along the body's length (model z, the snout toward -z), the same for every
+  // vertex at one z, so legs and lids merged with the skin follow it. The head stays put, so the
+  // eyes (drawn apart) stay on it.
+  float along = v.position.z / body_len + 0.5;
+  float grow = smoothstep(0.25, 0.55, along);
+  v.position.x += sin(v.position.z * wave_freq - TIME * 6.0 + phase) * wave_amp * move * grow;
 }
 
 void fragment(inout Surface s) {
