@@ -1,6 +1,6 @@
 // Glimmerholt: start-up. Opens the window with its GL context, creates the global services under
-// the tree root in their order (the game model first, then the texts, the sound and the device),
-// runs the frame loop over the scene tree and quits cleanly when the window is closed or the
+// the tree root in their order (the game model first, then the texts, the sound, the device and
+// the art studio), runs the frame loop over the scene tree and quits cleanly when the window is closed or the
 // process is asked to end (SIGTERM, SIGINT); both save the game. Scenes hang under the root as
 // they arrive; until the first scene exists the window shows a plain background.
 #include <csignal>
@@ -17,6 +17,7 @@
 #include "engine/render/render_stats.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
+#include "art/art.h"
 #include "services/app_device_host.h"
 #include "services/audio.h"
 #include "services/device.h"
@@ -95,9 +96,10 @@ int main(int argc, char** argv) {
     GameState::set_instance(&gs);
     gs.start();
 
-    // 2. Texts: the saved language, else the device's.
+    // 2. Texts: the saved language, else the device's; they fit the studio's fonts.
     GameStateLangSettings lang_settings(gs);
-    Loc loc(&lang_settings, nullptr);
+    auto art_node = std::make_unique<glim::Art>();
+    Loc loc(&lang_settings, art_node.get());
     Loc::set_global(&loc);
     loc.start();
     text_seam.loc = &loc;
@@ -109,6 +111,8 @@ int main(int argc, char** argv) {
       // 3. Sound, then 4. the device (tier, frame cap, window, pause).
       auto* audio = root->make_child<glim::Audio>(mixer, &gs);
       auto* device = root->make_child<glim::Device>(device_host, &gs, audio);
+      // 5. The art studio: fonts now, photos and atlases from the end of the first frame.
+      (void)root->add_child(std::move(art_node))->start(&loc);
 
       app.close_requested.connect(nullptr, [&gs] { gs.on_close_requested(); });
       app.app_paused.connect(nullptr, [&gs, device] {

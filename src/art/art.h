@@ -167,6 +167,8 @@ class Art : public eng::Node, public LocFonts {
   static bool _is_flat(const eng::Image& image);
   // The low graphics tier is on.
   static bool _low();
+  // An adult creature in a studio, turned and lifted for its photo, and the camera on it.
+  Bug3D* _species_framing(eng::SubView* view, const std::string& type, float factor);
 
   bool _decor_started = false;
   bool _sticker_busy = false;
@@ -179,9 +181,6 @@ class Art : public eng::Node, public LocFonts {
   void set_text_locale(const std::string& code) override;
 
  private:
-  struct Snap {
-    eng::Image image;
-  };
   std::vector<std::shared_ptr<eng::Font>> _fonts() const;
 
   // Runs (tasks owned by the service).
@@ -195,7 +194,6 @@ class Art : public eng::Node, public LocFonts {
   eng::Task _snap(eng::SubView* view, eng::Image* out);
   eng::Task _render_cutout(std::string type, eng::Image* out);
   eng::Task _bake_sticker(eng::Image cutout, eng::Image* out);
-  Bug3D* _species_framing(eng::SubView* view, const std::string& type, float factor);
   static void _bounds_framing(eng::SubView* view, const eng::Aabb& bounds, float up, float back,
                               float min_r);
   static eng::Aabb _mesh_bounds(eng::Node* root);

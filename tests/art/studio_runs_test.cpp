@@ -148,6 +148,47 @@ TEST_F(StudioTest, StickerRunsAreSerialisedAndFoundSpeciesComeFirst) {
   EXPECT_EQ(made.size(), BugDB::TYPES.size());
 }
 
+// Lowest point of every mesh below a node, in world space.
+float lowest(eng::Node* root) {
+  float low = 1e9f;
+  std::vector<eng::Node*> stack{root};
+  while (!stack.empty()) {
+    eng::Node* n = stack.back();
+    stack.pop_back();
+    if (auto* mi = dynamic_cast<eng::MeshInstance3D*>(n); mi && mi->mesh)
+      low = std::min(low, mi->mesh->aabb().transformed(mi->global_transform()).min.y);
+    for (const auto& c : n->children()) stack.push_back(c.get());
+  }
+  return low;
+}
+
+TEST_F(StudioTest, SpeciesFramingStandsEveryModelOnTheFloorFacingTheCamera) {
+  for (std::string_view t : BugDB::TYPES) {
+    SCOPED_TRACE(std::string(t));
+    eng::SubView* view = art->_studio(64, false);
+    Bug3D* bug = art->_species_framing(view, std::string(t), Art::ADULT_FACTOR);
+    ASSERT_NE(bug->_model, nullptr);
+    EXPECT_FALSE(bug->is_processing());
+    // The flyers are built round y = 0: their model is lifted onto the floor, the node and its
+    // blob shadow stay down.
+    EXPECT_GE(lowest(bug->_model), -1e-5f);
+    EXPECT_FLOAT_EQ(bug->position().y, 0.0f);
+    if (bug->_shadow) EXPECT_LT(std::fabs(bug->_shadow->global_position().y), 0.01f);
+    const bool top = BugDB::flyer(t) && t != "firefly";
+    EXPECT_FLOAT_EQ(bug->rotation().y, top ? Art::TURN_TOP : Art::TURN_SIDE);
+    for (auto& w : bug->_wings)
+      if (w.get()) EXPECT_FLOAT_EQ(w.get()->rotation().z, 0.0f);
+    auto* cam = dynamic_cast<eng::Camera3D*>(view->find_child("camera"));
+    ASSERT_NE(cam, nullptr);
+    EXPECT_FLOAT_EQ(cam->fov, 30.0f);
+    const float d = float(BugDB::info(t).photo) * Art::ADULT_FACTOR;
+    const glm::vec3 want = top ? glm::vec3(0, 0.97f * d, 0.25f * d) : glm::vec3(0, 0.75f * d, 0.7f * d);
+    EXPECT_NEAR(glm::length(cam->position() - want), 0.0f, 1e-5f);
+    view->queue_free();
+    tree.step(0.0);
+  }
+}
+
 TEST(StudioSnapshot, FlatTestLooksAtFourPointsAgainstTheBackground) {
   const glm::vec4 bg(Art::BG, 1.0f);
   struct Case {
