@@ -39,7 +39,10 @@ CanvasView::CanvasView(glm::ivec2 size, std::string name)
 CanvasView::~CanvasView() = default;
 
 void CanvasView::on_process(double) {
-  draw();
+  // Its controls never change once placed, so one drawn picture stands for every later frame;
+  // drawing the same vectors again would only cost the frame time of the game's loop.
+  if (_frames == 0 || _redraw) draw();
+  _redraw = false;
 }
 
 void CanvasView::draw() {

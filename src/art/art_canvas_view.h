@@ -1,5 +1,6 @@
 // Does: a 2D-only offscreen view: a fixed-size picture into which a few controls draw, cleared
-//   to transparent and redrawn every frame it processes, readable as an image. The studio bakes
+//   to transparent, drawn in the first frame it processes (and again after queue_redraw()),
+//   readable as an image. The studio bakes
 //   its atlases and stickers with it.
 // Does not: lay out its controls (callers place each one), take input, or show on screen.
 // Needs: the main thread and a current GL context to draw (without one it never draws and its
@@ -39,8 +40,9 @@ class CanvasView : public eng::Node {
   // The last picture, top row first, with straight alpha; empty before the first frame.
   eng::Image image() const;
 
-  // Draws one frame now (processing does this every frame).
+  // Draws one frame now (processing does this in the first frame and after queue_redraw()).
   void draw();
+  void queue_redraw() { _redraw = true; }
 
  protected:
   void on_process(double dt) override;
@@ -50,6 +52,7 @@ class CanvasView : public eng::Node {
   std::vector<std::unique_ptr<eng::Control>> _controls;
   std::unique_ptr<eng::RenderTarget> _target;
   uint64_t _frames = 0;
+  bool _redraw = false;
 };
 
 // A picture drawn by the canvas (colours multiplied by alpha) with straight alpha again.
