@@ -70,6 +70,18 @@ void save_sheet(const std::map<std::string, eng::Image>& pictures, const std::st
   sheet.save_png(std::string(STUDIO_OUT_DIR) + "/" + file);
 }
 
+// A part of a picture blown up (nearest pixel) on a ground colour, to judge edges pixel by pixel.
+void save_zoomed(const eng::Image& img, int x0, int y0, int size, int f, glm::vec4 ground,
+                 const std::string& file) {
+  eng::Image big(size * f, size * f, ground);
+  for (int y = 0; y < big.height(); ++y)
+    for (int x = 0; x < big.width(); ++x) {
+      const glm::vec4 p = img.pixel(x0 + x / f, y0 + y / f);
+      big.set_pixel(x, y, glm::vec4(glm::vec3(p) * p.a + glm::vec3(ground) * (1 - p.a), 1));
+    }
+  big.save_png(std::string(STUDIO_OUT_DIR) + "/" + file);
+}
+
 class StudioGl : public test::StudioTest {
  protected:
   void SetUp() override {
@@ -99,6 +111,8 @@ TEST_F(StudioGl, EveryPictureIsRenderedFramedAndLit) {
   save_sheet(pictures, "photo:", 192, glm::vec4(1), "sheet_photos.png");
   save_sheet(pictures, "sticker:", 192, glm::vec4(0.35f, 0.55f, 0.4f, 1), "sheet_stickers.png");
   save_sheet(pictures, "decor:", 192, glm::vec4(1), "sheet_decor.png");
+  save_zoomed(pictures["sticker:ladybug"], 20, 110, 128, 4, glm::vec4(0.35f, 0.55f, 0.4f, 1),
+              "zoom_sticker_ladybug.png");
 
   for (std::string_view t : BugDB::TYPES) {
     SCOPED_TRACE(std::string(t));
