@@ -11,6 +11,7 @@
 
 #include "art/art.h"
 #include "art/art_atlases.h"
+#include "bench_gl_app.h"
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
 #include "engine/render/gl_context.h"
@@ -25,21 +26,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 eng::App& app() {
-  static eng::App* a = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto* x = new eng::App();
-    eng::AppConfig c;
-    c.width = 64;
-    c.height = 64;
-    c.hidden = true;
-    c.vsync = false;
-    if (x->open(c)) {
-      eng::gl_context_created(eng::App::gl_loader());
-      eng::Renderer::get().warm_up();
-    }
+  static eng::App& a = [&]() -> eng::App& {
+    eng::App& x = glim_bench::gl_app();
+    if (x.is_open()) eng::Renderer::get().warm_up();  // as the game does before its services
     return x;
   }();
-  return *a;
+  return a;
 }
 
 struct Waiter : eng::Node {};

@@ -19,13 +19,12 @@
 
 #include <array>
 #include <functional>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "art/art_atlases.h"
 #include "engine/canvas/canvas_image.h"
@@ -85,8 +84,8 @@ class Art : public eng::Node, public LocFonts {
 
   // Framing.
   static constexpr float ADULT_FACTOR = 1.35f;
-  static constexpr float CUTOUT_FACTOR = 1.08f;       // 1.35 for the snake and the lizard
-  static constexpr float TURN_SIDE = 2.4f;            // radians about the vertical
+  static constexpr float CUTOUT_FACTOR = 1.08f;  // 1.35 for the snake and the lizard
+  static constexpr float TURN_SIDE = 2.4f;       // radians about the vertical
   static constexpr float TURN_TOP = 0.15f;
   static constexpr float YOUNG_SCALE = 0.6f;
   static constexpr float STAGE_MIN_R = 0.008f;

@@ -31,7 +31,8 @@ template <class Make>
 CanvasView* grid_view(eng::Node* parent, size_t count, int cell, int per_row, Make make,
                       ArtAtlases::Rects& rects) {
   const int rows = int((count + size_t(per_row) - 1) / size_t(per_row));
-  auto* view = parent->make_child<CanvasView>(glm::ivec2(per_row * cell, rows * cell), "atlas_view");
+  auto* view =
+      parent->make_child<CanvasView>(glm::ivec2(per_row * cell, rows * cell), "atlas_view");
   for (size_t i = 0; i < count; ++i) {
     const eng::Rect2 r(float(int(i) % per_row * cell), float(int(i) / per_row * cell), float(cell),
                        float(cell));
@@ -77,7 +78,8 @@ eng::Task Art::_atlas_bake() {
   if (CanvasView* v = foods.get()) v->queue_free();
 
   if (icon_img.empty() || food_img.empty()) {
-    eng::log_error("[art] an atlas could not be read back; icons and food pictures draw themselves");
+    eng::log_error(
+        "[art] an atlas could not be read back; icons and food pictures draw themselves");
     co_return;
   }
   if (on_picture) {
@@ -86,8 +88,9 @@ eng::Task Art::_atlas_bake() {
   }
   auto icon_pic = to_canvas_image(icon_img);
   auto food_pic = to_canvas_image(food_img);
-  auto keep = std::make_shared<std::pair<std::shared_ptr<eng::CanvasImage>, std::shared_ptr<eng::CanvasImage>>>(
-      icon_pic, food_pic);
+  auto keep = std::make_shared<
+      std::pair<std::shared_ptr<eng::CanvasImage>, std::shared_ptr<eng::CanvasImage>>>(icon_pic,
+                                                                                       food_pic);
   (void)ArtAtlases::instance().publish(eng::TexRef::of(*icon_pic), std::move(icon_rects),
                                        eng::TexRef::of(*food_pic), std::move(food_rects), keep);
 }

@@ -8,10 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "engine/render/image.h"
 #include "engine/scene/node.h"

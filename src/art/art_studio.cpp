@@ -2,7 +2,6 @@
 // species and bounds framing, and the adult, stage and decor photo runs.
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
@@ -121,8 +120,8 @@ eng::Node3D* Art::vp_root(eng::SubView* view) {
 bool Art::_is_flat(const eng::Image& image) {
   const int w = image.width(), h = image.height();
   const glm::vec4 ref = image.pixel(4, 4);
-  const int probes[4][2] = {{w / 2, h / 2}, {2 * w / 5, 3 * h / 5}, {3 * w / 5, 2 * h / 5},
-                            {w / 2, h / 3}};
+  const int probes[4][2] = {
+      {w / 2, h / 2}, {2 * w / 5, 3 * h / 5}, {3 * w / 5, 2 * h / 5}, {w / 2, h / 3}};
   for (const auto& p : probes)
     if (diff(image.pixel(p[0], p[1]), ref) > FLAT_TOLERANCE) return false;
   return true;
@@ -153,7 +152,8 @@ eng::Aabb Art::_mesh_bounds(eng::Node* root) {
   while (!stack.empty()) {
     eng::Node* n = stack.back();
     stack.pop_back();
-    if (auto* mi = dynamic_cast<eng::MeshInstance3D*>(n); mi && mi->mesh && mi->is_visible_in_tree())
+    if (auto* mi = dynamic_cast<eng::MeshInstance3D*>(n);
+        mi && mi->mesh && mi->is_visible_in_tree())
       box.merge(mi->mesh->aabb().transformed(mi->global_transform()));
     for (const auto& c : n->children()) stack.push_back(c.get());
   }
@@ -201,7 +201,8 @@ Bug3D* Art::_species_framing(eng::SubView* view, const std::string& type, float 
   eng::Camera3D* cam = studio_camera(view);
   cam->near = SPECIES_NEAR;
   cam->far = SPECIES_FAR;
-  cam->set_position(top ? glm::vec3(0.0f, 0.97f * d, 0.25f * d) : glm::vec3(0.0f, 0.75f * d, 0.7f * d));
+  cam->set_position(top ? glm::vec3(0.0f, 0.97f * d, 0.25f * d)
+                        : glm::vec3(0.0f, 0.75f * d, 0.7f * d));
   cam->look_at(glm::vec3(0.0f, AIM_Y, 0.0f));
   return b;
 }

@@ -64,16 +64,17 @@ void save_sheet(const std::map<std::string, eng::Image>& pictures, const std::st
       for (int x = 0; x < tile; ++x) {
         const glm::vec4 p = small.pixel(x, y);
         const glm::vec4 g = sheet.pixel(ox + x, oy + y);
-        sheet.set_pixel(ox + x, oy + y, glm::vec4(glm::vec3(p) * p.a + glm::vec3(g) * (1 - p.a), 1));
+        sheet.set_pixel(ox + x, oy + y,
+                        glm::vec4(glm::vec3(p) * p.a + glm::vec3(g) * (1 - p.a), 1));
       }
   }
   sheet.save_png(std::string(STUDIO_OUT_DIR) + "/" + file);
 }
 
 // A part of a picture blown up (nearest pixel) on a ground colour, to judge edges pixel by pixel.
-void save_zoomed(const eng::Image& img, int x0, int y0, int size, int f, glm::vec4 ground,
+void save_zoomed(const eng::Image& img, int x0, int y0, int w, int h, int f, glm::vec4 ground,
                  const std::string& file) {
-  eng::Image big(size * f, size * f, ground);
+  eng::Image big(w * f, h * f, ground);
   for (int y = 0; y < big.height(); ++y)
     for (int x = 0; x < big.width(); ++x) {
       const glm::vec4 p = img.pixel(x0 + x / f, y0 + y / f);
@@ -111,8 +112,10 @@ TEST_F(StudioGl, EveryPictureIsRenderedFramedAndLit) {
   save_sheet(pictures, "photo:", 192, glm::vec4(1), "sheet_photos.png");
   save_sheet(pictures, "sticker:", 192, glm::vec4(0.35f, 0.55f, 0.4f, 1), "sheet_stickers.png");
   save_sheet(pictures, "decor:", 192, glm::vec4(1), "sheet_decor.png");
-  save_zoomed(pictures["sticker:ladybug"], 20, 110, 128, 4, glm::vec4(0.35f, 0.55f, 0.4f, 1),
+  save_zoomed(pictures["sticker:ladybug"], 20, 110, 128, 128, 4, glm::vec4(0.35f, 0.55f, 0.4f, 1),
               "zoom_sticker_ladybug.png");
+  save_zoomed(pictures["atlas:icons"], 0, 0, 1024, 896, 1, glm::vec4(0.13f, 0.27f, 0.18f, 1),
+              "atlas_icons_on_green.png");
 
   for (std::string_view t : BugDB::TYPES) {
     SCOPED_TRACE(std::string(t));
@@ -159,7 +162,7 @@ TEST_F(StudioGl, EveryPictureIsRenderedFramedAndLit) {
         opaque += p.a > 0.95f;
         white += p.a > 0.95f && p.r > 0.95f && p.g > 0.95f && p.b > 0.95f;
       }
-    EXPECT_GT(white, 600);       // the border round the silhouette
+    EXPECT_GT(white, 600);             // the border round the silhouette
     EXPECT_GT(opaque, 4 * white / 3);  // and the creature inside it
   }
   EXPECT_EQ(art->icon_atlas().width, 1024);

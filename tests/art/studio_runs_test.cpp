@@ -182,7 +182,8 @@ TEST_F(StudioTest, SpeciesFramingStandsEveryModelOnTheFloorFacingTheCamera) {
     ASSERT_NE(cam, nullptr);
     EXPECT_FLOAT_EQ(cam->fov, 30.0f);
     const float d = float(BugDB::info(t).photo) * Art::ADULT_FACTOR;
-    const glm::vec3 want = top ? glm::vec3(0, 0.97f * d, 0.25f * d) : glm::vec3(0, 0.75f * d, 0.7f * d);
+    const glm::vec3 want =
+        top ? glm::vec3(0, 0.97f * d, 0.25f * d) : glm::vec3(0, 0.75f * d, 0.7f * d);
     EXPECT_NEAR(glm::length(cam->position() - want), 0.0f, 1e-5f);
     view->queue_free();
     tree.step(0.0);
@@ -193,8 +194,8 @@ TEST(StudioSnapshot, FlatTestLooksAtFourPointsAgainstTheBackground) {
   const glm::vec4 bg(Art::BG, 1.0f);
   struct Case {
     const char* what;
-    int x, y;       // a pixel to change (-1: none)
-    float shift;    // added to red and green
+    int x, y;     // a pixel to change (-1: none)
+    float shift;  // added to red and green
     bool flat;
   };
   const Case cases[] = {
@@ -283,7 +284,8 @@ TEST_F(StudioTest, TheAdultRunReadsTheTierForEachPhoto) {
 
 TEST_F(StudioTest, SkyPanoramaLightsTheStudioAndItsAbsenceGivesFlatAmbientLight) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("glim_studio_sky_" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("glim_studio_sky_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   eng::ImageF sky;
   sky.width = 8;
@@ -295,7 +297,8 @@ TEST_F(StudioTest, SkyPanoramaLightsTheStudioAndItsAbsenceGivesFlatAmbientLight)
     std::string path;
     bool panorama;
   };
-  for (const Case& c : {Case{(dir / "room.hdr").string(), true}, Case{(dir / "none.hdr").string(), false}}) {
+  for (const Case& c :
+       {Case{(dir / "room.hdr").string(), true}, Case{(dir / "none.hdr").string(), false}}) {
     SCOPED_TRACE(c.path);
     auto* studio = tree.root()->make_child<Art>();
     studio->sky_panorama = c.path;
@@ -322,7 +325,8 @@ TEST_F(StudioTest, SkyPanoramaLightsTheStudioAndItsAbsenceGivesFlatAmbientLight)
 
 TEST_F(StudioTest, MissingFontPanoramaAndStickerProgramStopNoRun) {
   namespace fs = std::filesystem;
-  const fs::path empty = fs::temp_directory_path() / ("glim_studio_empty_" + std::to_string(::getpid()));
+  const fs::path empty =
+      fs::temp_directory_path() / ("glim_studio_empty_" + std::to_string(::getpid()));
   fs::create_directories(empty);
   const std::string root = eng::resource_root();
   eng::set_resource_root(empty.string());
