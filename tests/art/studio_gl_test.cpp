@@ -143,6 +143,15 @@ TEST_F(StudioGl, EveryPictureIsRenderedFramedAndLit) {
     EXPECT_EQ(img.width(), Art::STAGE_PX);
     EXPECT_FALSE(Art::_is_flat(img));
   }
+  // No asset models here: those photos show the empty studio, still flat after every retry,
+  // and are kept as they came (not the stand-in).
+  for (std::string_view key : {"decor:fern", "decor:desk:gnome"}) {
+    SCOPED_TRACE(std::string(key));
+    const eng::Image& img = pictures[std::string(key)];
+    EXPECT_EQ(img.width(), Art::DECOR_PX);
+    EXPECT_TRUE(Art::_is_flat(img));
+    EXPECT_GT(img.pixel(4, 4).a, 0.99f);
+  }
   for (std::string_view key : {"decor:glow_mushrooms", "decor:crystal"}) {
     SCOPED_TRACE(std::string(key));
     const eng::Image& img = pictures[std::string(key)];
