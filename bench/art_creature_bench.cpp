@@ -82,6 +82,36 @@ void BM_SecondNodeOfCachedSpecies(benchmark::State& state) {
 BENCHMARK(BM_SecondNodeOfCachedSpecies)->DenseRange(0, 13)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FiveHundredPrimitives)->Unit(benchmark::kMillisecond);
 
+// One frame of n creatures of mixed species wandering a 4 x 4 m yard among a few stones: their
+// motion, obstacle avoidance and animation (the tree's step) and `calls` separation passes.
+void BM_CreatureFrame(benchmark::State& st) {
+  const int n = int(st.range(0)), calls = int(st.range(1));
+  eng::SceneTree tree;
+  auto stones = std::make_shared<std::vector<glim::ObstacleCircle>>();
+  for (int i = 0; i < 8; ++i) stones->push_back({{-1.5f + 0.4f * float(i), 0.3f * float(i % 3) - 0.3f}, 0.12f, i % 2 == 0});
+  std::vector<eng::Weak<glim::Bug3D>> bugs;
+  for (int i = 0; i < n; ++i) {
+    auto b = std::make_unique<glim::Bug3D>();
+    b->type = std::string(BugDB::TYPES[size_t(i) % BugDB::TYPES.size()]);
+    b->rng.seed(uint64_t(i + 1));
+    b->area_radius = 0.0f;
+    b->area_size = {4.0f, 4.0f};
+    b->obstacles = stones;
+    b->set_scale(float(BugDB::garden_scale(b->type)));
+    b->set_position(b->random_point());
+    bugs.emplace_back(tree.root()->add_child(std::move(b)));
+  }
+  for (int i = 0; i < 120; ++i) {  // settle the crowd first
+    tree.step(1.0 / 60.0);
+    glim::Bug3D::separate(bugs);
+  }
+  for (auto _ : st) {
+    tree.step(1.0 / 60.0);
+    for (int k = 0; k < calls; ++k) glim::Bug3D::separate(bugs);
+  }
+}
+BENCHMARK(BM_CreatureFrame)->Args({50, 1})->Args({50, 3})->Args({200, 1})->Unit(benchmark::kMicrosecond);
+
 eng::App& app() {
   static eng::App* a = [] {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -76,19 +76,29 @@ eng::MeshPtr Bug3D::baked_mesh(const std::string& key) {
   return it == baked().end() ? nullptr : it->second;
 }
 
-float Bug3D::radius() const { return float(BugDB::stage_radius(type, stage)) * scale().x; }
+float Bug3D::radius() const {
+  const float r = _stage_r >= 0.0f ? _stage_r : float(BugDB::stage_radius(type, stage));
+  return r * scale().x;
+}
+
+int Bug3D::body_circles(std::array<BodyCircle, MAX_CIRCLES>& out) const {
+  const glm::vec3 p = position();
+  if (_long_body()) {
+    const float yaw = rotation().y;
+    const float s = scale().x;
+    const glm::vec2 axis = glm::vec2(std::sin(yaw), std::cos(yaw)) * s;
+    const std::span<const BodyRow> rows = type == "snake" ? std::span<const BodyRow>(SNAKE_BODY) : std::span<const BodyRow>(LIZARD_BODY);
+    for (size_t i = 0; i < rows.size(); ++i) out[i] = {glm::vec2(p.x, p.z) + axis * rows[i].offset, rows[i].r * s};
+    return int(rows.size());
+  }
+  out[0] = {glm::vec2(p.x, p.z), radius()};
+  return 1;
+}
 
 std::vector<BodyCircle> Bug3D::body_circles() const {
-  const glm::vec3 p = position();
-  if (stage == "adult" && is_long_body(type)) {
-    const float yaw = rotation().y;
-    const glm::vec2 axis = glm::vec2(std::sin(yaw), std::cos(yaw)) * scale().x;
-    std::vector<BodyCircle> out;
-    for (const BodyRow& row : type == "snake" ? std::span<const BodyRow>(SNAKE_BODY) : std::span<const BodyRow>(LIZARD_BODY))
-      out.push_back({glm::vec2(p.x, p.z) + axis * row.offset, row.r * scale().x});
-    return out;
-  }
-  return {{glm::vec2(p.x, p.z), radius()}};
+  std::array<BodyCircle, MAX_CIRCLES> c;
+  const int n = body_circles(c);
+  return {c.begin(), c.begin() + n};
 }
 
 bool Bug3D::dormant() const { return BugDB::dormant(stage); }
@@ -96,7 +106,7 @@ bool Bug3D::dormant() const { return BugDB::dormant(stage); }
 bool Bug3D::flying() const { return _fly && _model && _model->position().y > 0.02f; }
 
 void Bug3D::_clamp_body() {
-  if (stage != "adult" || !is_long_body(type) || area_radius > 0.0f) return;
+  if (!_long_body() || area_radius > 0.0f) return;
   const glm::vec2 half = area_size * 0.5f;
   glm::vec2 shift(0.0f);
   for (const BodyCircle& b : body_circles()) {
@@ -159,6 +169,8 @@ void Bug3D::_build() {
   else if (stage == "nymph")
     speed *= 0.6f;
   _fly = BugDB::flyer(type) && stage == "adult";
+  _stage_r = float(BugDB::stage_radius(type, stage));
+  _long = stage == "adult" && is_long_body(type) ? 1 : 0;
   // 4: the node's own first draws.
   _t = 10.0f * float(rng.randf());
   _phase = TAU * float(rng.randf());
@@ -167,7 +179,10 @@ void Bug3D::_build() {
   _model = model.get();
   const std::string key = bake_key();
   _skip_merged = baked().count(key) && baked().count(morph.empty() ? key : key + "#" + morph);
-  _build_species();
+  if (_look.empty() || _look == "young")
+    _build_species();
+  else
+    _build_stage(_look);
   if (_look == "young") {
     for (auto& w : _wings)
       if (eng::Node3D* h = w.get()) {

@@ -1,24 +1,30 @@
 #pragma once
 // Does: the creature node — one 3D node per creature shown in the garden, the room, the desk and
 //   the photo studio. Callers set species, stage, morph, generator, roaming area and obstacles
-//   and add it to a scene; on entering it builds its model from the shape primitives, merges
-//   every part that never moves into one mesh shared by every creature of the same species and
-//   look, recolours it for a colour morph, adds its blob shadow and visibility range, and picks
-//   its first wander target. Queries for its size, body circles and flight.
+//   and add it to a scene; on entering it builds its model (a species model or a young-stage
+//   look) from the shape primitives, merges every part that never moves into one mesh shared by
+//   every creature of the same species and look, recolours it for a colour morph, adds its blob
+//   shadow and visibility range, and picks its first wander target. Every frame it then wanders,
+//   walks to food, flees, freezes, keeps out of obstacles and animates itself; callers steer it
+//   (freeze, flee, catch, escape) and hold groups apart with separate().
 // Does not: own the obstacle list (shared by many creatures), rebuild its model after entering,
-//   or evict its caches (merged meshes and morph materials live for the whole run).
+//   or evict its caches (merged meshes and morph materials live for the whole run). It keeps no
+//   raw pointer to another node: food, player and crowds are weak handles.
 // Needs: the species rows of BugDB; the main thread. No GL context until something draws it.
 #include "art/creature_shapes.h"
 #include "art/footprint.h"
 #include "engine/core/rng.h"
 #include "engine/render/nodes.h"
 #include "engine/scene/node3d.h"
+#include "engine/scene/tween.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <array>
 #include <memory>
 #include <string>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -67,6 +73,9 @@ class Bug3D : public eng::Node3D {
   // ---- queries (valid once the node has entered a scene) ----
   [[nodiscard]] float radius() const;
   [[nodiscard]] std::vector<BodyCircle> body_circles() const;
+  // The same circles into a fixed array (no allocation); returns how many.
+  static constexpr int MAX_CIRCLES = 5;
+  int body_circles(std::array<BodyCircle, MAX_CIRCLES>& out) const;
   [[nodiscard]] bool dormant() const;
   [[nodiscard]] bool flying() const;
   // Moves an adult snake or lizard whose body sticks out of its rectangle back inside.
@@ -76,6 +85,20 @@ class Bug3D : public eng::Node3D {
   [[nodiscard]] glm::vec3 random_point();
   [[nodiscard]] glm::vec3 clamp_point(glm::vec3 p) const;
   void _new_target();
+
+  // ---- behaviour, steered by the garden, the room and the desk ----
+  // The creature has food that still exists and stands within 3 cm of it on the ground.
+  [[nodiscard]] bool reached_food() const;
+  void freeze();
+  void flee();
+  // Flies into the net at the world point dest and shrinks, then frees itself.
+  void catch_into(glm::vec3 dest);
+  // Flies up or dashes off away from the world point from, then frees itself.
+  void escape(glm::vec3 from);
+  // Pushes the creature out of its obstacle circles now.
+  void _avoid_obstacles();
+  // Pushes apart the creatures of the list that still exist (several calls per frame are fine).
+  static void separate(std::span<const eng::Weak<Bug3D>> bugs);
 
   // The snake's z along its body for a profile z (head kept whole and moved forward, body stretched).
   [[nodiscard]] static float _snake_z(float z);
@@ -101,6 +124,7 @@ class Bug3D : public eng::Node3D {
 
  protected:
   void on_enter_tree() override;
+  void on_process(double dt) override;
 
  private:
   void _build();
@@ -108,6 +132,27 @@ class Bug3D : public eng::Node3D {
   void _bake();
   void _build_shadow();
   void _apply_visibility(eng::Node* n, float end);
+
+  // Behaviour: one frame of motion, the tongue, obstacles for long bodies, relocation.
+  void _move(float dt);
+  void _flick(float dt);
+  [[nodiscard]] bool _free(GroundPoint p, float r) const;
+  void _avoid_obstacles_body();
+  void _replace_body();
+  [[nodiscard]] bool _long_body() const;
+  void _finish_after(const std::shared_ptr<eng::Tween>& tw);
+
+  // Young-stage looks (egg clutches, larvae, pupae, nymph); unknown looks get the species model.
+  void _build_stage(const std::string& look);
+  void _build_eggs(const std::string& kind);
+  void _build_caterpillar();
+  void _build_beetle_larva(const std::string& look, float L, float r0);
+  void _build_grub(const std::string& look, float L, float r0, bool head);
+  void _build_chrysalis();
+  void _build_ladybug_pupa();
+  void _build_cocoon();
+  void _build_pupa_white();
+  void _build_dragon_nymph();
 
   // Species builders; each adds its parts below _model.
   void _build_ladybug();
@@ -126,6 +171,8 @@ class Bug3D : public eng::Node3D {
   void _build_diving_beetle();
 
   bool _built = false;
+  float _stage_r = -1.0f;     // stage radius at scale 1, kept once built
+  int _long = -1;             // adult snake or lizard, kept once built (-1: not yet known)
   bool _skip_merged = false;  // the merged mesh is cached: build only the separate parts
 };
 

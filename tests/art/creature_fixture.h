@@ -2,6 +2,7 @@
 // Builds creature nodes in a scene tree and measures them in model space.
 #include "art/creature.h"
 #include "engine/scene/scene_tree.h"
+#include "mesh_check.h"
 
 #include <functional>
 #include <memory>
@@ -39,6 +40,15 @@ inline eng::Aabb model_bounds(const glim::Bug3D& b) {
   eng::Aabb box;
   each_mesh(b._model, [&](const eng::MeshInstance3D& mi, const glm::mat4& m) { box.merge(mi.mesh->aabb().transformed(m)); });
   return box;
+}
+
+// No NaN or infinity in any vertex of any part of the model, separate parts included.
+inline bool model_finite(const glim::Bug3D& b) {
+  bool ok = true;
+  each_mesh(b._model, [&](const eng::MeshInstance3D& mi, const glm::mat4&) {
+    for (int i = 0; i < mi.mesh->surface_count(); ++i) ok = ok && all_finite(mi.mesh->surface_arrays(i));
+  });
+  return ok;
 }
 
 }  // namespace glt

@@ -102,9 +102,7 @@ TEST(Bug3DSpecies, EveryAdultMatchesTheCatalogueAndFacesForward) {
       EXPECT_NEAR(box.min.y, 0.0f, 0.0015f);
     }
     // Finite everywhere, separate parts included.
-    glt::each_mesh(b->_model, [&](const eng::MeshInstance3D& mi, const glm::mat4&) {
-      for (int i = 0; i < mi.mesh->surface_count(); ++i) EXPECT_TRUE(glt::all_finite(mi.mesh->surface_arrays(i)));
-    });
+    EXPECT_TRUE(glt::model_finite(*b));
   }
 }
 

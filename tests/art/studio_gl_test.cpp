@@ -32,13 +32,13 @@ struct Subject {
   int h() const { return y1 - y0 + 1; }
 };
 
-Subject subject(const eng::Image& img) {
+Subject subject(const eng::Image& img, float apart = 0.15f) {
   Subject s;
   const glm::vec4 bg = img.pixel(4, 4);
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) {
       const glm::vec4 p = img.pixel(x, y);
-      if (glt::channel_diff(p, bg) < 0.15f) continue;
+      if (glt::channel_diff(p, bg) < apart) continue;
       ++s.pixels;
       s.x0 = std::min(s.x0, x), s.y0 = std::min(s.y0, y);
       s.x1 = std::max(s.x1, x), s.y1 = std::max(s.y1, y);
@@ -141,7 +141,12 @@ TEST_F(StudioGl, EveryPictureIsRenderedFramedAndLit) {
     if (key.rfind("photo:", 0) != 0 || key.find('/') == std::string::npos) continue;
     SCOPED_TRACE(key);
     EXPECT_EQ(img.width(), Art::STAGE_PX);
-    EXPECT_FALSE(Art::_is_flat(img));
+    // Something stands in the middle of the frame. (Pale eggs between the probe points can pass
+    // the flat test for the background: their photo is then the last try, as it came.)
+    const Subject sub = subject(img, 0.06f);
+    EXPECT_GT(sub.pixels, img.width() * img.height() / 60);
+    EXPECT_NEAR((sub.x0 + sub.x1) / 2, img.width() / 2, img.width() / 5);
+    EXPECT_NEAR((sub.y0 + sub.y1) / 2, img.height() / 2, img.height() / 5);
   }
   // No asset models here: those photos show the empty studio, still flat after every retry,
   // and are kept as they came (not the stand-in).
