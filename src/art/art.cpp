@@ -37,6 +37,8 @@ Art* Art::instance() {
 // --- fonts ---------------------------------------------------------------------------------
 
 bool Art::start(Loc* loc) {
+  REFUSE_IF(_started, false, "[art] the studio was started already");
+  _started = true;
   const std::string file = eng::resource_path(UI_FONT);
   auto regular = eng::Font::create(file, WEIGHT_REGULAR);
   auto semibold = eng::Font::create(file, WEIGHT_SEMIBOLD);

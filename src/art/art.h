@@ -169,6 +169,7 @@ class Art : public eng::Node, public LocFonts {
   // An adult creature in a studio, turned and lifted for its photo, and the camera on it.
   Bug3D* _species_framing(eng::SubView* view, const std::string& type, float factor);
 
+  bool _started = false;
   bool _decor_started = false;
   bool _sticker_busy = false;
   int _photo_frames = 0;  // frames the studio waited, over all snapshots (benchmarks)
@@ -206,6 +207,7 @@ class Art : public eng::Node, public LocFonts {
   std::unordered_map<std::string, std::shared_ptr<eng::CanvasImage>> _pictures;
   std::shared_ptr<eng::ImageF> _sky;
   bool _sky_tried = false;
+  bool _sticker_warned = false;
 };
 
 }  // namespace glim

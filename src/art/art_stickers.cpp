@@ -48,10 +48,9 @@ eng::Task Art::_bake_sticker(eng::Image cutout, eng::Image* out) {
   pic->mipmaps = false;  // cut-outs carry none
   pic->mark_changed();
 
-  static bool warned = false;
   const bool program = eng::file_exists(eng::resource_path(sticker_program + ".canvas.glsl"));
-  if (!program && !warned) {
-    warned = true;
+  if (!program && !_sticker_warned) {
+    _sticker_warned = true;
     eng::log_error("[art] no sticker program " + sticker_program + "; stickers are plain cut-outs");
   }
   auto* view = make_child<CanvasView>(glm::ivec2(STICKER_PX, STICKER_PX), "sticker_view");
