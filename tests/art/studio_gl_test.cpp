@@ -83,6 +83,21 @@ void save_zoomed(const eng::Image& img, int x0, int y0, int w, int h, int f, glm
   big.save_png(std::string(STUDIO_OUT_DIR) + "/" + file);
 }
 
+eng::Task make_stickers(Art* art, int* done) {
+  co_await art->ensure_stickers();
+  *done = 1;
+}
+
+int white_pixels(const eng::Image& img) {
+  int white = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const glm::vec4 p = img.pixel(x, y);
+      white += p.a > 0.95f && p.r > 0.95f && p.g > 0.95f && p.b > 0.95f;
+    }
+  return white;
+}
+
 class StudioGl : public test::StudioTest {
  protected:
   void SetUp() override {
@@ -169,13 +184,10 @@ TEST_F(StudioGl, EveryPictureIsRenderedFramedAndLit) {
     ASSERT_EQ(img.width(), Art::STICKER_PX);
     for (auto [x, y] : {std::pair{0, 0}, {255, 0}, {0, 255}, {255, 255}})
       EXPECT_LT(img.pixel(x, y).a, 0.02f) << x << "," << y;
-    int white = 0, opaque = 0;
+    int opaque = 0;
     for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x) {
-        const glm::vec4 p = img.pixel(x, y);
-        opaque += p.a > 0.95f;
-        white += p.a > 0.95f && p.r > 0.95f && p.g > 0.95f && p.b > 0.95f;
-      }
+      for (int x = 0; x < img.width(); ++x) opaque += img.pixel(x, y).a > 0.95f;
+    const int white = white_pixels(img);
     EXPECT_GT(white, 600);             // the border round the silhouette
     EXPECT_GT(opaque, 4 * white / 3);  // and the creature inside it
   }
@@ -185,6 +197,25 @@ TEST_F(StudioGl, EveryPictureIsRenderedFramedAndLit) {
   EXPECT_EQ(art->food_atlas().height, 512);
   EXPECT_EQ(art->icon_rects().at("bait").pos.y, 6 * 128.0f);
   EXPECT_EQ(art->food_rects().at("mealworms").pos.x, 3 * 256.0f);
+}
+
+TEST_F(StudioGl, WithoutTheStickerProgramStickersArePlainCutOuts) {
+  art->sticker_program = "shaders/no_such_sticker";
+  auto* owner = tree.root()->make_child<Waiter>();
+  int done = 0;
+  owner->start(make_stickers(art, &done));
+  for (int i = 0; i < 2000 && !done; ++i) frame();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(logged("no sticker program"), 1);
+  for (std::string_view t : BugDB::TYPES) {
+    SCOPED_TRACE(std::string(t));
+    EXPECT_EQ(count("sticker:" + std::string(t)), 1);
+    const eng::Image& img = pictures["sticker:" + std::string(t)];
+    ASSERT_EQ(img.width(), Art::STICKER_PX);
+    EXPECT_LT(img.pixel(0, 0).a, 0.02f);
+    EXPECT_LT(white_pixels(img), 150);  // no border: the creature alone on a clear ground
+    EXPECT_GT(subject(img).pixels, 1500);
+  }
 }
 
 }  // namespace
