@@ -75,7 +75,11 @@ eng::SubView* Art::_studio(int size, bool transparent) {
   view->settings.msaa = _low() ? MSAA_LOW : MSAA;
   view->settings.transparent = transparent;
   view->settings.shadows = true;
-  view->update_mode = eng::UpdateMode::Always;
+  // The set stands still and the renderer finishes each picture within its frame, so one drawn
+  // frame per wait gives the picture that every further frame would redraw; each snapshot try
+  // asks for a fresh one (see _snap). Drawing the same set again every frame would only cost
+  // the game's loop its frame time.
+  view->update_mode = eng::UpdateMode::Once;
   view->mipmaps = false;  // the picture is read back; the view's own texture is never shown
 
   auto env = std::make_shared<eng::Environment>();
@@ -131,7 +135,7 @@ eng::Task Art::_snap(eng::SubView* view, eng::Image* out) {
   eng::Weak<eng::SubView> weak(view);
   eng::Image img;
   for (int attempt = 0; attempt < SNAP_TRIES; ++attempt) {
-    // The studio redraws every frame: each main-loop frame is one drawn picture.
+    if (eng::SubView* v = weak.get()) v->update_mode = eng::UpdateMode::Once;  // a fresh picture
     co_await eng::frames(SNAP_FRAMES);
     _photo_frames += SNAP_FRAMES;
     eng::SubView* v = weak.get();
