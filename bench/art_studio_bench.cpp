@@ -55,7 +55,7 @@ void BM_StudioFromStart(benchmark::State& state) {
     return;
   }
   eng::set_log_quiet(true);
-  // GLIM_BENCH_FRAMES=1 prints the time of each of the first 70 frames.
+  // GLIM_BENCH_FRAMES=1 prints the time of the first 12 frames and of every frame over 40 ms.
   const bool print_frames = getenv("GLIM_BENCH_FRAMES") != nullptr;
   for (auto _ : state) {
     glim::ArtAtlases::instance().reset();
@@ -84,7 +84,8 @@ void BM_StudioFromStart(benchmark::State& state) {
       const double ms = 1000.0 * since(f0);
       worst = std::max(worst, ms);
       if (photos == 0) worst_to_photos = std::max(worst_to_photos, ms);
-      if (print_frames && frames < 70) std::fprintf(stderr, "frame %d %.1f ms\n", frames, ms);
+      if (print_frames && (frames < 12 || ms > 40.0))
+        std::fprintf(stderr, "frame %d %.1f ms%s\n", frames, ms, photos == 0 ? "" : " (after photos)");
       ++frames;
     }
     glim::ArtAtlases::instance().atlases_ready.disconnect(conn);

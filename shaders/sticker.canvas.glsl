@@ -54,9 +54,9 @@ float outline_distance(vec2 uv, vec2 px, const int dirs, float stride, const int
 vec4 material() {
   vec2 px = 1.0 / max(RECT_SIZE, vec2(1.0));
   vec4 cut = cut_color(UV);
-  float d = outline_distance(UV, px, 24, 1.0, 8);
+  float d = outline_distance(UV, px, 16, 1.0, 8);
   float border = clamp(BORDER + 0.5 - d, 0.0, 1.0);
-  float ds = outline_distance(UV - SHADOW_SHIFT * px, px, 20, 1.5, 10);
+  float ds = outline_distance(UV - SHADOW_SHIFT * px, px, 12, 2.5, 6);
   float shade = SHADOW_ALPHA * (1.0 - smoothstep(BORDER - 1.0, BORDER + SHADOW_SOFT, ds));
   // Cut-out over border over shadow, in premultiplied colour (the shadow is black).
   float under_a = border + (1.0 - border) * shade;
