@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "art/art_canvas_view.h"
 #include "engine/core/log.h"
 #include "engine/core/res_path.h"
 #include "engine/render/gl_context.h"
@@ -120,11 +121,7 @@ eng::TexRef Art::sticker(std::string_view type) const {
 
 eng::TexRef Art::_keep(const std::string& key, eng::Image image) {
   if (on_picture) on_picture(key, image);
-  auto pic = std::make_shared<eng::CanvasImage>(image.width(), image.height(),
-                                                eng::CanvasImage::Format::RGBA8);
-  if (!image.empty()) std::copy(image.data().begin(), image.data().end(), pic->data());
-  pic->mipmaps = true;
-  pic->mark_changed();
+  std::shared_ptr<eng::CanvasImage> pic = canvas_image(image, true);
   eng::TexRef ref = eng::TexRef::of(*pic);
   _pictures[key] = std::move(pic);
   return ref;

@@ -166,6 +166,8 @@ class Art : public eng::Node, public LocFonts {
   static bool _is_flat(const eng::Image& image);
   // The low graphics tier is on.
   static bool _low();
+  // The merged world bounds of every shown mesh at or below a node.
+  static eng::Aabb _mesh_bounds(eng::Node* root);
   // An adult creature in a studio, turned and lifted for its photo, and the camera on it.
   Bug3D* _species_framing(eng::SubView* view, const std::string& type, float factor);
 
@@ -196,7 +198,6 @@ class Art : public eng::Node, public LocFonts {
   eng::Task _bake_sticker(eng::Image cutout, eng::Image* out);
   static void _bounds_framing(eng::SubView* view, const eng::Aabb& bounds, float up, float back,
                               float min_r);
-  static eng::Aabb _mesh_bounds(eng::Node* root);
   eng::Node3D* _build_decor_job(eng::Node3D* root, std::string_view key);
 
   // Keeps a picture for the run's lookups and hands out its reference.

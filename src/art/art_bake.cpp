@@ -17,15 +17,6 @@ struct Grid {
   ArtAtlases::Rects rects;
 };
 
-std::shared_ptr<eng::CanvasImage> to_canvas_image(const eng::Image& img) {
-  auto pic = std::make_shared<eng::CanvasImage>(img.width(), img.height(),
-                                                eng::CanvasImage::Format::RGBA8);
-  std::copy(img.data().begin(), img.data().end(), pic->data());
-  pic->mipmaps = true;
-  pic->mark_changed();
-  return pic;
-}
-
 // Lays the pictures out in cells of `cell` px, `per_row` to a row, in a new 2D view.
 template <class Make>
 CanvasView* grid_view(eng::Node* parent, size_t count, int cell, int per_row, Make make,
@@ -86,8 +77,8 @@ eng::Task Art::_atlas_bake() {
     on_picture("atlas:icons", icon_img);
     on_picture("atlas:food", food_img);
   }
-  auto icon_pic = to_canvas_image(icon_img);
-  auto food_pic = to_canvas_image(food_img);
+  auto icon_pic = canvas_image(icon_img, true);
+  auto food_pic = canvas_image(food_img, true);
   auto keep = std::make_shared<
       std::pair<std::shared_ptr<eng::CanvasImage>, std::shared_ptr<eng::CanvasImage>>>(icon_pic,
                                                                                        food_pic);

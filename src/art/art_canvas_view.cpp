@@ -90,4 +90,13 @@ eng::Image unpremultiplied(const eng::Image& image) {
   return out;
 }
 
+std::shared_ptr<eng::CanvasImage> canvas_image(const eng::Image& image, bool mipmaps) {
+  auto pic = std::make_shared<eng::CanvasImage>(
+      std::max(image.width(), 1), std::max(image.height(), 1), eng::CanvasImage::Format::RGBA8);
+  if (!image.empty()) std::copy(image.data().begin(), image.data().end(), pic->data());
+  pic->mipmaps = mipmaps;
+  pic->mark_changed();
+  return pic;
+}
+
 }  // namespace glim

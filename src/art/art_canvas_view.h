@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/canvas/canvas_image.h"
 #include "engine/render/image.h"
 #include "engine/scene/node.h"
 #include "engine/ui/control.h"
@@ -56,5 +57,7 @@ class CanvasView : public eng::Node {
 
 // A picture drawn by the canvas (colours multiplied by alpha) with straight alpha again.
 eng::Image unpremultiplied(const eng::Image& image);
+// A picture the canvas can draw, holding a copy of the image's pixels.
+std::shared_ptr<eng::CanvasImage> canvas_image(const eng::Image& image, bool mipmaps);
 
 }  // namespace glim

@@ -42,11 +42,7 @@ eng::Task Art::_render_cutout(std::string type, eng::Image* out) {
 }
 
 eng::Task Art::_bake_sticker(eng::Image cutout, eng::Image* out) {
-  auto pic = std::make_shared<eng::CanvasImage>(cutout.width(), cutout.height(),
-                                                eng::CanvasImage::Format::RGBA8);
-  std::copy(cutout.data().begin(), cutout.data().end(), pic->data());
-  pic->mipmaps = false;  // cut-outs carry none
-  pic->mark_changed();
+  std::shared_ptr<eng::CanvasImage> pic = canvas_image(cutout, false);  // cut-outs carry no mipmaps
 
   const bool program = eng::file_exists(eng::resource_path(sticker_program + ".canvas.glsl"));
   if (!program && !_sticker_warned) {

@@ -168,15 +168,7 @@ eng::Aabb Art::_mesh_bounds(eng::Node* root) {
 // the floor does not slice it; the node itself, and with it the blob shadow, stays down.
 static void lift_above_floor(Bug3D* bug) {
   if (!bug || !bug->_model) return;
-  eng::Aabb b;
-  std::vector<eng::Node*> stack{bug->_model};
-  while (!stack.empty()) {
-    eng::Node* n = stack.back();
-    stack.pop_back();
-    if (auto* mi = dynamic_cast<eng::MeshInstance3D*>(n); mi && mi->mesh)
-      b.merge(mi->mesh->aabb().transformed(mi->global_transform()));
-    for (const auto& c : n->children()) stack.push_back(c.get());
-  }
+  const eng::Aabb b = Art::_mesh_bounds(bug->_model);
   if (b.valid() && b.min.y < 0.0f) {
     glm::vec3 p = bug->_model->position();
     p.y -= b.min.y;
