@@ -1,13 +1,14 @@
 // Glimmerholt: start-up. Opens the window with its GL context, creates the global services under
 // the tree root in their order (the game model first, then the texts, the sound, the device and
-// the art studio), runs the frame loop over the scene tree and quits cleanly when the window is closed or the
-// process is asked to end (SIGTERM, SIGINT); both save the game. Scenes hang under the root as
+// the art studio), runs the frame loop over the scene tree and quits cleanly when the window is
+// closed or the process is asked to end (SIGTERM, SIGINT); both save the game. Scenes hang under the root as
 // they arrive; until the first scene exists the window shows a plain background.
 #include <csignal>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "art/art.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
@@ -17,7 +18,6 @@
 #include "engine/render/render_stats.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
-#include "art/art.h"
 #include "services/app_device_host.h"
 #include "services/audio.h"
 #include "services/device.h"
