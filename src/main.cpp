@@ -1,8 +1,8 @@
 // Glimmerholt: start-up. Opens the window with its GL context, creates the global services under
 // the tree root in their order (the game model first, then the texts, the sound, the device and
 // the art studio), runs the frame loop over the scene tree and quits cleanly when the window is
-// closed or the process is asked to end (SIGTERM, SIGINT); both save the game. Scenes hang under the root as
-// they arrive; until the first scene exists the window shows a plain background.
+// closed or the process is asked to end (SIGTERM, SIGINT); both save the game. Scenes hang under
+// the root as they arrive; until the first scene exists the window shows a plain background.
 #include <csignal>
 #include <memory>
 #include <string>
