@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "art/art.h"
 #include "art/art_atlases.h"
@@ -20,6 +22,8 @@
 #include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/ui_text.h"
+#include "services/device.h"
+#include "state/game_state.h"
 
 namespace {
 
@@ -35,6 +39,15 @@ eng::App& app() {
 }
 
 struct Waiter : eng::Node {};
+
+// A device that asks for the low graphics tier (or not).
+class TierHost : public glim::DeviceHost {
+ public:
+  bool low = false;
+  std::vector<std::string> user_args() const override {
+    return low ? std::vector<std::string>{"--low"} : std::vector<std::string>{};
+  }
+};
 
 eng::Task after_photos(glim::Art* art, bool* done) {
   co_await art->ensure();
@@ -57,6 +70,13 @@ void BM_StudioFromStart(benchmark::State& state) {
   eng::set_log_quiet(true);
   // GLIM_BENCH_FRAMES=1 prints the time of the first 12 frames and of every frame over 40 ms.
   const bool print_frames = getenv("GLIM_BENCH_FRAMES") != nullptr;
+  glim::Seams seams;
+  seams.paths.mobile = true;  // no save folder, no old save to adopt
+  glim::GameState gs(seams);
+  TierHost host;
+  host.low = state.range(0) != 0;
+  glim::Device device(host, &gs);
+  state.SetLabel(device.low() ? "low tier" : "high tier");
   for (auto _ : state) {
     glim::ArtAtlases::instance().reset();
     eng::SceneTree tree;
@@ -85,7 +105,8 @@ void BM_StudioFromStart(benchmark::State& state) {
       worst = std::max(worst, ms);
       if (photos == 0) worst_to_photos = std::max(worst_to_photos, ms);
       if (print_frames && (frames < 12 || ms > 40.0))
-        std::fprintf(stderr, "frame %d %.1f ms%s\n", frames, ms, photos == 0 ? "" : " (after photos)");
+        std::fprintf(stderr, "frame %d %.1f ms%s\n", frames, ms,
+                     photos == 0 ? "" : " (after photos)");
       ++frames;
     }
     glim::ArtAtlases::instance().atlases_ready.disconnect(conn);
@@ -101,7 +122,12 @@ void BM_StudioFromStart(benchmark::State& state) {
     eng::set_ui_default_font(nullptr);
   }
 }
-BENCHMARK(BM_StudioFromStart)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_StudioFromStart)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 
