@@ -2,6 +2,7 @@
 // the lookups while photos arrive, the snapshot's flat test and stand-in, the low tier, and
 // what a missing panorama, font or sticker program leaves.
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "art/creature.h"
@@ -188,6 +189,36 @@ TEST_F(StudioTest, SpeciesFramingStandsEveryModelOnTheFloorFacingTheCamera) {
     view->queue_free();
     tree.step(0.0);
   }
+}
+
+TEST_F(StudioTest, StagePhotosShowYoungLooksAtSixTenthsAndOtherLooksWhole) {
+  // As each stage photo is read, the creature it shows is still in its view.
+  std::map<std::string, glm::vec3> scale, turn;
+  art->on_picture = [&](const std::string& key, const eng::Image&) {
+    for (const auto& c : art->children())
+      if (auto* v = dynamic_cast<eng::SubView*>(c.get()); v && v->is_queued_for_deletion())
+        if (auto* bug = v->child_of_kind<Bug3D>(0)) {
+          scale[key] = bug->scale();
+          turn[key] = bug->rotation();
+          EXPECT_FALSE(bug->is_processing()) << key;
+        }
+  };
+  ASSERT_TRUE(art->start(nullptr));
+  ASSERT_TRUE(run_until(art->stages_done, 3000));
+  struct Case {
+    const char* key;
+    float scale;
+  };
+  for (const Case& c : {Case{"photo:grasshopper/nymph", 0.6f}, Case{"photo:mantis/nymph", 0.6f},
+                        Case{"photo:dragonfly/nymph", 1.0f}, Case{"photo:butterfly/larva", 1.0f},
+                        Case{"photo:ladybug/egg", 1.0f}, Case{"photo:ladybug", 1.0f}}) {
+    SCOPED_TRACE(c.key);
+    ASSERT_TRUE(scale.count(c.key));
+    EXPECT_FLOAT_EQ(scale[c.key].x, c.scale);
+    EXPECT_FLOAT_EQ(turn[c.key].y, Art::TURN_SIDE);
+  }
+  EXPECT_FLOAT_EQ(turn["photo:butterfly"].y, Art::TURN_TOP);
+  EXPECT_FLOAT_EQ(turn["photo:firefly"].y, Art::TURN_SIDE);
 }
 
 TEST(StudioSnapshot, FlatTestLooksAtFourPointsAgainstTheBackground) {
