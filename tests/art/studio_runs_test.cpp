@@ -221,6 +221,18 @@ TEST_F(StudioTest, StagePhotosShowYoungLooksAtSixTenthsAndOtherLooksWhole) {
   EXPECT_FLOAT_EQ(turn["photo:firefly"].y, Art::TURN_SIDE);
 }
 
+TEST_F(StudioTest, RunsGoOnWhileTheGameIsPaused) {
+  tree.set_paused(true);
+  ASSERT_TRUE(art->start(nullptr));
+  auto* owner = tree.root()->make_child<Waiter>();
+  owner->set_process_mode(eng::ProcessMode::Always);
+  std::vector<uint64_t> decor;
+  owner->start(wait_decor(art, &decor, &tree));
+  EXPECT_TRUE(run_until(art->stages_done, 3000));
+  EXPECT_TRUE(run_until(art->decor_done, 3000));
+  EXPECT_EQ(decor.size(), 1u);
+}
+
 TEST(StudioSnapshot, FlatTestLooksAtFourPointsAgainstTheBackground) {
   const glm::vec4 bg(Art::BG, 1.0f);
   struct Case {
