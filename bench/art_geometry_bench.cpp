@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "art/box_batch.h"
+#include "bench_gl_app.h"
 #include "engine/platform/app.h"
 #include "engine/render/gl.h"
 #include "engine/render/nodes.h"
@@ -36,18 +37,7 @@ void BM_BoxBatchAddCommit300(benchmark::State& st) {
 BENCHMARK(BM_BoxBatchAddCommit300)->Unit(benchmark::kMicrosecond);
 
 eng::App& app() {
-  static eng::App* a = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto* x = new eng::App();
-    eng::AppConfig c;
-    c.width = 64;
-    c.height = 64;
-    c.hidden = true;
-    c.vsync = false;
-    if (x->open(c)) eng::gl_context_created(eng::App::gl_loader());
-    return x;
-  }();
-  return *a;
+  return glim_bench::gl_app();
 }
 
 void BM_BoxBatchDraw300(benchmark::State& st) {

@@ -1,6 +1,6 @@
 // Glimmerholt: start-up. Opens the window with its GL context, creates the global services in
 // their order (the game model, the texts, then under the tree root the sound, the device, the
-// usage analytics and the reminders), runs the frame loop and quits cleanly when the window is
+// art studio, the usage analytics and the reminders), runs the frame loop and quits cleanly when the window is
 // closed or the process is asked to end (SIGTERM, SIGINT); both save the game. Scenes hang
 // under the root as they arrive; until the first scene exists the window shows a plain
 // background.
@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "art/art.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
@@ -85,18 +86,23 @@ struct GameSeams {
 struct TreeServices {
   glim::Audio* audio = nullptr;
   glim::Device* device = nullptr;
+  glim::Art* art = nullptr;
   glim::Analytics* analytics = nullptr;
   glim::Notify* notify = nullptr;
 };
 
 TreeServices start_tree_services(eng::Node* root, eng::App& app, eng::HttpClient& http,
                                  glim::DeviceHost& device_host, GameSeams& seams,
-                                 glim::GameState& gs) {
+                                 glim::GameState& gs, std::unique_ptr<glim::Art> art,
+                                 glim::Loc& loc) {
   TreeServices s;
   root->make_child<glim::GameTicker>(&gs);
   s.audio = root->make_child<glim::Audio>(seams.mixer, &gs);
   s.device = root->make_child<glim::Device>(device_host, &gs, s.audio);
-  // The art studio comes here, then the scene transition.
+  // The art studio: fonts now, photos and atlases from the end of the first frame.
+  s.art = root->add_child(std::move(art));
+  (void)s.art->start(&loc);
+  // The scene transition comes here.
   s.analytics =
       root->make_child<glim::Analytics>(http, glim::AnalyticsEnv::from_system(app.gl_renderer()));
   seams.usage.attach(s.analytics);
@@ -142,9 +148,10 @@ void run_game(eng::App& app) {
   glim::GameState::set_instance(&gs);
   gs.start();
 
-  // 2. Texts: the saved language, else the device's.
+  // 2. Texts: the saved language, else the device's; they fit the studio's fonts.
   glim::GameStateLangSettings lang_settings(gs);
-  glim::Loc loc(&lang_settings, nullptr);
+  auto art = std::make_unique<glim::Art>();
+  glim::Loc loc(&lang_settings, art.get());
   glim::Loc::set_global(&loc);
   loc.start();
   seams.text.attach(&loc);
@@ -152,7 +159,7 @@ void run_game(eng::App& app) {
   {
     eng::SceneTree tree;
     const TreeServices services =
-        start_tree_services(tree.root(), app, http, device_host, seams, gs);
+        start_tree_services(tree.root(), app, http, device_host, seams, gs, std::move(art), loc);
     connect_lifecycle(app, gs, services);
     // The start scene, the main menu, comes here.
 

@@ -14,6 +14,7 @@ using glim::Bug3D;
 using glim::BugDB;
 using glim::BodyCircle;
 using glim::ObstacleCircle;
+using glim::BugDB;
 using State = Bug3D::State;
 
 namespace {

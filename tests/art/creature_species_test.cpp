@@ -13,6 +13,7 @@
 using glim::Bug3D;
 using glim::BugDB;
 using glim::CreatureMats;
+using glim::BugDB;
 
 namespace {
 
