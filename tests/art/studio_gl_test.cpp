@@ -68,7 +68,7 @@ void save_sheet(const std::map<std::string, eng::Image>& pictures, const std::st
                         glm::vec4(glm::vec3(p) * p.a + glm::vec3(g) * (1 - p.a), 1));
       }
   }
-  sheet.save_png(std::string(STUDIO_OUT_DIR) + "/" + file);
+  EXPECT_TRUE(sheet.save_png(std::string(STUDIO_OUT_DIR) + "/" + file));
 }
 
 // A part of a picture blown up (nearest pixel) on a ground colour, to judge edges pixel by pixel.
@@ -80,7 +80,7 @@ void save_zoomed(const eng::Image& img, int x0, int y0, int w, int h, int f, glm
       const glm::vec4 p = img.pixel(x0 + x / f, y0 + y / f);
       big.set_pixel(x, y, glm::vec4(glm::vec3(p) * p.a + glm::vec3(ground) * (1 - p.a), 1));
     }
-  big.save_png(std::string(STUDIO_OUT_DIR) + "/" + file);
+  EXPECT_TRUE(big.save_png(std::string(STUDIO_OUT_DIR) + "/" + file));
 }
 
 eng::Task make_stickers(Art* art, int* done) {
@@ -104,12 +104,12 @@ class StudioGl : public test::StudioTest {
     StudioTest::SetUp();
     if (!glt::gl_available()) GTEST_SKIP() << "no GL context";
     draw = true;
-    eng::make_dirs(STUDIO_OUT_DIR);
+    ASSERT_TRUE(eng::make_dirs(STUDIO_OUT_DIR));
     art->on_picture = [this](const std::string& key, const eng::Image& img) {
       std::string name = key;
       std::replace(name.begin(), name.end(), ':', '_');
       std::replace(name.begin(), name.end(), '/', '_');
-      img.save_png(std::string(STUDIO_OUT_DIR) + "/" + name + ".png");
+      EXPECT_TRUE(img.save_png(std::string(STUDIO_OUT_DIR) + "/" + name + ".png"));
       pictures[key] = img;
     };
   }
@@ -163,16 +163,9 @@ TEST_F(StudioGl, EveryPictureIsRenderedFramedAndLit) {
     EXPECT_NEAR((sub.x0 + sub.x1) / 2, img.width() / 2, img.width() / 5);
     EXPECT_NEAR((sub.y0 + sub.y1) / 2, img.height() / 2, img.height() / 5);
   }
-  // No asset models here: those photos show the empty studio, still flat after every retry,
-  // and are kept as they came (not the stand-in).
-  for (std::string_view key : {"decor:fern", "decor:desk:gnome"}) {
-    SCOPED_TRACE(std::string(key));
-    const eng::Image& img = pictures[std::string(key)];
-    EXPECT_EQ(img.width(), Art::DECOR_PX);
-    EXPECT_TRUE(Art::_is_flat(img));
-    EXPECT_GT(img.pixel(4, 4).a, 0.99f);
-  }
-  for (std::string_view key : {"decor:glow_mushrooms", "decor:crystal"}) {
+  // Asset models (the scenery) and procedural items alike stand in their decor photos.
+  for (std::string_view key :
+       {"decor:fern", "decor:desk:gnome", "decor:glow_mushrooms", "decor:crystal"}) {
     SCOPED_TRACE(std::string(key));
     const eng::Image& img = pictures[std::string(key)];
     ASSERT_EQ(img.width(), Art::DECOR_PX);
