@@ -1,10 +1,9 @@
 #pragma once
-
-#include <unistd.h>
 // A GameState on a fixed clock (local noon, so the room is at its day temperature), a
 // scripted random generator and recording sinks, with the set-up already bought.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>

@@ -1,10 +1,9 @@
 #pragma once
-
-#include <unistd.h>
 // Shared helpers for the game-model tests: a fixed clock, a scripted generator, recording
 // sinks and a fresh data folder per test.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
