@@ -590,7 +590,7 @@ bool GameState::save() {
   if (ok && fs.exists(path)) fs.rename(path, backup_path());
   ok = ok && fs.rename(fresh, path);
   // the renames reach the disk before the save counts as done
-  if (ok) fs.sync_dir(_seams.paths.data_dir);
+  ok = ok && fs.sync_dir(_seams.paths.data_dir);
   if (!ok) eng::log_error("[state] the game could not be saved to " + path);
   (_seams.reminders ? *_seams.reminders : null_reminder_planner()).write_schedule();
   return ok;

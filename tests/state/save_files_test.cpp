@@ -21,6 +21,7 @@ class FlakyFiles : public DiskSaveFiles {
   std::map<std::string, int> failures;  // path -> reads still to fail; -1 fails for ever
   std::map<std::string, int> reads;
   std::vector<std::string> ops;
+  bool sync_fails = false;
 
   std::optional<std::string> read(const std::string& path) override {
     ++reads[path];
@@ -37,7 +38,7 @@ class FlakyFiles : public DiskSaveFiles {
   }
   bool sync_dir(const std::string& dir) override {
     ops.push_back("sync");
-    return DiskSaveFiles::sync_dir(dir);
+    return !sync_fails && DiskSaveFiles::sync_dir(dir);
   }
 };
 
@@ -198,6 +199,12 @@ TEST_F(SaveFilesTest, TheFolderIsSyncedAfterTheFinalRename) {
   ASSERT_TRUE(gs.save());
   const std::vector<std::string> tail(files.ops.end() - 3, files.ops.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"rename save.json save.json.bak", "rename save.json.new save.json", "sync"}));
+
+  // a save whose renames may not have reached the disk is not reported as done
+  files.sync_fails = true;
+  log_lines.clear();
+  EXPECT_FALSE(gs.save());
+  EXPECT_TRUE(logged("could not be saved"));
 }
 
 }  // namespace
