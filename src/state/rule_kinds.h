@@ -25,8 +25,12 @@ inline constexpr std::array<std::string_view, 3> DAYPART_NAMES{"day", "dusk", "n
 // the save file's forms of the known ailments ("" is none)
 inline constexpr std::array<std::string_view, 4> AILMENT_NAMES{"", "mites", "mould", "shed"};
 
-constexpr std::string_view name_of(Rarity r) { return RARITY_NAMES[static_cast<size_t>(r)]; }
-constexpr std::string_view name_of(Daypart p) { return DAYPART_NAMES[static_cast<size_t>(p)]; }
+constexpr std::string_view name_of(Rarity r) {
+  return RARITY_NAMES[static_cast<size_t>(r)];
+}
+constexpr std::string_view name_of(Daypart p) {
+  return DAYPART_NAMES[static_cast<size_t>(p)];
+}
 
 // A creature's ailment. An ailment this build does not know (from a save of a newer one)
 // counts as `Ailment::other` and keeps its name, so it is written back as it came.

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/files.h"
 #include "common/fakes.h"
+#include "engine/core/files.h"
 #include "engine/core/json.h"
 #include "state/game_state.h"
 #include "state/seams.h"
@@ -72,8 +72,12 @@ class StateTest : public ::testing::Test {
     return s;
   }
 
-  void write_save(const Json& j) { ASSERT_TRUE(eng::write_file_atomic(save_file(), eng::json_dump(j))); }
-  void write_save_text(const std::string& text) { ASSERT_TRUE(eng::write_file_atomic(save_file(), text)); }
+  void write_save(const Json& j) {
+    ASSERT_TRUE(eng::write_file_atomic(save_file(), eng::json_dump(j)));
+  }
+  void write_save_text(const std::string& text) {
+    ASSERT_TRUE(eng::write_file_atomic(save_file(), text));
+  }
 
   Json read_save() const {
     auto text = eng::read_file(save_file());
