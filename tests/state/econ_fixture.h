@@ -119,16 +119,15 @@ class EconTest : public ::testing::Test {
   // A creature put straight into the save data (no catch bookkeeping); its id.
   int64_t put_bug(const std::string& type, const std::string& stage = "adult", double happy = 60.0,
                   bool bred = false, int64_t tid = 1) {
-    Bug b;
-    b.id = gs->data.next_id++;
-    b.type = type;
-    b.terrarium = tid;
-    b.stage = stage;
-    b.happy = happy;
-    b.bred = bred;
-    b.caught_at = clock.t;
-    gs->data.bugs.push_back(b);
-    return b.id;
+    const int64_t id = gs->data.next_id++;
+    gs->data.bugs.push_back(Bug{.id = id,
+                                .type = type,
+                                .terrarium = tid,
+                                .happy = happy,
+                                .caught_at = clock.t,
+                                .stage = stage,
+                                .bred = bred});
+    return id;
   }
 
   void advance(double seconds) { clock.t += seconds; }

@@ -60,16 +60,15 @@ class LifeTest : public ::testing::Test {
   // Appends a creature and returns its id.
   int64_t add(const std::string& type, const std::string& stage, int64_t tid = 1,
               double hunger = 100.0, double happy = 100.0, double growth = 0.0) {
-    Bug b;
-    b.id = gs->data.next_id++;
-    b.type = type;
-    b.stage = stage;
-    b.terrarium = tid;
-    b.hunger = hunger;
-    b.happy = happy;
-    b.growth = growth;
-    gs->data.bugs.push_back(b);
-    return b.id;
+    const int64_t id = gs->data.next_id++;
+    gs->data.bugs.push_back(Bug{.id = id,
+                                .type = type,
+                                .terrarium = tid,
+                                .hunger = hunger,
+                                .happy = happy,
+                                .growth = growth,
+                                .stage = stage});
+    return id;
   }
 
   // Adds a terrarium of a kind without paying for it.

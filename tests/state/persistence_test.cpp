@@ -51,14 +51,6 @@ class Persistence : public StateTest {
     gs->load_game();
     return gs;
   }
-
-  std::vector<std::string> data_files() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(data_dir()))
-      out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
 };
 
 // ---- new game, save, load ----

@@ -74,14 +74,6 @@ class SaveFilesTest : public StateTest {
     ASSERT_TRUE(gs.save());
   }
 
-  std::vector<std::string> data_files() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(data_dir()))
-      out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
   bool logged(std::string_view part) const {
     for (const std::string& line : log_lines) {
       if (line.find(part) != std::string::npos) return true;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -58,6 +59,15 @@ class StateTest : public ::testing::Test {
 
   std::string data_dir() const { return root + "/data"; }
   std::string save_file() const { return data_dir() + "/save.json"; }
+
+  // Names in the data folder, sorted.
+  std::vector<std::string> data_files() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(data_dir()))
+      out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
 
   Seams seams(bool mobile = false) {
     Seams s;
