@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 #include <type_traits>
 
 #include "state/json_read.h"
@@ -181,7 +182,7 @@ bool is_set(const std::optional<T>& v) {
 
 template <class R>
 struct Field {
-  const char* key;
+  std::string_view key;  // a string literal, so key.data() ends in a null
   void (*read)(R& r, const Json& v, const ReadDefaults& defaults);
   void (*write)(const R& r, Json& out, const char* key);
 };
@@ -217,7 +218,7 @@ constexpr Field<R> custom(
 }
 
 template <class R, size_t N>
-const Field<R>* find_field(const std::array<Field<R>, N>& table, const std::string& key) {
+const Field<R>* find_field(const std::array<Field<R>, N>& table, std::string_view key) {
   for (const Field<R>& f : table) {
     if (key == f.key) return &f;
   }
@@ -241,7 +242,7 @@ void read_fields(R& r, const Json& j, const std::array<Field<R>, N>& table,
 template <class R, size_t N>
 Json write_fields(const R& r, const std::array<Field<R>, N>& table) {
   Json j = Json::object();
-  for (const Field<R>& f : table) f.write(r, j, f.key);
+  for (const Field<R>& f : table) f.write(r, j, f.key.data());
   add_extra(j, r.extra);
   return j;
 }
@@ -534,12 +535,17 @@ const auto SAVE_FIELDS = table_of<SaveData>(
 
 void apply_json(SaveData& d, const Json& j, const ReadDefaults& defaults) {
   if (!j.is_object()) return;
-  for (const SaveField& f : SAVE_FIELDS) {
-    auto it = j.find(f.key);
-    if (it != j.end()) f.read(d, *it, defaults);
-  }
+  // One pass over the file's keys, then the reads in table order.
+  std::array<const Json*, SAVE_FIELDS.size()> values{};
   for (auto it = j.begin(); it != j.end(); ++it) {
-    if (!find_field(SAVE_FIELDS, it.key())) keep_extra(d.extra, it.key(), it.value());
+    if (const SaveField* f = find_field(SAVE_FIELDS, it.key())) {
+      values[size_t(f - SAVE_FIELDS.data())] = &it.value();
+    } else {
+      keep_extra(d.extra, it.key(), it.value());
+    }
+  }
+  for (size_t i = 0; i < SAVE_FIELDS.size(); ++i) {
+    if (values[i]) SAVE_FIELDS[i].read(d, *values[i], defaults);
   }
 }
 
