@@ -61,6 +61,11 @@ Bug* GameState::_find_bug(int64_t id) {
   return const_cast<Bug*>(std::as_const(*this)._find_bug(id));
 }
 
+Bug* GameState::_bug_near(size_t index, int64_t id) {
+  if (index < data.bugs.size() && data.bugs[index].id == id) return &data.bugs[index];
+  return _find_bug(id);
+}
+
 const Terrarium& GameState::terrarium(int64_t tid) const {
   static const Terrarium none = [] {
     Terrarium t;

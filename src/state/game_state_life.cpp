@@ -72,8 +72,7 @@ void GameState::_simulate_bugs(double step, bool offline) {
   for (const Bug& b : data.bugs) ids.push_back(b.id);
 
   for (size_t i = 0; i < ids.size(); ++i) {
-    Bug* b =
-        (i < data.bugs.size() && data.bugs[i].id == ids[i]) ? &data.bugs[i] : _find_bug(ids[i]);
+    Bug* b = _bug_near(i, ids[i]);
     if (!b) continue;
 
     double rate = 100.0 / BugDB::stage_time(b->type, b->stage);
@@ -198,8 +197,9 @@ void GameState::_predation(double step, bool offline) {
   ids.reserve(data.bugs.size());
   for (const Bug& b : data.bugs) ids.push_back(b.id);
 
-  for (int64_t pid : ids) {
-    const Bug* pred = _find_bug(pid);  // it may have been eaten earlier in this pass
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const int64_t pid = ids[i];
+    const Bug* pred = _bug_near(i, pid);  // it may have been eaten earlier in this pass
     if (!pred || pred->stage != "adult" || !BugDB::hunts(pred->type)) continue;
     if (!(pred->hunger < HUNT_HUNGER)) continue;
     const double appetite = 1.0 - pred->hunger / HUNT_HUNGER;
@@ -247,12 +247,12 @@ void GameState::_ailments(int64_t tid, double step, bool offline) {
   const bool drops = t->drops;
 
   bool mites_seen = false;
-  std::vector<int64_t> ids;
-  for (const Bug& b : data.bugs) {
-    if (b.terrarium == tid) ids.push_back(b.id);
+  std::vector<std::pair<size_t, int64_t>> here;  // index and id of this terrarium's creatures
+  for (size_t i = 0; i < data.bugs.size(); ++i) {
+    if (data.bugs[i].terrarium == tid) here.emplace_back(i, data.bugs[i].id);
   }
-  for (int64_t id : ids) {
-    Bug* b = _find_bug(id);
+  for (const auto& [index, id] : here) {
+    Bug* b = _bug_near(index, id);
     if (!b) continue;
     if (b->ail.none()) {
       if (BugDB::dormant(b->stage)) continue;
