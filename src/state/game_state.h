@@ -310,12 +310,12 @@ class GameState : public eng::Trackable {
   const Terrarium* _find_terrarium(int64_t tid) const;
   Bug* _find_bug(int64_t id);
   const Bug* _find_bug(int64_t id) const;
-  // The creature with that id, looked for first at `index` (where it was when a pass began).
-  Bug* _bug_near(size_t index, int64_t id);
   int64_t _count_in(int64_t tid) const;
 
  private:
   [[nodiscard]] bool _has_room(const Terrarium& t) const;
+  // The creature with that id, looked for first at `index` (where it was when a pass began).
+  Bug* _bug_near(size_t index, int64_t id);
 
  public:
   // ---- end terrariums and homes ----
