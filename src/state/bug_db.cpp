@@ -14,20 +14,175 @@ namespace {
 constexpr double ABSENT = -1.0;
 
 constexpr SpeciesRow INFO_ROWS[] = {
-    {.type = "ladybug", .rarity = Rarity::common, .r = 0.026, .reward = 15, .speed = 0.07, .flee = 0.9, .zone = 0.26, .marker = 1.0, .time_list = {Daypart::day, Daypart::dusk}, .time_count = 2},
-    {.type = "ant", .rarity = Rarity::common, .r = 0.024, .reward = 10, .speed = 0.16, .flee = 1.0, .zone = 0.2, .marker = 1.3, .time_list = {Daypart::day, Daypart::dusk, Daypart::night}, .time_count = 3},
-    {.type = "bee", .rarity = Rarity::common, .r = 0.026, .reward = 15, .speed = 0.5, .flee = 1.2, .zone = 0.22, .marker = 1.3, .time_list = {Daypart::day}, .time_count = 1, .fly = true, .photo = 0.24, .shadow = 0.08},
-    {.type = "grasshopper", .rarity = Rarity::common, .r = 0.03, .reward = 15, .speed = 0.22, .flee = 1.1, .zone = 0.22, .marker = 1.25, .time_list = {Daypart::day, Daypart::dusk}, .time_count = 2, .photo = 0.27, .shadow = 0.09},
-    {.type = "snail", .rarity = Rarity::common, .r = 0.03, .reward = 10, .speed = 0.02, .flee = 0.5, .zone = 0.32, .marker = 0.7, .time_list = {Daypart::dusk, Daypart::night, Daypart::day}, .time_count = 3, .photo = 0.25, .shadow = 0.08},
-    {.type = "butterfly", .rarity = Rarity::rare, .r = 0.045, .reward = 30, .speed = 0.7, .flee = 1.6, .zone = 0.16, .marker = 1.5, .time_list = {Daypart::day}, .time_count = 1, .fly = true, .photo = 0.5, .shadow = 0.12},
-    {.type = "lizard", .rarity = Rarity::rare, .r = 0.06, .reward = 40, .speed = 0.35, .flee = 1.4, .zone = 0.17, .marker = 1.45, .time_list = {Daypart::day, Daypart::dusk}, .time_count = 2, .photo = 0.5, .shadow = 0.16},
-    {.type = "dragonfly", .rarity = Rarity::rare, .r = 0.05, .reward = 35, .speed = 0.9, .flee = 1.7, .zone = 0.15, .marker = 1.6, .time_list = {Daypart::day}, .time_count = 1, .fly = true, .photo = 0.42, .shadow = 0.12},
-    {.type = "firefly", .rarity = Rarity::rare, .r = 0.024, .reward = 35, .speed = 0.25, .flee = 1.0, .zone = 0.2, .marker = 1.2, .time_list = {Daypart::dusk, Daypart::night}, .time_count = 2, .fly = true, .photo = 0.22, .shadow = 0.06},
-    {.type = "snake", .rarity = Rarity::legendary, .r = 0.08, .reward = 60, .speed = 0.22, .flee = 1.6, .zone = 0.13, .marker = 1.6, .time_list = {Daypart::day, Daypart::dusk}, .time_count = 2, .photo = 1.15, .shadow = 0.4, .desk = 0.34},
-    {.type = "stag_beetle", .rarity = Rarity::legendary, .r = 0.045, .reward = 70, .speed = 0.09, .flee = 1.2, .zone = 0.14, .marker = 1.55, .time_list = {Daypart::dusk, Daypart::night}, .time_count = 2, .photo = 0.32, .shadow = 0.12},
-    {.type = "mantis", .rarity = Rarity::legendary, .r = 0.04, .reward = 70, .speed = 0.08, .flee = 1.0, .zone = 0.13, .marker = 1.6, .time_list = {Daypart::day}, .time_count = 1, .photo = 0.27, .shadow = 0.12},
-    {.type = "woodlouse", .rarity = Rarity::common, .r = 0.022, .reward = 12, .speed = 0.05, .flee = 0.8, .zone = 0.3, .marker = 0.9, .time_list = {Daypart::day, Daypart::dusk, Daypart::night}, .time_count = 3, .photo = 0.2, .shadow = 0.07},
-    {.type = "diving_beetle", .rarity = Rarity::rare, .r = 0.035, .reward = 40, .speed = 0.12, .flee = 1.0, .zone = 0.18, .marker = 1.4, .time_list = {Daypart::day, Daypart::dusk, Daypart::night}, .time_count = 3, .photo = 0.27, .shadow = 0.1},
+    {.type = "ladybug",
+     .rarity = Rarity::common,
+     .r = 0.026,
+     .reward = 15,
+     .speed = 0.07,
+     .flee = 0.9,
+     .zone = 0.26,
+     .marker = 1.0,
+     .time_list = {Daypart::day, Daypart::dusk},
+     .time_count = 2},
+    {.type = "ant",
+     .rarity = Rarity::common,
+     .r = 0.024,
+     .reward = 10,
+     .speed = 0.16,
+     .flee = 1.0,
+     .zone = 0.2,
+     .marker = 1.3,
+     .time_list = {Daypart::day, Daypart::dusk, Daypart::night},
+     .time_count = 3},
+    {.type = "bee",
+     .rarity = Rarity::common,
+     .r = 0.026,
+     .reward = 15,
+     .speed = 0.5,
+     .flee = 1.2,
+     .zone = 0.22,
+     .marker = 1.3,
+     .time_list = {Daypart::day},
+     .time_count = 1,
+     .fly = true,
+     .photo = 0.24,
+     .shadow = 0.08},
+    {.type = "grasshopper",
+     .rarity = Rarity::common,
+     .r = 0.03,
+     .reward = 15,
+     .speed = 0.22,
+     .flee = 1.1,
+     .zone = 0.22,
+     .marker = 1.25,
+     .time_list = {Daypart::day, Daypart::dusk},
+     .time_count = 2,
+     .photo = 0.27,
+     .shadow = 0.09},
+    {.type = "snail",
+     .rarity = Rarity::common,
+     .r = 0.03,
+     .reward = 10,
+     .speed = 0.02,
+     .flee = 0.5,
+     .zone = 0.32,
+     .marker = 0.7,
+     .time_list = {Daypart::dusk, Daypart::night, Daypart::day},
+     .time_count = 3,
+     .photo = 0.25,
+     .shadow = 0.08},
+    {.type = "butterfly",
+     .rarity = Rarity::rare,
+     .r = 0.045,
+     .reward = 30,
+     .speed = 0.7,
+     .flee = 1.6,
+     .zone = 0.16,
+     .marker = 1.5,
+     .time_list = {Daypart::day},
+     .time_count = 1,
+     .fly = true,
+     .photo = 0.5,
+     .shadow = 0.12},
+    {.type = "lizard",
+     .rarity = Rarity::rare,
+     .r = 0.06,
+     .reward = 40,
+     .speed = 0.35,
+     .flee = 1.4,
+     .zone = 0.17,
+     .marker = 1.45,
+     .time_list = {Daypart::day, Daypart::dusk},
+     .time_count = 2,
+     .photo = 0.5,
+     .shadow = 0.16},
+    {.type = "dragonfly",
+     .rarity = Rarity::rare,
+     .r = 0.05,
+     .reward = 35,
+     .speed = 0.9,
+     .flee = 1.7,
+     .zone = 0.15,
+     .marker = 1.6,
+     .time_list = {Daypart::day},
+     .time_count = 1,
+     .fly = true,
+     .photo = 0.42,
+     .shadow = 0.12},
+    {.type = "firefly",
+     .rarity = Rarity::rare,
+     .r = 0.024,
+     .reward = 35,
+     .speed = 0.25,
+     .flee = 1.0,
+     .zone = 0.2,
+     .marker = 1.2,
+     .time_list = {Daypart::dusk, Daypart::night},
+     .time_count = 2,
+     .fly = true,
+     .photo = 0.22,
+     .shadow = 0.06},
+    {.type = "snake",
+     .rarity = Rarity::legendary,
+     .r = 0.08,
+     .reward = 60,
+     .speed = 0.22,
+     .flee = 1.6,
+     .zone = 0.13,
+     .marker = 1.6,
+     .time_list = {Daypart::day, Daypart::dusk},
+     .time_count = 2,
+     .photo = 1.15,
+     .shadow = 0.4,
+     .desk = 0.34},
+    {.type = "stag_beetle",
+     .rarity = Rarity::legendary,
+     .r = 0.045,
+     .reward = 70,
+     .speed = 0.09,
+     .flee = 1.2,
+     .zone = 0.14,
+     .marker = 1.55,
+     .time_list = {Daypart::dusk, Daypart::night},
+     .time_count = 2,
+     .photo = 0.32,
+     .shadow = 0.12},
+    {.type = "mantis",
+     .rarity = Rarity::legendary,
+     .r = 0.04,
+     .reward = 70,
+     .speed = 0.08,
+     .flee = 1.0,
+     .zone = 0.13,
+     .marker = 1.6,
+     .time_list = {Daypart::day},
+     .time_count = 1,
+     .photo = 0.27,
+     .shadow = 0.12},
+    {.type = "woodlouse",
+     .rarity = Rarity::common,
+     .r = 0.022,
+     .reward = 12,
+     .speed = 0.05,
+     .flee = 0.8,
+     .zone = 0.3,
+     .marker = 0.9,
+     .time_list = {Daypart::day, Daypart::dusk, Daypart::night},
+     .time_count = 3,
+     .photo = 0.2,
+     .shadow = 0.07},
+    {.type = "diving_beetle",
+     .rarity = Rarity::rare,
+     .r = 0.035,
+     .reward = 40,
+     .speed = 0.12,
+     .flee = 1.0,
+     .zone = 0.18,
+     .marker = 1.4,
+     .time_list = {Daypart::day, Daypart::dusk, Daypart::night},
+     .time_count = 3,
+     .photo = 0.27,
+     .shadow = 0.1},
 };
 
 constexpr LiveFoodRow LIVE_ROWS[] = {
@@ -45,7 +200,8 @@ struct PrefRow {
 
 constexpr FoodPref P_BUTTERFLY[] = {{"nectar", 1.0}, {"fruit", 0.5}};
 constexpr FoodPref P_LADYBUG[] = {{"aphids", 1.0}, {"leaf", 0.5}, {"nectar", 0.5}};
-constexpr FoodPref P_ANT[] = {{"nectar", 1.0}, {"mealworms", 1.0}, {"fruit", 0.5}, {"fruit_flies", 0.5}};
+constexpr FoodPref P_ANT[] = {
+    {"nectar", 1.0}, {"mealworms", 1.0}, {"fruit", 0.5}, {"fruit_flies", 0.5}};
 constexpr FoodPref P_LIZARD[] = {{"crickets", 1.0}, {"mealworms", 1.0}};
 constexpr FoodPref P_SNAKE[] = {{"mealworms", 1.0}, {"crickets", 0.5}};
 constexpr FoodPref P_BEE[] = {{"nectar", 1.0}, {"fruit", 0.5}};
@@ -59,33 +215,41 @@ constexpr FoodPref P_WOODLOUSE[] = {{"leaf", 1.0}, {"fruit", 0.5}};
 constexpr FoodPref P_DIVING[] = {{"mealworms", 1.0}, {"crickets", 1.0}};
 
 constexpr PrefRow FOOD_PREF[] = {
-    {"butterfly", P_BUTTERFLY}, {"ladybug", P_LADYBUG},         {"ant", P_ANT},
-    {"lizard", P_LIZARD},       {"snake", P_SNAKE},             {"bee", P_BEE},
-    {"grasshopper", P_GRASSHOPPER}, {"snail", P_SNAIL},         {"dragonfly", P_DRAGONFLY},
-    {"firefly", P_FIREFLY},     {"stag_beetle", P_STAG},        {"mantis", P_MANTIS},
-    {"woodlouse", P_WOODLOUSE}, {"diving_beetle", P_DIVING},
+    {"butterfly", P_BUTTERFLY},     {"ladybug", P_LADYBUG},      {"ant", P_ANT},
+    {"lizard", P_LIZARD},           {"snake", P_SNAKE},          {"bee", P_BEE},
+    {"grasshopper", P_GRASSHOPPER}, {"snail", P_SNAIL},          {"dragonfly", P_DRAGONFLY},
+    {"firefly", P_FIREFLY},         {"stag_beetle", P_STAG},     {"mantis", P_MANTIS},
+    {"woodlouse", P_WOODLOUSE},     {"diving_beetle", P_DIVING},
 };
 
-constexpr WeightEntry H_YARD[] = {{"ladybug", 5}, {"ant", 4},   {"butterfly", 3}, {"bee", 3},
-                                  {"snail", 3},   {"grasshopper", 2}, {"firefly", 2}, {"dragonfly", 1}};
+constexpr WeightEntry H_YARD[] = {{"ladybug", 5}, {"ant", 4},      {"butterfly", 3},
+                                  {"bee", 3},     {"snail", 3},    {"grasshopper", 2},
+                                  {"firefly", 2}, {"dragonfly", 1}};
 constexpr WeightEntry H_MEADOW[] = {{"butterfly", 5},   {"ladybug", 3}, {"ant", 2},    {"bee", 4},
                                     {"grasshopper", 4}, {"mantis", 1},  {"firefly", 3}};
-constexpr WeightEntry H_THICKET[] = {{"lizard", 3}, {"ant", 3},         {"butterfly", 2}, {"ladybug", 1},
-                                     {"snail", 3},  {"stag_beetle", 1}, {"mantis", 1},    {"firefly", 2}};
-constexpr WeightEntry H_ROCKY[] = {{"lizard", 4}, {"snake", 2}, {"ant", 2}, {"grasshopper", 2}, {"stag_beetle", 1}};
-constexpr WeightEntry H_POND[] = {{"snake", 3}, {"butterfly", 3}, {"lizard", 1},
-                                  {"dragonfly", 4}, {"snail", 2}, {"firefly", 2}};
+constexpr WeightEntry H_THICKET[] = {{"lizard", 3},  {"ant", 3},    {"butterfly", 2},
+                                     {"ladybug", 1}, {"snail", 3},  {"stag_beetle", 1},
+                                     {"mantis", 1},  {"firefly", 2}};
+constexpr WeightEntry H_ROCKY[] = {
+    {"lizard", 4}, {"snake", 2}, {"ant", 2}, {"grasshopper", 2}, {"stag_beetle", 1}};
+constexpr WeightEntry H_POND[] = {{"snake", 3},     {"butterfly", 3}, {"lizard", 1},
+                                  {"dragonfly", 4}, {"snail", 2},     {"firefly", 2}};
 
 struct HabitatRow {
   string_view zone;
   WeightTable table;
 };
-constexpr HabitatRow HABITAT[] = {
-    {"yard", H_YARD}, {"meadow", H_MEADOW}, {"thicket", H_THICKET}, {"rocky", H_ROCKY}, {"pond", H_POND}};
+constexpr HabitatRow HABITAT[] = {{"yard", H_YARD},
+                                  {"meadow", H_MEADOW},
+                                  {"thicket", H_THICKET},
+                                  {"rocky", H_ROCKY},
+                                  {"pond", H_POND}};
 constexpr string_view HABITAT_ZONES[] = {"yard", "meadow", "thicket", "rocky", "pond"};
 
-constexpr WeightEntry STONE_ROWS[] = {{"woodlouse", 6}, {"ant", 3}, {"snail", 2}, {"stag_beetle", 1}};
-constexpr WeightEntry TRAP_ROWS[] = {{"woodlouse", 4}, {"ant", 4}, {"snail", 2}, {"stag_beetle", 3}};
+constexpr WeightEntry STONE_ROWS[] = {
+    {"woodlouse", 6}, {"ant", 3}, {"snail", 2}, {"stag_beetle", 1}};
+constexpr WeightEntry TRAP_ROWS[] = {
+    {"woodlouse", 4}, {"ant", 4}, {"snail", 2}, {"stag_beetle", 3}};
 constexpr WeightEntry DIP_ROWS[] = {{"diving_beetle", 4}, {"dragonfly", 3}, {"snail", 3}};
 
 constexpr FoodPref L_LADYBUG[] = {{"aphids", 1.0}, {"leaf", 0.5}};
@@ -152,9 +316,9 @@ struct YoungRelRow {
   double rel;
 };
 constexpr YoungRelRow YOUNG_REL_TYPE[] = {
-    {"butterfly", "larva", 0.8}, {"butterfly", "pupa", 0.45}, {"stag_beetle", "larva", 1.1},
-    {"stag_beetle", "pupa", 0.7}, {"firefly", "larva", 1.1},  {"ant", "larva", 0.55},
-    {"ant", "pupa", 0.6},         {"bee", "larva", 0.6},      {"bee", "pupa", 0.7},
+    {"butterfly", "larva", 0.8},  {"butterfly", "pupa", 0.45}, {"stag_beetle", "larva", 1.1},
+    {"stag_beetle", "pupa", 0.7}, {"firefly", "larva", 1.1},   {"ant", "larva", 0.55},
+    {"ant", "pupa", 0.6},         {"bee", "larva", 0.6},       {"bee", "pupa", 0.7},
     {"dragonfly", "nymph", 0.45},
 };
 
@@ -162,18 +326,21 @@ struct MorphRow {
   string_view type;
   string_view morph;
 };
-constexpr MorphRow MORPHS[] = {{"ladybug", "yellow"}, {"lizard", "albino"},    {"snake", "melanistic"},
-                               {"butterfly", "blue"}, {"grasshopper", "pink"}, {"mantis", "pink"}};
+constexpr MorphRow MORPHS[] = {{"ladybug", "yellow"},   {"lizard", "albino"},
+                               {"snake", "melanistic"}, {"butterfly", "blue"},
+                               {"grasshopper", "pink"}, {"mantis", "pink"}};
 
 struct ClimateRow {
   string_view type;
   double h0, h1, t0, t1;
 };
 constexpr ClimateRow CLIMATES[] = {
-    {"ladybug", 45, 70, 18, 26},     {"ant", 40, 65, 20, 28},       {"bee", 35, 60, 22, 30},
-    {"grasshopper", 30, 50, 24, 32}, {"snail", 70, 95, 16, 24},     {"butterfly", 55, 80, 22, 28},
-    {"lizard", 30, 50, 26, 34},      {"dragonfly", 65, 90, 20, 27}, {"firefly", 70, 90, 18, 25},
-    {"snake", 40, 60, 24, 30},       {"stag_beetle", 60, 85, 18, 25}, {"mantis", 50, 70, 24, 30},
+    {"ladybug", 45, 70, 18, 26},     {"ant", 40, 65, 20, 28},
+    {"bee", 35, 60, 22, 30},         {"grasshopper", 30, 50, 24, 32},
+    {"snail", 70, 95, 16, 24},       {"butterfly", 55, 80, 22, 28},
+    {"lizard", 30, 50, 26, 34},      {"dragonfly", 65, 90, 20, 27},
+    {"firefly", 70, 90, 18, 25},     {"snake", 40, 60, 24, 30},
+    {"stag_beetle", 60, 85, 18, 25}, {"mantis", 50, 70, 24, 30},
     {"woodlouse", 70, 95, 15, 24},   {"diving_beetle", 75, 95, 16, 24},
 };
 
@@ -182,10 +349,12 @@ struct PreyRow {
   WeightTable prey;
 };
 constexpr WeightEntry PREY_SNAKE[] = {{"lizard", 1.0}};
-constexpr WeightEntry PREY_LIZARD[] = {{"ant", 0.5}, {"ladybug", 0.5}, {"grasshopper", 0.6}, {"bee", 0.4}, {"snail", 0.3}};
-constexpr WeightEntry PREY_MANTIS[] = {{"butterfly", 0.6}, {"bee", 0.6},     {"firefly", 0.6},
+constexpr WeightEntry PREY_LIZARD[] = {
+    {"ant", 0.5}, {"ladybug", 0.5}, {"grasshopper", 0.6}, {"bee", 0.4}, {"snail", 0.3}};
+constexpr WeightEntry PREY_MANTIS[] = {{"butterfly", 0.6},   {"bee", 0.6},      {"firefly", 0.6},
                                        {"grasshopper", 0.4}, {"ladybug", 0.25}, {"ant", 0.25}};
-constexpr PreyRow PREY[] = {{"snake", PREY_SNAKE}, {"lizard", PREY_LIZARD}, {"mantis", PREY_MANTIS}};
+constexpr PreyRow PREY[] = {
+    {"snake", PREY_SNAKE}, {"lizard", PREY_LIZARD}, {"mantis", PREY_MANTIS}};
 
 template <class Row, size_t N, class Key>
 const Row* find_row(const Row (&rows)[N], Key key, string_view Row::*field) {
@@ -195,8 +364,12 @@ const Row* find_row(const Row (&rows)[N], Key key, string_view Row::*field) {
   return nullptr;
 }
 
-const LifeRow* life_row(string_view type) { return find_row(LIFE_ROWS, type, &LifeRow::type); }
-const SizeRow* size_row(string_view type) { return find_row(SIZES, type, &SizeRow::type); }
+const LifeRow* life_row(string_view type) {
+  return find_row(LIFE_ROWS, type, &LifeRow::type);
+}
+const SizeRow* size_row(string_view type) {
+  return find_row(SIZES, type, &SizeRow::type);
+}
 
 double size_of(const SizeRow& s, string_view stage) {
   if (stage == "adult") return s.adult;
@@ -236,9 +409,13 @@ const SpeciesRow& BugDB::info(string_view type) {
   return row ? *row : INFO_ROWS[0];
 }
 
-bool BugDB::known(string_view type) { return find_row(INFO_ROWS, type, &SpeciesRow::type) != nullptr; }
+bool BugDB::known(string_view type) {
+  return find_row(INFO_ROWS, type, &SpeciesRow::type) != nullptr;
+}
 
-bool BugDB::flyer(string_view type) { return info(type).fly; }
+bool BugDB::flyer(string_view type) {
+  return info(type).fly;
+}
 
 double BugDB::rarity_chance(Rarity rarity) {
   if (rarity == Rarity::rare) return 0.45;
@@ -274,9 +451,13 @@ bool BugDB::active_now(string_view type, const eng::Clock& clock) {
 
 // ---- foods ----
 
-const LiveFoodRow* BugDB::live(string_view food) { return find_row(LIVE_ROWS, food, &LiveFoodRow::id); }
+const LiveFoodRow* BugDB::live(string_view food) {
+  return find_row(LIVE_ROWS, food, &LiveFoodRow::id);
+}
 
-bool BugDB::is_live(string_view food) { return live(food) != nullptr; }
+bool BugDB::is_live(string_view food) {
+  return live(food) != nullptr;
+}
 
 double BugDB::pref(string_view type, string_view food) {
   const PrefRow* row = find_row(FOOD_PREF, type, &PrefRow::type);
@@ -320,10 +501,12 @@ WeightTable BugDB::habitat(string_view zone) {
   return row ? row->table : HABITAT[0].table;
 }
 
-std::span<const string_view> BugDB::habitat_zones() { return HABITAT_ZONES; }
+std::span<const string_view> BugDB::habitat_zones() {
+  return HABITAT_ZONES;
+}
 
-std::string BugDB::pick(string_view zone, eng::Random& rng, const eng::Clock& clock, bool allow_legendary,
-                        const WeightFn& weight) {
+std::string BugDB::pick(string_view zone, eng::Random& rng, const eng::Clock& clock,
+                        bool allow_legendary, const WeightFn& weight) {
   WeightTable table = habitat(zone);
   const Daypart part = daypart(clock);
   std::vector<WeightEntry> candidates;
@@ -359,7 +542,9 @@ string_view BugDB::method_only(string_view type) {
   return "";
 }
 
-string_view BugDB::dip_stage(string_view type) { return type == "dragonfly" ? "nymph" : "adult"; }
+string_view BugDB::dip_stage(string_view type) {
+  return type == "dragonfly" ? "nymph" : "adult";
+}
 
 // ---- homes and stages ----
 
@@ -419,14 +604,19 @@ std::string BugDB::look(string_view type, string_view stage) {
   }
   string_view look;
   if (row) {
-    if (stage == "larva") look = row->larva;
-    else if (stage == "pupa") look = row->pupa;
-    else if (stage == "nymph") look = row->nymph;
+    if (stage == "larva")
+      look = row->larva;
+    else if (stage == "pupa")
+      look = row->pupa;
+    else if (stage == "nymph")
+      look = row->nymph;
   }
   return look.empty() ? "young" : std::string(look);
 }
 
-bool BugDB::dormant(string_view stage) { return stage == "egg" || stage == "pupa"; }
+bool BugDB::dormant(string_view stage) {
+  return stage == "egg" || stage == "pupa";
+}
 
 double BugDB::stage_radius(string_view type, string_view stage) {
   const SpeciesRow* row = find_row(INFO_ROWS, type, &SpeciesRow::type);
@@ -482,10 +672,14 @@ double BugDB::desk_scale(string_view type, string_view stage, double growth) {
       if (y.type == type && y.stage == stage) rel = y.rel;
     }
     if (rel < 0.0) {
-      if (stage == "larva") rel = 0.9;
-      else if (stage == "pupa") rel = 0.65;
-      else if (stage == "nymph") rel = 0.6;
-      else rel = 0.7;
+      if (stage == "larva")
+        rel = 0.9;
+      else if (stage == "pupa")
+        rel = 0.65;
+      else if (stage == "nymph")
+        rel = 0.6;
+      else
+        rel = 0.7;
     }
     target = adult * rel;
   }
@@ -538,6 +732,8 @@ double BugDB::eats(string_view predator, string_view prey) {
   return 0.0;
 }
 
-bool BugDB::hunts(string_view predator) { return find_row(PREY, predator, &PreyRow::predator) != nullptr; }
+bool BugDB::hunts(string_view predator) {
+  return find_row(PREY, predator, &PreyRow::predator) != nullptr;
+}
 
 }  // namespace glim

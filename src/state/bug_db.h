@@ -35,18 +35,18 @@ struct FoodPref {
 struct SpeciesRow {
   std::string_view type;
   Rarity rarity = Rarity::common;
-  double r = 0.0;           // body radius in metres at scale 1
-  int64_t reward = 0;       // catch coins
-  double speed = 0.0;       // m/s
-  double flee = 0.0;        // m
-  double zone = 0.0;        // catch-bar zone width (share of the bar)
-  double marker = 0.0;      // catch-bar marker speed (bar lengths per second)
+  double r = 0.0;                      // body radius in metres at scale 1
+  int64_t reward = 0;                  // catch coins
+  double speed = 0.0;                  // m/s
+  double flee = 0.0;                   // m
+  double zone = 0.0;                   // catch-bar zone width (share of the bar)
+  double marker = 0.0;                 // catch-bar marker speed (bar lengths per second)
   std::array<Daypart, 3> time_list{};  // dayparts it is about, display order
   int time_count = 0;
   bool fly = false;
-  double photo = 0.21;      // studio camera distance
-  double shadow = 0.07;     // adult ground shadow size
-  double desk = 0.0;        // desk size factor; 0 = none
+  double photo = 0.21;   // studio camera distance
+  double shadow = 0.07;  // adult ground shadow size
+  double desk = 0.0;     // desk size factor; 0 = none
 
   std::span<const Daypart> time() const { return {time_list.data(), size_t(time_count)}; }
 };
@@ -57,13 +57,13 @@ struct LiveFoodRow {
   double max = 0.0;   // population cap
   double grow = 0.0;  // growth rate per second
   int64_t portion = 0;
-  double start = 0.0; // population when bought
+  double start = 0.0;  // population when bought
 };
 
 struct LifeRow {
   std::string_view type;
-  bool complete = true;      // egg, larva, pupa, adult; else egg, nymph, adult
-  std::string_view larva;    // looks of the stages ("" = none)
+  bool complete = true;    // egg, larva, pupa, adult; else egg, nymph, adult
+  std::string_view larva;  // looks of the stages ("" = none)
   std::string_view pupa;
   std::string_view nymph;
   std::string_view egg;
@@ -79,11 +79,11 @@ class BugDB {
  public:
   // ---- tables ----
   static constexpr std::array<std::string_view, 14> TYPES{
-      "ladybug", "ant",       "bee",   "grasshopper", "snail",  "butterfly", "lizard",
+      "ladybug",   "ant",     "bee",   "grasshopper", "snail",  "butterfly", "lizard",
       "dragonfly", "firefly", "snake", "stag_beetle", "mantis", "woodlouse", "diving_beetle"};
   static constexpr std::array<std::string_view, 3> FOOD_ORDER{"leaf", "fruit", "nectar"};
-  static constexpr std::array<std::string_view, 5> LIVE_ORDER{"aphids", "fruit_flies", "springtails",
-                                                              "crickets", "mealworms"};
+  static constexpr std::array<std::string_view, 5> LIVE_ORDER{
+      "aphids", "fruit_flies", "springtails", "crickets", "mealworms"};
   static constexpr std::array<std::string_view, 4> STAGES_FULL{"egg", "larva", "pupa", "adult"};
   static constexpr std::array<std::string_view, 3> STAGES_SIMPLE{"egg", "nymph", "adult"};
   static constexpr std::array<std::string_view, 3> AILMENTS{"mites", "mould", "shed"};
@@ -115,9 +115,9 @@ class BugDB {
 
   // ---- species rows ----
   static const SpeciesRow& info(std::string_view type);  // unknown id: the ladybug row
-  static bool known(std::string_view type);               // the id is one of TYPES
+  static bool known(std::string_view type);              // the id is one of TYPES
   static bool flyer(std::string_view type);
-  static double rarity_chance(Rarity rarity);   // common 1.0, rare 0.45, legendary 0.15
+  static double rarity_chance(Rarity rarity);  // common 1.0, rare 0.45, legendary 0.15
 
   // ---- dayparts ----
   static Daypart daypart(const eng::Clock& clock);
@@ -135,7 +135,7 @@ class BugDB {
   using WeightFn = std::function<double(std::string_view type)>;
   static std::string pick(std::string_view habitat, eng::Random& rng, const eng::Clock& clock,
                           bool allow_legendary = true, const WeightFn& weight = {});
-  static WeightTable habitat(std::string_view zone);      // "yard" for an unknown zone
+  static WeightTable habitat(std::string_view zone);  // "yard" for an unknown zone
   static std::span<const std::string_view> habitat_zones();
   static std::string_view method_only(std::string_view type);  // "stone", "dip" or ""
   static std::string_view dip_stage(std::string_view type);    // "nymph" for the dragonfly
@@ -151,10 +151,11 @@ class BugDB {
   static bool dormant(std::string_view stage);
   static double stage_radius(std::string_view type, std::string_view stage);
   // "st_<type>_<stage>" when the running text service's built-in table has it, else "st_<stage>"
-  static std::string stage_key(std::string_view type, std::string_view stage, const TextSource* text);
+  static std::string stage_key(std::string_view type, std::string_view stage,
+                               const TextSource* text);
 
   // ---- sizes ----
-  static double real_cm(std::string_view type);                    // 2.0 when absent
+  static double real_cm(std::string_view type);                           // 2.0 when absent
   static double model_cm(std::string_view type, std::string_view stage);  // 0 when absent
   static double garden_scale(std::string_view type);
   static double desk_cm(std::string_view type);

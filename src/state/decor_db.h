@@ -19,11 +19,11 @@ class ModelBounds;
 
 struct KindRow {
   std::string_view kind;
-  int64_t cost = 0;             // price of a terrarium of this kind
-  double humid = 60.0;          // starting humidity %
-  int64_t heat = 0;             // starting heat level
-  std::optional<int64_t> cap{};   // capacity; none = CAPACITY
-  std::optional<double> base{};   // settling humidity; none = dish-driven
+  int64_t cost = 0;              // price of a terrarium of this kind
+  double humid = 60.0;           // starting humidity %
+  int64_t heat = 0;              // starting heat level
+  std::optional<int64_t> cap{};  // capacity; none = CAPACITY
+  std::optional<double> base{};  // settling humidity; none = dish-driven
 };
 
 struct DecorItemRow {
@@ -32,7 +32,7 @@ struct DecorItemRow {
   int64_t v = 0;           // mesh variant index (modulo the model's variant count)
   double scale = 1.0;
   int64_t cost = 0;
-  double r = 0.03;         // footprint radius when the model cannot be measured
+  double r = 0.03;  // footprint radius when the model cannot be measured
   bool solid = false;
   bool dish = false;
   bool proc = false;
@@ -63,8 +63,8 @@ class DecorDB {
   static constexpr std::array<std::string_view, 3> KIND_ORDER{"insect", "vivarium", "paludarium"};
   static const std::span<const DecorItemRow> ITEMS;
   static constexpr std::array<std::string_view, 12> ITEM_ORDER{
-      "fern",     "fern_small", "moss_rock", "pebble", "branch",         "stump",
-      "gazania",  "celandine",  "shrub",     "sorrel", "glow_mushrooms", "crystal"};
+      "fern",    "fern_small", "moss_rock", "pebble", "branch",         "stump",
+      "gazania", "celandine",  "shrub",     "sorrel", "glow_mushrooms", "crystal"};
   static const std::span<const SubstrateRow> SUBSTRATES;
   static constexpr std::array<std::string_view, 3> SUBSTRATE_ORDER{"forest", "sand", "moss"};
 
@@ -74,11 +74,11 @@ class DecorDB {
   static constexpr int64_t BACKDROP_COST = 800;
   static constexpr FloorRect POOL{-0.205, -0.135, 0.17, 0.125};
 
-  static const KindRow* kind(std::string_view kind);        // null for an unknown kind
+  static const KindRow* kind(std::string_view kind);  // null for an unknown kind
   static const KindRow& kind_or_insect(std::string_view kind);
   static bool is_kind(std::string_view kind);
-  static int64_t kind_capacity(std::string_view kind);      // cap, else CAPACITY
-  static const DecorItemRow* item(std::string_view id);     // null for an unknown id
+  static int64_t kind_capacity(std::string_view kind);   // cap, else CAPACITY
+  static const DecorItemRow* item(std::string_view id);  // null for an unknown id
   static const SubstrateRow* substrate(std::string_view id);
 
   // Footprint radius in metres. `models` measures asset models; null uses the bounds

@@ -4,8 +4,8 @@
 #include "state/game_state.h"
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <thread>
@@ -55,11 +55,12 @@ const Json& member(const Json& obj, std::string_view key) {
   return it == obj.end() ? none : *it;
 }
 
-
 // Ids and uids are exact below INT_LIMIT and the counters never pass it, so what loads
 // saves and loads again the same. An id at the limit or beyond (clamped there when read)
 // counts as taken by accident and is renumbered like a repeated one.
-bool usable_id(int64_t id) { return id > 0 && id < INT_LIMIT; }
+bool usable_id(int64_t id) {
+  return id > 0 && id < INT_LIMIT;
+}
 
 // A counter just past every id in use, never below its stored value; a stored value at the
 // limit or beyond is damage and does not count. At most INT_LIMIT.
@@ -112,9 +113,13 @@ GameState& GameState::instance() {
   return fallback;
 }
 
-GameState* GameState::instance_or_null() { return g_instance; }
+GameState* GameState::instance_or_null() {
+  return g_instance;
+}
 
-void GameState::set_instance(GameState* gs) { g_instance = gs; }
+void GameState::set_instance(GameState* gs) {
+  g_instance = gs;
+}
 
 // ==== seams ====
 
@@ -123,11 +128,17 @@ double GameState::now() const {
   return std::isfinite(t) ? t : 0.0;
 }
 
-int64_t GameState::tz_offset() const { return clock().tz_offset_seconds(now()); }
+int64_t GameState::tz_offset() const {
+  return clock().tz_offset_seconds(now());
+}
 
-const eng::Clock& GameState::clock() const { return _seams.clock ? *_seams.clock : eng::system_clock(); }
+const eng::Clock& GameState::clock() const {
+  return _seams.clock ? *_seams.clock : eng::system_clock();
+}
 
-eng::Random& GameState::rng() { return _seams.rng ? *_seams.rng : *_own_rng; }
+eng::Random& GameState::rng() {
+  return _seams.rng ? *_seams.rng : *_own_rng;
+}
 
 void GameState::track(const std::string& event, const Json& props) {
   (_seams.usage ? *_seams.usage : null_usage_sink()).track(event, props);
@@ -137,7 +148,9 @@ void GameState::review_moment(const std::string& id) {
   (_seams.review ? *_seams.review : null_review_sink()).moment(id);
 }
 
-const TextSource& GameState::text() const { return _seams.text ? *_seams.text : null_text_source(); }
+const TextSource& GameState::text() const {
+  return _seams.text ? *_seams.text : null_text_source();
+}
 
 std::string GameState::save_path() const {
   if (_seams.paths.data_dir.empty()) return "";
@@ -149,14 +162,18 @@ std::string GameState::backup_path() const {
   return p.empty() ? "" : p + BACKUP_SUFFIX;
 }
 
-SaveFiles& GameState::files() { return _seams.files ? *_seams.files : disk_save_files(); }
+SaveFiles& GameState::files() {
+  return _seams.files ? *_seams.files : disk_save_files();
+}
 
 std::string GameState::old_save_path() const {
   if (_seams.paths.os_data_dir.empty()) return "";
   return eng::path_join(eng::path_join(_seams.paths.os_data_dir, OLD_SAVE_DIR), SAVE_FILE);
 }
 
-double GameState::play_s() const { return json_get_number(data.stats, "play_s", 0.0); }
+double GameState::play_s() const {
+  return json_get_number(data.stats, "play_s", 0.0);
+}
 
 // ==== new game ====
 
@@ -215,7 +232,9 @@ Terrarium GameState::new_terrarium(int64_t tid, std::string_view kind) {
 
 // ==== loading ====
 
-void GameState::start() { load_game(); }
+void GameState::start() {
+  load_game();
+}
 
 void GameState::load_game() {
   _saving_off = false;
@@ -294,7 +313,8 @@ Json GameState::_read_save_file() {
     if (!fs.exists(candidate)) continue;
     std::optional<std::string> text = _read_retrying(candidate);
     if (!text) {
-      eng::log_error("[state] could not open " + candidate + " after " + std::to_string(READ_ATTEMPTS) + " tries");
+      eng::log_error("[state] could not open " + candidate + " after " +
+                     std::to_string(READ_ATTEMPTS) + " tries");
       unopened.push_back(candidate);
       continue;
     }
@@ -308,7 +328,8 @@ Json GameState::_read_save_file() {
         if (fs.rename(stuck, aside)) {
           eng::log_error("[state] kept the unreadable " + stuck + " as " + aside);
         } else {
-          eng::log_error("[state] could not set the unreadable " + stuck + " aside; saving is off for this run");
+          eng::log_error("[state] could not set the unreadable " + stuck +
+                         " aside; saving is off for this run");
           _saving_off = true;
         }
       }
@@ -325,7 +346,9 @@ Json GameState::_read_save_file() {
   if (!unopened.empty()) {
     // A new game saved now would replace files that may only have failed to open this time.
     _saving_off = true;
-    eng::log_error("[state] no save file could be opened; playing a new game without saving until the next start");
+    eng::log_error(
+        "[state] no save file could be opened; playing a new game without saving until the next "
+        "start");
   }
   return Json();
 }
@@ -391,7 +414,8 @@ Json GameState::_migrate(Json file) {
   if (version != original) file["version"] = version;
 
   if (!file.contains("setup")) {
-    bool played = json_get_bool(file, "tutorial_done", false) || json_get_int(file, "total_caught", 0) > 0 ||
+    bool played = json_get_bool(file, "tutorial_done", false) ||
+                  json_get_int(file, "total_caught", 0) > 0 ||
                   (bugs_array && !file["bugs"].empty());
     file["setup"] = Json::object({{"desk", played}, {"tank", played}});
   }
@@ -457,7 +481,8 @@ void GameState::_normalize(const Json& m, const SaveData& def) {
   {
     auto typeless = [](const Bug& b) { return b.type.empty(); };
     const auto dropped = std::count_if(d.bugs.begin(), d.bugs.end(), typeless);
-    for (int64_t i = 0; i < dropped; ++i) eng::log_error("save: dropped a creature without a species");
+    for (int64_t i = 0; i < dropped; ++i)
+      eng::log_error("save: dropped a creature without a species");
     d.bugs.erase(std::remove_if(d.bugs.begin(), d.bugs.end(), typeless), d.bugs.end());
     for (Bug& b : d.bugs) {
       if (!BugDB::has_stage(b.type, b.stage)) b.stage = "adult";
@@ -559,9 +584,13 @@ double GameState::offline_span() const {
 
 // ==== saving ====
 
-Json GameState::_serialize() { return to_json(data); }
+Json GameState::_serialize() {
+  return to_json(data);
+}
 
-void GameState::_autosave() { (void)save(); }
+void GameState::_autosave() {
+  (void)save();
+}
 
 bool GameState::save() {
   if (!save_enabled) return false;
@@ -590,7 +619,7 @@ bool GameState::save() {
   if (ok && fs.exists(path)) fs.rename(path, backup_path());
   ok = ok && fs.rename(fresh, path);
   // the renames reach the disk before the save counts as done
-  if (ok) fs.sync_dir(_seams.paths.data_dir);
+  ok = ok && fs.sync_dir(_seams.paths.data_dir);
   if (!ok) eng::log_error("[state] the game could not be saved to " + path);
   (_seams.reminders ? *_seams.reminders : null_reminder_planner()).write_schedule();
   return ok;
@@ -615,9 +644,13 @@ void GameState::tick(double frame_dt) {
   }
 }
 
-void GameState::on_close_requested() { _autosave(); }
+void GameState::on_close_requested() {
+  _autosave();
+}
 
-void GameState::on_app_paused() { _autosave(); }
+void GameState::on_app_paused() {
+  _autosave();
+}
 
 // ==== settings ====
 
@@ -640,7 +673,8 @@ void GameState::set_music(bool on) {
 // ==== tutorial ====
 
 void GameState::set_tutorial_step(const std::string& step) {
-  if (step != _tutorial_step && !step.empty()) track("tutorial_step", Json::object({{"step", step}}));
+  if (step != _tutorial_step && !step.empty())
+    track("tutorial_step", Json::object({{"step", step}}));
   _tutorial_step = step;
 }
 

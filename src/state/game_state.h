@@ -57,7 +57,8 @@ class GameState : public eng::Trackable {
   static constexpr const char* NEW_SUFFIX = ".new";
   static constexpr const char* BROKEN_SUFFIX = ".broken-";          // + Unix seconds
   static constexpr const char* UNREADABLE_SUFFIX = ".unreadable-";  // + Unix seconds
-  static constexpr int READ_ATTEMPTS = 3;     // opening or reading a save file, before it counts as unreadable
+  static constexpr int READ_ATTEMPTS =
+      3;  // opening or reading a save file, before it counts as unreadable
   static constexpr int READ_RETRY_MS = 20;
   static constexpr const char* OLD_SAVE_DIR = "Mossendell";
   static constexpr double OFFLINE_CAP = 8.0 * 3600.0;
@@ -91,9 +92,9 @@ class GameState : public eng::Trackable {
   bool save_enabled = true;             // false after reset_for_screenshots
   std::vector<LifeEvent> pending_life;  // life events of offline spans; the desk empties it
   int64_t smudge_version = 0;           // raised on every change of any smudge map
-  std::string arrive;                   // "door", "desk" or "": where the next scene places the player
-  std::string desk_from = "garden";     // "garden" or "room"
-  bool last_new_species = false;        // set by add_bug
+  std::string arrive;                // "door", "desk" or "": where the next scene places the player
+  std::string desk_from = "garden";  // "garden" or "room"
+  bool last_new_species = false;     // set by add_bug
 
   // In-memory glass smudge maps by terrarium id: SMUDGE_SIZE bytes, row by row, with the
   // fractional accumulator of pending smudge. save() writes each map into its record's
@@ -113,13 +114,13 @@ class GameState : public eng::Trackable {
   eng::Signal<> quests_changed;
   eng::Signal<> story_changed;
   eng::Signal<> events_changed;
-  eng::Signal<const std::string&> event_news;                           // message text
+  eng::Signal<const std::string&> event_news;  // message text
   eng::Signal<> items_changed;
 
   // -- lifecycle (the app calls these) --
-  void start();                // the service starts: load_game()
+  void start();  // the service starts: load_game()
   void load_game();
-  [[nodiscard]] bool save();                 // false when nothing was written (disabled, off or failed)
+  [[nodiscard]] bool save();  // false when nothing was written (disabled, off or failed)
   // True when no save file could be opened at the last load: the run plays without saving
   // so the files stay as they are for the next start.
   [[nodiscard]] bool saving_off() const { return _saving_off; }
@@ -143,13 +144,14 @@ class GameState : public eng::Trackable {
   void restart_tutorial();
   void finish_tutorial();
 
-  // -- screenshot staging: staged_bugs is an array of {type, terrarium?, stage?, hunger, happy, growth} --
+  // -- screenshot staging: staged_bugs is an array of {type, terrarium?, stage?, hunger, happy,
+  // growth} --
   void reset_for_screenshots(const Json& staged_bugs);
 
   // -- seams --
   const Seams& seams() const { return _seams; }
-  double now() const;                 // Unix seconds
-  int64_t tz_offset() const;          // local offset from UTC in seconds, now
+  double now() const;         // Unix seconds
+  int64_t tz_offset() const;  // local offset from UTC in seconds, now
   const eng::Clock& clock() const;
   eng::Random& rng();
   void track(const std::string& event, const Json& props = Json::object());
@@ -159,7 +161,7 @@ class GameState : public eng::Trackable {
 
   // -- files --
   SaveFiles& files();
-  std::string save_path() const;      // "" when there is no data folder
+  std::string save_path() const;  // "" when there is no data folder
   std::string backup_path() const;
   std::string old_save_path() const;  // the old desktop save, "" when none applies
 
@@ -201,8 +203,8 @@ class GameState : public eng::Trackable {
 
  public:
   // ---- life simulation (game_state_life.cpp) ----
-  static constexpr double HUNT_HUNGER = 45.0;      // predators hunt only below this satiety
-  static constexpr double HUNT_RATE = 1.0 / 600.0; // kill chance per second at full appetite
+  static constexpr double HUNT_HUNGER = 45.0;       // predators hunt only below this satiety
+  static constexpr double HUNT_RATE = 1.0 / 600.0;  // kill chance per second at full appetite
 
   // Advances terrariums, cultures and creatures by dt seconds. A span over 2 x OFFLINE_STEP
   // is offline: its life events are also queued in pending_life. Saves once at the end when
@@ -298,7 +300,7 @@ class GameState : public eng::Trackable {
   int64_t cap(int64_t tid) const;  // CAPACITY for a missing terrarium
   int64_t capacity_of(const std::string& kind) const;
   int64_t capacity() const;
-  int64_t home_for(const std::string& type) const;  // -1 when no terrarium has room
+  int64_t home_for(const std::string& type) const;          // -1 when no terrarium has room
   std::string keep_problem(const std::string& type) const;  // "", "full" or "no_home"
   [[nodiscard]] bool move_bug(int64_t id, int64_t tid);
   [[nodiscard]] bool set_active(int64_t tid);
@@ -312,6 +314,8 @@ class GameState : public eng::Trackable {
 
  private:
   [[nodiscard]] bool _has_room(const Terrarium& t) const;
+  // The creature with that id, looked for first at `index` (where it was when a pass began).
+  Bug* _bug_near(size_t index, int64_t id);
 
  public:
   // ---- end terrariums and homes ----
@@ -322,8 +326,8 @@ class GameState : public eng::Trackable {
   static constexpr int64_t CATCH_SOFT_CAP = 25;  // catches per local day at full reward
   static constexpr double SELL_BRED = 2.0;
   static constexpr double SELL_WILD = 0.8;
-  static int64_t sell_base(Rarity rarity);  // common 30, rare 80, legendary 220
-  static double sell_stage(std::string_view stage);   // egg 0.3 ... adult 1.0; others 1.0
+  static int64_t sell_base(Rarity rarity);           // common 30, rare 80, legendary 220
+  static double sell_stage(std::string_view stage);  // egg 0.3 ... adult 1.0; others 1.0
 
   [[nodiscard]] bool spend(int64_t amount);
   void earn(int64_t amount);
@@ -403,7 +407,8 @@ class GameState : public eng::Trackable {
     int64_t goal;
     int64_t reward;
   };
-  static constexpr std::array<QuestRow, 3> QUESTS{{{"catch", 3, 40}, {"feed", 3, 30}, {"clean", 1, 30}}};
+  static constexpr std::array<QuestRow, 3> QUESTS{
+      {{"catch", 3, 40}, {"feed", 3, 30}, {"clean", 1, 30}}};
   static constexpr int64_t LOGIN_BASE = 20;
   static constexpr int64_t LOGIN_STEP = 10;
   static constexpr int64_t LOGIN_MAX_DAYS = 7;

@@ -15,19 +15,19 @@ namespace glim {
 struct ShopItemRow {
   std::string_view id;
   int64_t cost = 0;
-  std::string_view kind{};                 // "lure", "tool", "trap" or "gear"
-  double minutes = 0.0;                    // lures: how long one works
-  double mult = 1.0;                       // lures: spawn weight factor
+  std::string_view kind{};                    // "lure", "tool", "trap" or "gear"
+  double minutes = 0.0;                       // lures: how long one works
+  double mult = 1.0;                          // lures: spawn weight factor
   std::span<const std::string_view> types{};  // lures: species boosted
   std::span<const Daypart> time{};            // lures: dayparts it may be laid in; empty = any
-  bool legendary = false;                  // lures: boosts every legendary species too
+  bool legendary = false;                     // lures: boosts every legendary species too
 };
 
 class ItemsDB {
  public:
   static const std::span<const ShopItemRow> ITEMS;
-  static constexpr std::array<std::string_view, 5> ORDER{"lure_fruit", "lure_light", "lure_log", "incubator",
-                                                         "mite_drops"};
+  static constexpr std::array<std::string_view, 5> ORDER{"lure_fruit", "lure_light", "lure_log",
+                                                         "incubator", "mite_drops"};
   static constexpr std::array<std::string_view, 2> FIELD{"trap_cup", "dip_net"};
   static constexpr double LURE_RADIUS = 9.0;
 

@@ -15,7 +15,9 @@ namespace save_read {
 
 constexpr int64_t INT_LIMIT = int64_t(1) << 53;
 
-inline int64_t clamp_int(int64_t v) { return v > INT_LIMIT ? INT_LIMIT : (v < -INT_LIMIT ? -INT_LIMIT : v); }
+inline int64_t clamp_int(int64_t v) {
+  return v > INT_LIMIT ? INT_LIMIT : (v < -INT_LIMIT ? -INT_LIMIT : v);
+}
 
 // A finite number, or nothing.
 inline bool number(const eng::Json& v, double& out) {

@@ -4,8 +4,8 @@
 // value meets the save file or becomes a text key ("rare", "dusk", "ail_mites_fix").
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,42 +15,21 @@ enum class Rarity : uint8_t { common, rare, legendary };
 inline constexpr std::array<Rarity, 3> RARITIES{Rarity::common, Rarity::rare, Rarity::legendary};
 
 enum class Daypart : uint8_t { day, dusk, night };
-inline constexpr std::array<Daypart, 3> DAYPARTS{Daypart::day, Daypart::dusk, Daypart::night};
 
 // `other` is an ailment named by a newer build; see AilmentName.
 enum class Ailment : uint8_t { none, mites, mould, shed, other };
 
-// The name of a value: its text key and (for ailments) its form in the save file.
+// The names of the values, in the order of the enum: text keys ("rare", "time_dusk").
+inline constexpr std::array<std::string_view, 3> RARITY_NAMES{"common", "rare", "legendary"};
+inline constexpr std::array<std::string_view, 3> DAYPART_NAMES{"day", "dusk", "night"};
+// the save file's forms of the known ailments ("" is none)
+inline constexpr std::array<std::string_view, 4> AILMENT_NAMES{"", "mites", "mould", "shed"};
+
 constexpr std::string_view name_of(Rarity r) {
-  switch (r) {
-    case Rarity::rare: return "rare";
-    case Rarity::legendary: return "legendary";
-    case Rarity::common: break;
-  }
-  return "common";
+  return RARITY_NAMES[static_cast<size_t>(r)];
 }
-
 constexpr std::string_view name_of(Daypart p) {
-  switch (p) {
-    case Daypart::dusk: return "dusk";
-    case Daypart::night: return "night";
-    case Daypart::day: break;
-  }
-  return "day";
-}
-
-constexpr std::optional<Rarity> rarity_named(std::string_view name) {
-  for (Rarity r : RARITIES) {
-    if (name_of(r) == name) return r;
-  }
-  return std::nullopt;
-}
-
-constexpr std::optional<Daypart> daypart_named(std::string_view name) {
-  for (Daypart p : DAYPARTS) {
-    if (name_of(p) == name) return p;
-  }
-  return std::nullopt;
+  return DAYPART_NAMES[static_cast<size_t>(p)];
 }
 
 // A creature's ailment. An ailment this build does not know (from a save of a newer one)
@@ -77,29 +56,20 @@ class AilmentName {
 
 inline AilmentName AilmentName::parse(std::string_view name) {
   AilmentName a;
-  if (name.empty()) return a;
-  if (name == "mites") {
-    a._id = Ailment::mites;
-  } else if (name == "mould") {
-    a._id = Ailment::mould;
-  } else if (name == "shed") {
-    a._id = Ailment::shed;
-  } else {
-    a._id = Ailment::other;
-    a._other = std::string(name);
+  for (size_t i = 0; i < AILMENT_NAMES.size(); ++i) {
+    if (AILMENT_NAMES[i] == name) {
+      a._id = static_cast<Ailment>(i);
+      return a;
+    }
   }
+  a._id = Ailment::other;
+  a._other = std::string(name);
   return a;
 }
 
 inline std::string AilmentName::name() const {
-  switch (_id) {
-    case Ailment::mites: return "mites";
-    case Ailment::mould: return "mould";
-    case Ailment::shed: return "shed";
-    case Ailment::other: return _other;
-    case Ailment::none: break;
-  }
-  return "";
+  if (_id == Ailment::other) return _other;
+  return std::string(AILMENT_NAMES[static_cast<size_t>(_id)]);
 }
 
 }  // namespace glim

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 #include <type_traits>
 
 #include "state/json_read.h"
@@ -16,10 +17,18 @@ namespace {
 // ---- one codec per value type ----
 // read_value takes the value only when it has a usable type; write_value gives its JSON.
 
-bool read_value(const Json& v, double& out) { return number(v, out); }
-bool read_value(const Json& v, int64_t& out) { return integer(v, out); }
-bool read_value(const Json& v, bool& out) { return boolean(v, out); }
-bool read_value(const Json& v, std::string& out) { return string(v, out); }
+bool read_value(const Json& v, double& out) {
+  return number(v, out);
+}
+bool read_value(const Json& v, int64_t& out) {
+  return integer(v, out);
+}
+bool read_value(const Json& v, bool& out) {
+  return boolean(v, out);
+}
+bool read_value(const Json& v, std::string& out) {
+  return string(v, out);
+}
 
 bool read_value(const Json& v, AilmentName& out) {
   if (!v.is_string()) return false;
@@ -87,15 +96,33 @@ bool read_value(const Json& v, std::vector<R>& out) {
   return true;
 }
 
-Json write_value(double v) { return v; }
-Json write_value(int64_t v) { return v; }
-Json write_value(bool v) { return v; }
-Json write_value(const std::string& v) { return v; }
-Json write_value(const AilmentName& v) { return v.name(); }
-Json write_value(const Json& v) { return v; }
-Json write_value(const std::array<double, 2>& v) { return Json::array({v[0], v[1]}); }
-Json write_value(const DeskLayout& d) { return to_json(d); }
-Json write_value(const Setup& s) { return to_json(s); }
+Json write_value(double v) {
+  return v;
+}
+Json write_value(int64_t v) {
+  return v;
+}
+Json write_value(bool v) {
+  return v;
+}
+Json write_value(const std::string& v) {
+  return v;
+}
+Json write_value(const AilmentName& v) {
+  return v.name();
+}
+Json write_value(const Json& v) {
+  return v;
+}
+Json write_value(const std::array<double, 2>& v) {
+  return Json::array({v[0], v[1]});
+}
+Json write_value(const DeskLayout& d) {
+  return to_json(d);
+}
+Json write_value(const Setup& s) {
+  return to_json(s);
+}
 
 Json write_value(const std::vector<std::string>& list) {
   Json a = Json::array();
@@ -129,11 +156,21 @@ Json write_value(const std::map<std::string, R>& records) {
 }
 
 // Whether a value that is written only when set is set.
-bool is_set(bool v) { return v; }
-bool is_set(int64_t v) { return v != 0; }
-bool is_set(const std::string& v) { return !v.empty(); }
-bool is_set(const std::vector<std::string>& v) { return !v.empty(); }
-bool is_set(const Json& v) { return !v.is_null(); }
+bool is_set(bool v) {
+  return v;
+}
+bool is_set(int64_t v) {
+  return v != 0;
+}
+bool is_set(const std::string& v) {
+  return !v.empty();
+}
+bool is_set(const std::vector<std::string>& v) {
+  return !v.empty();
+}
+bool is_set(const Json& v) {
+  return !v.is_null();
+}
 template <class T>
 bool is_set(const std::optional<T>& v) {
   return v.has_value();
@@ -145,7 +182,7 @@ bool is_set(const std::optional<T>& v) {
 
 template <class R>
 struct Field {
-  const char* key;
+  std::string_view key;  // a string literal, so key.data() ends in a null
   void (*read)(R& r, const Json& v, const ReadDefaults& defaults);
   void (*write)(const R& r, Json& out, const char* key);
 };
@@ -175,13 +212,13 @@ constexpr Field<R> sparse(const char* key) {
 
 // Read with a function of its own, always written.
 template <auto M, class R = typename Member<M>::Record>
-constexpr Field<R> custom(const char* key,
-                          std::type_identity_t<void (*)(R&, const Json&, const ReadDefaults&)> read) {
+constexpr Field<R> custom(
+    const char* key, std::type_identity_t<void (*)(R&, const Json&, const ReadDefaults&)> read) {
   return {key, read, [](const R& r, Json& out, const char* k) { out[k] = write_value(r.*M); }};
 }
 
 template <class R, size_t N>
-const Field<R>* find_field(const std::array<Field<R>, N>& table, const std::string& key) {
+const Field<R>* find_field(const std::array<Field<R>, N>& table, std::string_view key) {
   for (const Field<R>& f : table) {
     if (key == f.key) return &f;
   }
@@ -190,7 +227,8 @@ const Field<R>* find_field(const std::array<Field<R>, N>& table, const std::stri
 
 // Keys of the file in their own order; unknown keys go to `extra`.
 template <class R, size_t N>
-void read_fields(R& r, const Json& j, const std::array<Field<R>, N>& table, const ReadDefaults& defaults = {}) {
+void read_fields(R& r, const Json& j, const std::array<Field<R>, N>& table,
+                 const ReadDefaults& defaults = {}) {
   if (!j.is_object()) return;
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (const Field<R>* f = find_field(table, it.key())) {
@@ -204,7 +242,7 @@ void read_fields(R& r, const Json& j, const std::array<Field<R>, N>& table, cons
 template <class R, size_t N>
 Json write_fields(const R& r, const std::array<Field<R>, N>& table) {
   Json j = Json::object();
-  for (const Field<R>& f : table) f.write(r, j, f.key);
+  for (const Field<R>& f : table) f.write(r, j, f.key.data());
   add_extra(j, r.extra);
   return j;
 }
@@ -216,16 +254,17 @@ constexpr std::array<Field<R>, sizeof...(F)> table_of(F... fields) {
 
 // ---- the records ----
 
-const auto DECOR_FIELDS = table_of<DecorEntry>(plain<&DecorEntry::uid>("uid"), plain<&DecorEntry::item>("item"),
-                                               plain<&DecorEntry::x>("x"), plain<&DecorEntry::z>("z"),
-                                               plain<&DecorEntry::rot>("rot"));
+const auto DECOR_FIELDS = table_of<DecorEntry>(
+    plain<&DecorEntry::uid>("uid"), plain<&DecorEntry::item>("item"), plain<&DecorEntry::x>("x"),
+    plain<&DecorEntry::z>("z"), plain<&DecorEntry::rot>("rot"));
 
 const auto DESK_FIELDS = table_of<DeskLayout>(plain<&DeskLayout::terrarium>("terrarium"),
                                               plain<&DeskLayout::props>("props"),
                                               plain<&DeskLayout::next_uid>("next_uid"));
 
-const auto BAD_FIELDS = table_of<BadTimers>(plain<&BadTimers::dirty>("dirty"), plain<&BadTimers::wet>("wet"),
-                                            plain<&BadTimers::dry>("dry"));
+const auto BAD_FIELDS =
+    table_of<BadTimers>(plain<&BadTimers::dirty>("dirty"), plain<&BadTimers::wet>("wet"),
+                        plain<&BadTimers::dry>("dry"));
 
 // The timers come whole: a "bad" object replaces all three.
 bool read_value(const Json& v, BadTimers& out) {
@@ -235,14 +274,18 @@ bool read_value(const Json& v, BadTimers& out) {
   return true;
 }
 
-Json write_value(const BadTimers& b) { return write_fields(b, BAD_FIELDS); }
+Json write_value(const BadTimers& b) {
+  return write_fields(b, BAD_FIELDS);
+}
 
 const auto TERRARIUM_FIELDS = table_of<Terrarium>(
-    plain<&Terrarium::id>("id"), plain<&Terrarium::substrate>("substrate"), plain<&Terrarium::clean>("clean"),
-    plain<&Terrarium::glass>("glass"), plain<&Terrarium::decor>("decor"), plain<&Terrarium::humid>("humid"),
-    plain<&Terrarium::temp>("temp"), plain<&Terrarium::water>("water"), plain<&Terrarium::heat>("heat"),
-    plain<&Terrarium::kind>("kind"), plain<&Terrarium::bad>("bad"), plain<&Terrarium::drops>("drops"),
-    sparse<&Terrarium::smudge>("smudge"), sparse<&Terrarium::backdrop>("backdrop"));
+    plain<&Terrarium::id>("id"), plain<&Terrarium::substrate>("substrate"),
+    plain<&Terrarium::clean>("clean"), plain<&Terrarium::glass>("glass"),
+    plain<&Terrarium::decor>("decor"), plain<&Terrarium::humid>("humid"),
+    plain<&Terrarium::temp>("temp"), plain<&Terrarium::water>("water"),
+    plain<&Terrarium::heat>("heat"), plain<&Terrarium::kind>("kind"), plain<&Terrarium::bad>("bad"),
+    plain<&Terrarium::drops>("drops"), sparse<&Terrarium::smudge>("smudge"),
+    sparse<&Terrarium::backdrop>("backdrop"));
 
 const auto BUG_FIELDS = table_of<Bug>(
     plain<&Bug::id>("id"), plain<&Bug::type>("type"), plain<&Bug::terrarium>("terrarium"),
@@ -251,12 +294,13 @@ const auto BUG_FIELDS = table_of<Bug>(
     sparse<&Bug::parent>("parent"), plain<&Bug::morph>("morph"), plain<&Bug::ail>("ail"),
     plain<&Bug::ail_cure>("ail_cure"));
 
-const auto FOUND_FIELDS = table_of<FoundEntry>(plain<&FoundEntry::n>("n"), plain<&FoundEntry::first>("first"),
-                                               plain<&FoundEntry::stages>("stages"),
-                                               sparse<&FoundEntry::bred>("bred"),
-                                               sparse<&FoundEntry::morphs>("morphs"));
+const auto FOUND_FIELDS =
+    table_of<FoundEntry>(plain<&FoundEntry::n>("n"), plain<&FoundEntry::first>("first"),
+                         plain<&FoundEntry::stages>("stages"), sparse<&FoundEntry::bred>("bred"),
+                         sparse<&FoundEntry::morphs>("morphs"));
 
-const auto CULTURE_FIELDS = table_of<Culture>(plain<&Culture::pop>("pop"), plain<&Culture::fed>("fed"));
+const auto CULTURE_FIELDS =
+    table_of<Culture>(plain<&Culture::pop>("pop"), plain<&Culture::fed>("fed"));
 
 // A flag that is not a boolean counts as bought, like a missing one.
 void read_bought(bool& flag, const Json& v) {
@@ -264,8 +308,10 @@ void read_bought(bool& flag, const Json& v) {
 }
 
 const auto SETUP_FIELDS = table_of<Setup>(
-    custom<&Setup::desk>("desk", [](Setup& s, const Json& v, const ReadDefaults&) { read_bought(s.desk, v); }),
-    custom<&Setup::tank>("tank", [](Setup& s, const Json& v, const ReadDefaults&) { read_bought(s.tank, v); }));
+    custom<&Setup::desk>(
+        "desk", [](Setup& s, const Json& v, const ReadDefaults&) { read_bought(s.desk, v); }),
+    custom<&Setup::tank>(
+        "tank", [](Setup& s, const Json& v, const ReadDefaults&) { read_bought(s.tank, v); }));
 
 }  // namespace
 
@@ -275,23 +321,47 @@ bool FoundEntry::has_stage(const std::string& stage) const {
   return std::find(stages.begin(), stages.end(), stage) != stages.end();
 }
 
-void apply_json(DecorEntry& e, const Json& j) { read_fields(e, j, DECOR_FIELDS); }
-Json to_json(const DecorEntry& e) { return write_fields(e, DECOR_FIELDS); }
+void apply_json(DecorEntry& e, const Json& j) {
+  read_fields(e, j, DECOR_FIELDS);
+}
+Json to_json(const DecorEntry& e) {
+  return write_fields(e, DECOR_FIELDS);
+}
 
-void apply_json(DeskLayout& d, const Json& j) { read_fields(d, j, DESK_FIELDS); }
-Json to_json(const DeskLayout& d) { return write_fields(d, DESK_FIELDS); }
+void apply_json(DeskLayout& d, const Json& j) {
+  read_fields(d, j, DESK_FIELDS);
+}
+Json to_json(const DeskLayout& d) {
+  return write_fields(d, DESK_FIELDS);
+}
 
-void apply_json(Terrarium& t, const Json& j) { read_fields(t, j, TERRARIUM_FIELDS); }
-Json to_json(const Terrarium& t) { return write_fields(t, TERRARIUM_FIELDS); }
+void apply_json(Terrarium& t, const Json& j) {
+  read_fields(t, j, TERRARIUM_FIELDS);
+}
+Json to_json(const Terrarium& t) {
+  return write_fields(t, TERRARIUM_FIELDS);
+}
 
-void apply_json(Bug& b, const Json& j) { read_fields(b, j, BUG_FIELDS); }
-Json to_json(const Bug& b) { return write_fields(b, BUG_FIELDS); }
+void apply_json(Bug& b, const Json& j) {
+  read_fields(b, j, BUG_FIELDS);
+}
+Json to_json(const Bug& b) {
+  return write_fields(b, BUG_FIELDS);
+}
 
-void apply_json(FoundEntry& f, const Json& j) { read_fields(f, j, FOUND_FIELDS); }
-Json to_json(const FoundEntry& f) { return write_fields(f, FOUND_FIELDS); }
+void apply_json(FoundEntry& f, const Json& j) {
+  read_fields(f, j, FOUND_FIELDS);
+}
+Json to_json(const FoundEntry& f) {
+  return write_fields(f, FOUND_FIELDS);
+}
 
-void apply_json(Culture& c, const Json& j) { read_fields(c, j, CULTURE_FIELDS); }
-Json to_json(const Culture& c) { return write_fields(c, CULTURE_FIELDS); }
+void apply_json(Culture& c, const Json& j) {
+  read_fields(c, j, CULTURE_FIELDS);
+}
+Json to_json(const Culture& c) {
+  return write_fields(c, CULTURE_FIELDS);
+}
 
 void apply_json(Setup& s, const Json& j) {
   if (!j.is_object()) return;
@@ -300,7 +370,9 @@ void apply_json(Setup& s, const Json& j) {
   s.tank = true;
   read_fields(s, j, SETUP_FIELDS);
 }
-Json to_json(const Setup& s) { return write_fields(s, SETUP_FIELDS); }
+Json to_json(const Setup& s) {
+  return write_fields(s, SETUP_FIELDS);
+}
 
 // ---- life event ----
 
@@ -349,17 +421,20 @@ bool has_number(const Json& obj, const char* key) {
 
 template <auto M>
 constexpr SaveField counts(const char* key) {
-  return custom<M>(key, [](SaveData& d, const Json& v, const ReadDefaults&) { read_counts(v, d.*M); });
+  return custom<M>(key,
+                   [](SaveData& d, const Json& v, const ReadDefaults&) { read_counts(v, d.*M); });
 }
 
 template <auto M>
 constexpr SaveField object(const char* key) {
-  return custom<M>(key, [](SaveData& d, const Json& v, const ReadDefaults&) { read_object(v, d.*M); });
+  return custom<M>(key,
+                   [](SaveData& d, const Json& v, const ReadDefaults&) { read_object(v, d.*M); });
 }
 
 template <auto M>
 constexpr SaveField objects(const char* key) {
-  return custom<M>(key, [](SaveData& d, const Json& v, const ReadDefaults&) { read_objects(v, d.*M); });
+  return custom<M>(key,
+                   [](SaveData& d, const Json& v, const ReadDefaults&) { read_objects(v, d.*M); });
 }
 
 // Terrariums start at room temperature, and a terrarium from before the glass had its
@@ -427,42 +502,55 @@ void read_desk(SaveData& d, const Json& v, const ReadDefaults&) {
   apply_json(d.desk, v);
 }
 
-void read_setup(SaveData& d, const Json& v, const ReadDefaults&) { apply_json(d.setup, v); }
+void read_setup(SaveData& d, const Json& v, const ReadDefaults&) {
+  apply_json(d.setup, v);
+}
 
 // Read in this order: the creatures' catch time falls back on last_time, read before them.
 const auto SAVE_FIELDS = table_of<SaveData>(
-    plain<&SaveData::version>("version"), plain<&SaveData::lang>("lang"), plain<&SaveData::coins>("coins"),
-    plain<&SaveData::active>("active"), plain<&SaveData::next_id>("next_id"),
-    plain<&SaveData::next_tid>("next_tid"), plain<&SaveData::next_uid>("next_uid"),
-    plain<&SaveData::total_caught>("total_caught"), plain<&SaveData::last_time>("last_time"),
+    plain<&SaveData::version>("version"), plain<&SaveData::lang>("lang"),
+    plain<&SaveData::coins>("coins"), plain<&SaveData::active>("active"),
+    plain<&SaveData::next_id>("next_id"), plain<&SaveData::next_tid>("next_tid"),
+    plain<&SaveData::next_uid>("next_uid"), plain<&SaveData::total_caught>("total_caught"),
+    plain<&SaveData::last_time>("last_time"),
     custom<&SaveData::terrariums>("terrariums", read_terrariums),
-    plain<&SaveData::owned_substrates>("owned_substrates"), counts<&SaveData::decor_stock>("decor_stock"),
-    custom<&SaveData::bugs>("bugs", read_bugs), custom<&SaveData::desk>("desk", read_desk),
-    plain<&SaveData::world_seed>("world_seed"), plain<&SaveData::discovered>("discovered"),
-    plain<&SaveData::tutorial_done>("tutorial_done"), plain<&SaveData::sound>("sound"),
-    plain<&SaveData::music>("music"), plain<&SaveData::fps>("fps"), custom<&SaveData::found>("found", read_found),
-    object<&SaveData::daily>("daily"), object<&SaveData::login>("login"), plain<&SaveData::notify>("notify"),
-    custom<&SaveData::cultures>("cultures", read_cultures), object<&SaveData::story>("story"),
-    object<&SaveData::stats>("stats"), object<&SaveData::events>("events"),
-    custom<&SaveData::setup>("setup", read_setup), counts<&SaveData::items>("items"),
-    objects<&SaveData::lures>("lures"), objects<&SaveData::traps>("traps"), object<&SaveData::board>("board"),
-    object<&SaveData::photos>("photos"), object<&SaveData::moments>("moments"), sparse<&SaveData::gfx>("gfx"),
-    sparse<&SaveData::notify_asked>("notify_asked"), sparse<&SaveData::welcome_seen>("welcome_seen"),
-    sparse<&SaveData::poll>("poll"), sparse<&SaveData::review>("review"));
+    plain<&SaveData::owned_substrates>("owned_substrates"),
+    counts<&SaveData::decor_stock>("decor_stock"), custom<&SaveData::bugs>("bugs", read_bugs),
+    custom<&SaveData::desk>("desk", read_desk), plain<&SaveData::world_seed>("world_seed"),
+    plain<&SaveData::discovered>("discovered"), plain<&SaveData::tutorial_done>("tutorial_done"),
+    plain<&SaveData::sound>("sound"), plain<&SaveData::music>("music"),
+    plain<&SaveData::fps>("fps"), custom<&SaveData::found>("found", read_found),
+    object<&SaveData::daily>("daily"), object<&SaveData::login>("login"),
+    plain<&SaveData::notify>("notify"), custom<&SaveData::cultures>("cultures", read_cultures),
+    object<&SaveData::story>("story"), object<&SaveData::stats>("stats"),
+    object<&SaveData::events>("events"), custom<&SaveData::setup>("setup", read_setup),
+    counts<&SaveData::items>("items"), objects<&SaveData::lures>("lures"),
+    objects<&SaveData::traps>("traps"), object<&SaveData::board>("board"),
+    object<&SaveData::photos>("photos"), object<&SaveData::moments>("moments"),
+    sparse<&SaveData::gfx>("gfx"), sparse<&SaveData::notify_asked>("notify_asked"),
+    sparse<&SaveData::welcome_seen>("welcome_seen"), sparse<&SaveData::poll>("poll"),
+    sparse<&SaveData::review>("review"));
 
 }  // namespace
 
 void apply_json(SaveData& d, const Json& j, const ReadDefaults& defaults) {
   if (!j.is_object()) return;
-  for (const SaveField& f : SAVE_FIELDS) {
-    auto it = j.find(f.key);
-    if (it != j.end()) f.read(d, *it, defaults);
-  }
+  // One pass over the file's keys, then the reads in table order.
+  std::array<const Json*, SAVE_FIELDS.size()> values{};
   for (auto it = j.begin(); it != j.end(); ++it) {
-    if (!find_field(SAVE_FIELDS, it.key())) keep_extra(d.extra, it.key(), it.value());
+    if (const SaveField* f = find_field(SAVE_FIELDS, it.key())) {
+      values[size_t(f - SAVE_FIELDS.data())] = &it.value();
+    } else {
+      keep_extra(d.extra, it.key(), it.value());
+    }
+  }
+  for (size_t i = 0; i < SAVE_FIELDS.size(); ++i) {
+    if (values[i]) SAVE_FIELDS[i].read(d, *values[i], defaults);
   }
 }
 
-Json to_json(const SaveData& d) { return write_fields(d, SAVE_FIELDS); }
+Json to_json(const SaveData& d) {
+  return write_fields(d, SAVE_FIELDS);
+}
 
 }  // namespace glim

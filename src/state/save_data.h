@@ -55,19 +55,19 @@ struct BadTimers {
 
 struct Terrarium {
   int64_t id = 0;
-  std::string kind = "insect";   // "insect", "vivarium" or "paludarium"
+  std::string kind = "insect";  // "insect", "vivarium" or "paludarium"
   std::string substrate = "forest";
-  double clean = 100.0;          // floor cleanliness 0-100
-  double glass = 100.0;          // glass clarity 0-100, derived from the smudge map
+  double clean = 100.0;  // floor cleanliness 0-100
+  double glass = 100.0;  // glass clarity 0-100, derived from the smudge map
   std::vector<DecorEntry> decor{};
-  double humid = 60.0;           // %
-  double temp = 22.0;            // degrees C
-  double water = 100.0;          // dish level 0-100
-  int64_t heat = 0;              // heater level 0-2
+  double humid = 60.0;   // %
+  double temp = 22.0;    // degrees C
+  double water = 100.0;  // dish level 0-100
+  int64_t heat = 0;      // heater level 0-2
   BadTimers bad{};
-  bool drops = false;            // mite drops at work
-  bool backdrop = false;         // a backdrop was bought; written only when true
-  std::string smudge{};            // Base64 smudge map as last loaded or saved ("" = none)
+  bool drops = false;     // mite drops at work
+  bool backdrop = false;  // a backdrop was bought; written only when true
+  std::string smudge{};   // Base64 smudge map as last loaded or saved ("" = none)
   Json extra{};
 
   friend bool operator==(const Terrarium&, const Terrarium&) = default;
@@ -75,18 +75,18 @@ struct Terrarium {
 
 struct Bug {
   int64_t id = 0;
-  std::string type{};              // species id
+  std::string type{};  // species id
   int64_t terrarium = 1;
-  double hunger = 70.0;          // satiety: 100 full, 0 starving
+  double hunger = 70.0;  // satiety: 100 full, 0 starving
   double happy = 60.0;
   double growth = 0.0;
-  double caught_at = 0.0;        // Unix seconds
+  double caught_at = 0.0;  // Unix seconds
   std::string stage = "adult";
-  bool bred = false;             // laid in a terrarium; written only when true
-  std::optional<int64_t> parent{}; // id of the adult that laid it
-  std::string morph{};             // "" = none
-  AilmentName ail{};               // saved as "", "mites", "mould", "shed" (or a newer name)
-  double ail_cure = 0.0;         // seconds the cure condition has held
+  bool bred = false;                // laid in a terrarium; written only when true
+  std::optional<int64_t> parent{};  // id of the adult that laid it
+  std::string morph{};              // "" = none
+  AilmentName ail{};                // saved as "", "mites", "mould", "shed" (or a newer name)
+  double ail_cure = 0.0;            // seconds the cure condition has held
   Json extra{};
 
   bool empty() const { return id == 0 && type.empty(); }
@@ -96,11 +96,11 @@ struct Bug {
 
 // Discoveries of one species.
 struct FoundEntry {
-  int64_t n = 0;                     // creatures ever kept
-  double first = 0.0;                // Unix seconds of the first
-  std::vector<std::string> stages{};   // stage names seen
-  int64_t bred = 0;                  // raised to adult in a terrarium; written when above 0
-  std::vector<std::string> morphs{};   // morphs raised to adult; written when not empty
+  int64_t n = 0;                      // creatures ever kept
+  double first = 0.0;                 // Unix seconds of the first
+  std::vector<std::string> stages{};  // stage names seen
+  int64_t bred = 0;                   // raised to adult in a terrarium; written when above 0
+  std::vector<std::string> morphs{};  // morphs raised to adult; written when not empty
   Json extra{};
 
   bool has_stage(const std::string& stage) const;
@@ -110,8 +110,8 @@ struct FoundEntry {
 
 // One live-food culture.
 struct Culture {
-  double pop = 0.0;   // population
-  double fed = 100.0; // food left 0-100
+  double pop = 0.0;    // population
+  double fed = 100.0;  // food left 0-100
   Json extra{};
 
   friend bool operator==(const Culture&, const Culture&) = default;
@@ -157,13 +157,13 @@ struct SaveData {
   bool music = true;
   int64_t fps = 60;
   std::map<std::string, FoundEntry> found{};
-  Json daily = Json::object();    // daily record
-  Json login = Json::object();    // login record
+  Json daily = Json::object();  // daily record
+  Json login = Json::object();  // login record
   bool notify = true;
   std::map<std::string, Culture> cultures{};
-  Json story = Json::object();    // {ch, seen}
-  Json stats = Json::object();    // counters, plus play_s
-  Json events = Json::object();   // {next, pending, seen, payouts, perks}
+  Json story = Json::object();   // {ch, seen}
+  Json stats = Json::object();   // counters, plus play_s
+  Json events = Json::object();  // {next, pending, seen, payouts, perks}
   Setup setup{};
   std::map<std::string, int64_t> items{};  // bag
   Json lures = Json::array();
@@ -173,11 +173,11 @@ struct SaveData {
   Json moments = Json::object();
 
   // Keys other services add; absent until they do.
-  std::optional<std::string> gfx{};          // "low" / "high"; absent = automatic
+  std::optional<std::string> gfx{};  // "low" / "high"; absent = automatic
   std::optional<bool> notify_asked{};
   std::optional<bool> welcome_seen{};
-  Json poll{};                               // null = absent
-  Json review{};                             // null = absent
+  Json poll{};    // null = absent
+  Json review{};  // null = absent
 
   Json extra{};  // top-level keys this build does not know
 

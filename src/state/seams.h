@@ -20,9 +20,10 @@ using Json = eng::Json;
 
 // Where the game keeps its files.
 struct SavePaths {
-  std::string data_dir;     // per-user data folder of this game; save.json lives here
-  std::string os_data_dir;  // the operating system's user data folder (parent of every app's folder)
-  bool mobile = false;      // running on a phone: no old desktop save to adopt
+  std::string data_dir;  // per-user data folder of this game; save.json lives here
+  std::string
+      os_data_dir;      // the operating system's user data folder (parent of every app's folder)
+  bool mobile = false;  // running on a phone: no old desktop save to adopt
 };
 
 // Usage events (the analytics service).
@@ -62,7 +63,10 @@ class TextSource {
   virtual std::string t(std::string_view key) const { return std::string(key); }
   virtual std::string lower(std::string_view text) const { return std::string(text); }
   // true when the built-in text table holds the key (not a translation file)
-  virtual bool has_builtin(std::string_view key) const { (void)key; return false; }
+  virtual bool has_builtin(std::string_view key) const {
+    (void)key;
+    return false;
+  }
   virtual std::string language() const { return ""; }
 };
 
@@ -71,7 +75,10 @@ class ModelBounds {
  public:
   virtual ~ModelBounds() = default;
   // 0 when the model is missing
-  virtual size_t variant_count(const std::string& model) const { (void)model; return 0; }
+  virtual size_t variant_count(const std::string& model) const {
+    (void)model;
+    return 0;
+  }
   // size (x, y, z) of a variant's bounds after its own transform, in metres at scale 1
   virtual std::array<double, 3> variant_size(const std::string& model, size_t index) const {
     (void)model, (void)index;
@@ -80,10 +87,10 @@ class ModelBounds {
 };
 
 struct Seams {
-  const eng::Clock* clock = nullptr;       // null: the system clock (time zone included)
-  eng::Random* rng = nullptr;              // null: a generator of the GameState seeded from the clock
+  const eng::Clock* clock = nullptr;  // null: the system clock (time zone included)
+  eng::Random* rng = nullptr;         // null: a generator of the GameState seeded from the clock
   SavePaths paths;
-  SaveFiles* files = nullptr;              // null: the disk (disk_save_files)
+  SaveFiles* files = nullptr;  // null: the disk (disk_save_files)
   UsageSink* usage = nullptr;
   ReviewSink* review = nullptr;
   ReminderPlanner* reminders = nullptr;

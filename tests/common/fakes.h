@@ -41,8 +41,10 @@ class ScriptedRandom : public eng::Random {
     bool whole_from_fractions = false;
   };
 
-  explicit ScriptedRandom(After after) : fallback(after.fallback), generator(after.seed),
-                                         _whole_from_fractions(after.whole_from_fractions) {}
+  explicit ScriptedRandom(After after)
+      : fallback(after.fallback),
+        generator(after.seed),
+        _whole_from_fractions(after.whole_from_fractions) {}
 
   std::deque<double> floats;
   std::deque<int64_t> ints;
@@ -68,7 +70,8 @@ class ScriptedRandom : public eng::Random {
       ints.pop_front();
       return v;
     }
-    if (_whole_from_fractions) return a + static_cast<int64_t>(randf() * static_cast<double>(b - a + 1));
+    if (_whole_from_fractions)
+      return a + static_cast<int64_t>(randf() * static_cast<double>(b - a + 1));
     return eng::Random::randi_range(a, b);
   }
   double randf_range(double a, double b) override { return a + (b - a) * randf(); }
@@ -80,7 +83,9 @@ class ScriptedRandom : public eng::Random {
 class RecordingUsage : public UsageSink {
  public:
   std::vector<std::pair<std::string, Json>> events;
-  void track(const std::string& event, const Json& props) override { events.emplace_back(event, props); }
+  void track(const std::string& event, const Json& props) override {
+    events.emplace_back(event, props);
+  }
 
   int count(const std::string& name) const {
     int n = 0;

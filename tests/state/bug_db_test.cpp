@@ -1,8 +1,9 @@
 // The species catalogue: fallbacks, dayparts, foods, draws, stages, sizes and climate.
 
+#include "state/bug_db.h"
+
 #include <gtest/gtest.h>
 
-#include "state/bug_db.h"
 #include "state_fixture.h"
 
 using namespace glim;
@@ -63,10 +64,16 @@ TEST(BugDB, DaypartFromTheLocalHour) {
     Daypart part;
   };
   const Case cases[] = {
-      {5.5 * 3600, 0, Daypart::dusk},   {18 * 3600, 0, Daypart::dusk},     {21 * 3600, 0, Daypart::night},
-      {6 * 3600, 0, Daypart::day},      {6 * 3600 - 1, 0, Daypart::dusk},  {18 * 3600 - 1, 0, Daypart::day},
-      {21 * 3600 - 1, 0, Daypart::dusk}, {4 * 3600 + 3599, 0, Daypart::night}, {0, 0, Daypart::night},
-      {3 * 3600, 3 * 3600, Daypart::day},  // 03:00 UTC is 06:00 at UTC+3
+      {5.5 * 3600, 0, Daypart::dusk},
+      {18 * 3600, 0, Daypart::dusk},
+      {21 * 3600, 0, Daypart::night},
+      {6 * 3600, 0, Daypart::day},
+      {6 * 3600 - 1, 0, Daypart::dusk},
+      {18 * 3600 - 1, 0, Daypart::day},
+      {21 * 3600 - 1, 0, Daypart::dusk},
+      {4 * 3600 + 3599, 0, Daypart::night},
+      {0, 0, Daypart::night},
+      {3 * 3600, 3 * 3600, Daypart::day},     // 03:00 UTC is 06:00 at UTC+3
       {2 * 3600, -3 * 3600, Daypart::night},  // 02:00 UTC is 23:00 of the day before at UTC-3
   };
   for (const Case& c : cases) {
@@ -97,12 +104,17 @@ TEST(BugDB, StagesAndLooks) {
     const char* stage;
     const char* look;
   };
-  const Look looks[] = {{"ladybug", "adult", ""},         {"grasshopper", "egg", "egg_pod"},
-                        {"mantis", "egg", "egg_ootheca"}, {"beetle", "egg", "egg_beetle"},
-                        {"butterfly", "larva", "caterpillar"}, {"butterfly", "pupa", "chrysalis"},
-                        {"dragonfly", "nymph", "dragon_nymph"}, {"grasshopper", "nymph", "young"},
+  const Look looks[] = {{"ladybug", "adult", ""},
+                        {"grasshopper", "egg", "egg_pod"},
+                        {"mantis", "egg", "egg_ootheca"},
+                        {"beetle", "egg", "egg_beetle"},
+                        {"butterfly", "larva", "caterpillar"},
+                        {"butterfly", "pupa", "chrysalis"},
+                        {"dragonfly", "nymph", "dragon_nymph"},
+                        {"grasshopper", "nymph", "young"},
                         {"snake", "nymph", "young"}};
-  for (const Look& l : looks) EXPECT_EQ(BugDB::look(l.type, l.stage), l.look) << l.type << " " << l.stage;
+  for (const Look& l : looks)
+    EXPECT_EQ(BugDB::look(l.type, l.stage), l.look) << l.type << " " << l.stage;
   EXPECT_DOUBLE_EQ(BugDB::stage_time("stag_beetle", "pupa"), 600.0);
   EXPECT_DOUBLE_EQ(BugDB::stage_time("firefly", "egg"), 420.0);
   EXPECT_EQ(BugDB::stage_reward(Rarity::rare), 25);
@@ -116,7 +128,8 @@ TEST(BugDB, FoodPreferencesByStage) {
   EXPECT_DOUBLE_EQ(BugDB::stage_pref("butterfly", "larva", "nectar"), 0.0);
   EXPECT_DOUBLE_EQ(BugDB::stage_pref("butterfly", "larva", "leaf"), 1.0);
   EXPECT_DOUBLE_EQ(BugDB::stage_pref("butterfly", "adult", "nectar"), 1.0);
-  EXPECT_DOUBLE_EQ(BugDB::stage_pref("dragonfly", "nymph", "fruit_flies"), 1.0);  // nymphs eat adult food
+  EXPECT_DOUBLE_EQ(BugDB::stage_pref("dragonfly", "nymph", "fruit_flies"),
+                   1.0);  // nymphs eat adult food
   for (const char* food : {"leaf", "fruit", "nectar", "aphids", "crickets"}) {
     EXPECT_DOUBLE_EQ(BugDB::stage_pref("ladybug", "egg", food), 0.0);
     EXPECT_DOUBLE_EQ(BugDB::stage_pref("ladybug", "pupa", food), 0.0);
@@ -159,7 +172,10 @@ TEST(BugDB, PickFiltersByDaypartRarityAndWeight) {
   FakeClock clock{STATE_TEST_NOW};
   clock.t = DAY0 + 23 * 3600;  // night
   // meadow at night: ant 2 x 1.0 and firefly 3 x 0.45 = 1.35; total 3.35
-  for (auto [r, type] : {std::pair{0.0, "ant"}, {1.99 / 3.35, "ant"}, {2.01 / 3.35, "firefly"}, {0.9999, "firefly"}}) {
+  for (auto [r, type] : {std::pair{0.0, "ant"},
+                         {1.99 / 3.35, "ant"},
+                         {2.01 / 3.35, "firefly"},
+                         {0.9999, "firefly"}}) {
     ScriptedRandom rng{HALF_AFTER_SCRIPT};
     rng.floats = {r};
     EXPECT_EQ(BugDB::pick("meadow", rng, clock), type) << r;

@@ -36,17 +36,18 @@ TEST(DecorDB, RadiusFallbacksAndMeasuredModels) {
   };
   const Case cases[] = {
       {"water_dish", &fake, 0.036},
-      {"crystal", &fake, 0.05},         // procedural: never measured
+      {"crystal", &fake, 0.05},  // procedural: never measured
       {"glow_mushrooms", nullptr, 0.05},
-      {"beetle_house", &fake, 0.03},    // not in the table
-      {"stump", &fake, 0.06},           // model missing
-      {"fern", nullptr, 0.07},          // no bounds at all
+      {"beetle_house", &fake, 0.03},  // not in the table
+      {"stump", &fake, 0.06},         // model missing
+      {"fern", nullptr, 0.07},        // no bounds at all
       {"fern", &fake, 0.4 * 0.26 * 0.32},
-      {"fern_small", &fake, 0.4 * 0.28 * 0.32},      // v 2 of two variants wraps to 0
-      {"moss_rock", &fake, 3.0 * 0.06 * 0.45},       // solid factor, larger of x and z
-      {"pebble", &fake, 3.0 * 0.04 * 0.45},          // v 3 wraps to 1
+      {"fern_small", &fake, 0.4 * 0.28 * 0.32},  // v 2 of two variants wraps to 0
+      {"moss_rock", &fake, 3.0 * 0.06 * 0.45},   // solid factor, larger of x and z
+      {"pebble", &fake, 3.0 * 0.04 * 0.45},      // v 3 wraps to 1
   };
-  for (const Case& c : cases) EXPECT_NEAR(DecorDB::radius(c.item, c.models), c.radius, 1e-12) << c.item;
+  for (const Case& c : cases)
+    EXPECT_NEAR(DecorDB::radius(c.item, c.models), c.radius, 1e-12) << c.item;
 
   DecorDB::set_model_bounds(&fake);
   EXPECT_NEAR(DecorDB::radius("fern"), 0.4 * 0.26 * 0.32, 1e-12);

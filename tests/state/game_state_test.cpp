@@ -131,8 +131,9 @@ TEST_F(Shell, NewTerrariumOfEachKind) {
 TEST_F(Shell, ScreenshotStagingBuildsTheFixedState) {
   auto gs = started();
   gs->data.coins = 5;
-  Json staged_bugs = Json::array({Json::object({{"type", "snail"}, {"stage", "nymph"}, {"hunger", 33.0}, {"happy", 90.0}}),
-                            Json::object({{"type", "lizard"}, {"growth", 50.0}})});
+  Json staged_bugs = Json::array(
+      {Json::object({{"type", "snail"}, {"stage", "nymph"}, {"hunger", 33.0}, {"happy", 90.0}}),
+       Json::object({{"type", "lizard"}, {"growth", 50.0}})});
   gs->reset_for_screenshots(staged_bugs);
   const SaveData& d = gs->data;
   EXPECT_FALSE(gs->save_enabled);

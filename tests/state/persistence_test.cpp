@@ -51,13 +51,6 @@ class Persistence : public StateTest {
     gs->load_game();
     return gs;
   }
-
-  std::vector<std::string> data_files() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(data_dir())) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
 };
 
 // ---- new game, save, load ----
@@ -145,10 +138,11 @@ TEST_F(Persistence, SmudgeTextSurvivesARoundTrip) {
 // ---- migration ----
 
 TEST_F(Persistence, VersionOneBecomesOneInsectTerrarium) {
-  Json v1 = Json::object({{"version", 1},
-                          {"coins", 50},
-                          {"clean", 40},
-                          {"bugs", Json::array({bug_json(1, "ant", "larva"), bug_json(2, "bee")})}});
+  Json v1 =
+      Json::object({{"version", 1},
+                    {"coins", 50},
+                    {"clean", 40},
+                    {"bugs", Json::array({bug_json(1, "ant", "larva"), bug_json(2, "bee")})}});
   v1["bugs"][0]["terrarium"] = 4;
   auto gs = load(v1);
   const SaveData& d = gs->data;
@@ -192,14 +186,12 @@ TEST_F(Persistence, LaterVersionsChangeOnlyWhatTheyMust) {
   struct Case {
     int64_t version;
     int64_t loaded_version;
-    std::string stage_after;       // of a stored ladybug larva
+    std::string stage_after;  // of a stored ladybug larva
     std::vector<std::string> found_stages;
   };
   const Case cases[] = {
-      {3, 6, "adult", {"adult"}},
-      {4, 6, "larva", {"egg", "larva"}},
-      {5, 6, "larva", {"egg", "larva"}},
-      {6, 6, "larva", {"egg", "larva"}},
+      {3, 6, "adult", {"adult"}},        {4, 6, "larva", {"egg", "larva"}},
+      {5, 6, "larva", {"egg", "larva"}}, {6, 6, "larva", {"egg", "larva"}},
       {9, 9, "larva", {"egg", "larva"}},  // a newer save keeps its version
   };
   for (const Case& c : cases) {
@@ -207,7 +199,8 @@ TEST_F(Persistence, LaterVersionsChangeOnlyWhatTheyMust) {
     Json file = current_save();
     file["version"] = c.version;
     file["bugs"] = Json::array({bug_json(1, "ladybug", "larva")});
-    file["found"] = Json::object({{"ladybug", Json::object({{"n", 1}, {"stages", Json::array({"egg", "larva"})}})}});
+    file["found"] = Json::object(
+        {{"ladybug", Json::object({{"n", 1}, {"stages", Json::array({"egg", "larva"})}})}});
     auto gs = load(file);
     EXPECT_EQ(gs->data.version, c.loaded_version);
     ASSERT_EQ(gs->data.bugs.size(), 1u);
@@ -229,11 +222,13 @@ TEST_F(Persistence, TutorialAndSetupInferredFromPlay) {
       {"caught before", Json::object({{"total_caught", 2}}), true, true},
       {"has creatures", Json::object({{"bugs", Json::array({bug_json(1, "ant")})}}), true, true},
       {"finished the tutorial", Json::object({{"tutorial_done", true}}), true, true},
-      {"tutorial not finished", Json::object({{"tutorial_done", false}, {"total_caught", 3}}), false, true},
+      {"tutorial not finished", Json::object({{"tutorial_done", false}, {"total_caught", 3}}),
+       false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Json file = Json::object({{"version", 6}, {"terrariums", Json::array({Json::object({{"id", 1}})})}});
+    Json file =
+        Json::object({{"version", 6}, {"terrariums", Json::array({Json::object({{"id", 1}})})}});
     for (auto it = c.changes.begin(); it != c.changes.end(); ++it) file[it.key()] = it.value();
     auto gs = load(file);
     EXPECT_EQ(gs->data.tutorial_done, c.tutorial_done);
@@ -253,7 +248,8 @@ TEST_F(Persistence, MergeKeepsUnknownKeysAndReplacesWholeValues) {
   Json bug = bug_json(1, "ant");
   bug["nickname"] = "Ada";
   file["bugs"] = Json::array({bug});
-  file["found"] = Json::object({{"ant", Json::object({{"n", 1}, {"stages", {"adult"}}, {"note", "garden"}})}});
+  file["found"] =
+      Json::object({{"ant", Json::object({{"n", 1}, {"stages", {"adult"}}, {"note", "garden"}})}});
   file["cultures"]["aphids"]["strain"] = "green";
   file["desk"]["lamp_on"] = true;
   file["setup"]["room"] = true;
@@ -286,12 +282,12 @@ TEST_F(Persistence, MergeKeepsUnknownKeysAndReplacesWholeValues) {
 TEST_F(Persistence, NormalisationFixesReferencesAndStages) {
   Json file = current_save();
   file["terrariums"].push_back(to_json(GameState(seams()).new_terrarium(2, "vivarium")));
-  file["active"] = 7;                                    // no such terrarium
+  file["active"] = 7;                                          // no such terrarium
   file["cultures"]["glowworms"] = Json::object({{"pop", 3}});  // not a live food
-  Json hopper = bug_json(1, "grasshopper", "larva");     // grasshoppers have no larva
+  Json hopper = bug_json(1, "grasshopper", "larva");           // grasshoppers have no larva
   Json ladybug = bug_json(2, "ladybug", "larva");
   Json lost = bug_json(3, "lizard");
-  lost["terrarium"] = 12;                                // terrarium gone
+  lost["terrarium"] = 12;  // terrarium gone
   Json unknown_stage = bug_json(4, "ant", "teenager");
   file["bugs"] = Json::array({hopper, ladybug, lost, unknown_stage});
   auto gs = load(file);
@@ -349,7 +345,8 @@ TEST_F(Persistence, RecordsThatAreNotObjectsAreDropped) {
 
 TEST_F(Persistence, MissingAndMistypedValuesTakeTheirDefaults) {
   Json file = current_save();
-  Json t = Json::object({{"id", 1}, {"clean", 30.0}, {"kind", "castle"}, {"heat", 7}, {"bad", "x"}, {"drops", 1}});
+  Json t = Json::object(
+      {{"id", 1}, {"clean", 30.0}, {"kind", "castle"}, {"heat", 7}, {"bad", "x"}, {"drops", 1}});
   file["terrariums"] = Json::array({t});
   file["bugs"] = Json::array({Json::object({{"id", 1}, {"type", "ant"}, {"hunger", "full"}})});
   file["coins"] = "lots";
@@ -369,7 +366,8 @@ TEST_F(Persistence, MissingAndMistypedValuesTakeTheirDefaults) {
   EXPECT_EQ(tr.heat, 2);
   EXPECT_DOUBLE_EQ(tr.bad.dirty, 0.0);
   EXPECT_FALSE(tr.drops);
-  for (const DecorEntry& e : tr.decor) EXPECT_EQ(e.item, "water_dish");  // at most the repaired dish
+  for (const DecorEntry& e : tr.decor)
+    EXPECT_EQ(e.item, "water_dish");  // at most the repaired dish
   EXPECT_DOUBLE_EQ(d.bugs[0].hunger, 70.0);
   EXPECT_EQ(d.bugs[0].stage, "adult");
   EXPECT_EQ(d.coins, 300);
@@ -492,7 +490,7 @@ TEST_F(Persistence, LoadCatchesUpOnTheTimeAway) {
   auto gs = load(file);
   EXPECT_DOUBLE_EQ(gs->last_catch_up(), 3600.0);
   EXPECT_GT(gs->data.cultures.at("aphids").pop, 60.0);  // the cultures grew while away
-  EXPECT_LT(gs->data.terrariums[0].clean, 100.0);        // and the floor got dirty
+  EXPECT_LT(gs->data.terrariums[0].clean, 100.0);       // and the floor got dirty
 }
 
 // ---- the backup and unreadable files ----
@@ -537,7 +535,8 @@ TEST_F(Persistence, UnreadableSaveLoadsTheBackupAndIsMovedAside) {
     EXPECT_EQ(*eng::read_file(data_dir() + "/" + files[1]), bad);
     // the next save does not overwrite the good backup
     ASSERT_TRUE(gs.save());
-    EXPECT_EQ(eng::json_get_int(eng::json_parse(*eng::read_file(gs.backup_path())), "coins", 0), 777);
+    EXPECT_EQ(eng::json_get_int(eng::json_parse(*eng::read_file(gs.backup_path())), "coins", 0),
+              777);
   }
 }
 
@@ -629,8 +628,9 @@ TEST_F(Persistence, OldDesktopSaveIsAdoptedOnlyWhenNoSaveExists) {
     SCOPED_TRACE(c.name);
     fs::remove_all(data_dir());
     fs::create_directories(root + "/os/Mossendell");
-    ASSERT_TRUE(eng::write_file_atomic(root + "/os/Mossendell/save.json",
-                                       eng::json_dump(current_save(Json::object({{"coins", 4242}})))));
+    ASSERT_TRUE(
+        eng::write_file_atomic(root + "/os/Mossendell/save.json",
+                               eng::json_dump(current_save(Json::object({{"coins", 4242}})))));
     if (c.save_exists || c.backup_only) {
       fs::create_directories(data_dir());
       write_save(current_save(Json::object({{"coins", 17}})));
@@ -669,7 +669,8 @@ TEST_F(Persistence, MalformedFilesLoadAsSomeGame) {
     gs.load_game();
     EXPECT_FALSE(gs.data.terrariums.empty());
     bool active_exists = false;
-    for (const Terrarium& t : gs.data.terrariums) active_exists = active_exists || t.id == gs.data.active;
+    for (const Terrarium& t : gs.data.terrariums)
+      active_exists = active_exists || t.id == gs.data.active;
     EXPECT_TRUE(active_exists);
     for (const Bug& b : gs.data.bugs) EXPECT_LT(b.id, gs.data.next_id);
     gs.tick(0.25);

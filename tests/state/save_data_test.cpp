@@ -18,24 +18,27 @@ Json full_save(double now) {
   const std::vector<uint8_t> cells(glass_smudge::SIZE, glass_smudge::byte_for(60.0));
   const std::string smudge = eng::base64_encode(std::span<const uint8_t>(cells));
   auto decor = [](int64_t uid, const char* item, double x) {
-    return Json::object({{"uid", uid}, {"item", item}, {"x", x}, {"z", -0.05}, {"rot", 45.0}, {"tilt", 3}});
+    return Json::object(
+        {{"uid", uid}, {"item", item}, {"x", x}, {"z", -0.05}, {"rot", 45.0}, {"tilt", 3}});
   };
   auto terrarium = [&](int64_t id, const char* kind, int64_t base) {
-    return Json::object({{"id", id},
-                         {"substrate", "sand"},
-                         {"clean", 71.5},
-                         {"glass", glass_smudge::clarity(cells)},
-                         {"decor", Json::array({decor(base + 1, "stone", 0.05), decor(base + 2, "water_dish", -0.1)})},
-                         {"humid", 41.5},
-                         {"temp", 27.25},
-                         {"water", 55.5},
-                         {"heat", 2},
-                         {"kind", kind},
-                         {"bad", Json::object({{"dirty", 12.5}, {"wet", 3.25}, {"dry", 8.0}, {"mould", 1}})},
-                         {"drops", true},
-                         {"smudge", smudge},
-                         {"backdrop", true},
-                         {"label", "left"}});
+    return Json::object(
+        {{"id", id},
+         {"substrate", "sand"},
+         {"clean", 71.5},
+         {"glass", glass_smudge::clarity(cells)},
+         {"decor",
+          Json::array({decor(base + 1, "stone", 0.05), decor(base + 2, "water_dish", -0.1)})},
+         {"humid", 41.5},
+         {"temp", 27.25},
+         {"water", 55.5},
+         {"heat", 2},
+         {"kind", kind},
+         {"bad", Json::object({{"dirty", 12.5}, {"wet", 3.25}, {"dry", 8.0}, {"mould", 1}})},
+         {"drops", true},
+         {"smudge", smudge},
+         {"backdrop", true},
+         {"label", "left"}});
   };
   auto bug = [](int64_t id, const char* type, const char* stage, int64_t home) {
     return Json::object({{"id", id},
@@ -86,8 +89,9 @@ Json full_save(double now) {
   j["daily"] = Json::object({{"day", "2027-01-15"}, {"done", Json::array({"feed"})}});
   j["login"] = Json::object({{"day", "2027-01-14"}, {"streak", 4}, {"claimed", true}});
   j["notify"] = false;
-  j["cultures"] = Json::object({{"aphids", Json::object({{"pop", 12.5}, {"fed", 40.0}, {"jar", 2}})},
-                                {"mealworms", Json::object({{"pop", 3.5}, {"fed", 10.0}})}});
+  j["cultures"] =
+      Json::object({{"aphids", Json::object({{"pop", 12.5}, {"fed", 40.0}, {"jar", 2}})},
+                    {"mealworms", Json::object({{"pop", 3.5}, {"fed", 10.0}})}});
   j["story"] = Json::object({{"ch", 2}, {"seen", 1}});
   j["stats"] = Json::object({{"play_s", 1234.5}, {"fed", 9}});
   j["events"] = Json::object({{"next", 1'800'003'600.0},
@@ -192,8 +196,11 @@ TEST_F(SaveCodec, AnAilmentFromANewerBuildIsKeptAsItCame) {
     const char* name;
     Ailment id;
   };
-  const Case cases[] = {{"", Ailment::none}, {"mites", Ailment::mites}, {"mould", Ailment::mould},
-                        {"shed", Ailment::shed}, {"frostbite", Ailment::other}};
+  const Case cases[] = {{"", Ailment::none},
+                        {"mites", Ailment::mites},
+                        {"mould", Ailment::mould},
+                        {"shed", Ailment::shed},
+                        {"frostbite", Ailment::other}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Json file = full_save(clock.t);

@@ -21,6 +21,7 @@ class FlakyFiles : public DiskSaveFiles {
   std::map<std::string, int> failures;  // path -> reads still to fail; -1 fails for ever
   std::map<std::string, int> reads;
   std::vector<std::string> ops;
+  bool sync_fails = false;
 
   std::optional<std::string> read(const std::string& path) override {
     ++reads[path];
@@ -32,12 +33,13 @@ class FlakyFiles : public DiskSaveFiles {
     return DiskSaveFiles::read(path);
   }
   bool rename(const std::string& from, const std::string& to) override {
-    ops.push_back("rename " + fs::path(from).filename().string() + " " + fs::path(to).filename().string());
+    ops.push_back("rename " + fs::path(from).filename().string() + " " +
+                  fs::path(to).filename().string());
     return DiskSaveFiles::rename(from, to);
   }
   bool sync_dir(const std::string& dir) override {
     ops.push_back("sync");
-    return DiskSaveFiles::sync_dir(dir);
+    return !sync_fails && DiskSaveFiles::sync_dir(dir);
   }
 };
 
@@ -48,7 +50,8 @@ class SaveFilesTest : public StateTest {
 
   void SetUp() override {
     StateTest::SetUp();
-    eng::set_log_sink([this](eng::LogLevel, std::string_view line) { log_lines.emplace_back(line); });
+    eng::set_log_sink(
+        [this](eng::LogLevel, std::string_view line) { log_lines.emplace_back(line); });
   }
   void TearDown() override {
     eng::set_log_sink(nullptr);
@@ -69,13 +72,6 @@ class SaveFilesTest : public StateTest {
     ASSERT_TRUE(gs.save());
     gs.data.coins = coins;
     ASSERT_TRUE(gs.save());
-  }
-
-  std::vector<std::string> data_files() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(data_dir())) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
   }
 
   bool logged(std::string_view part) const {
@@ -163,7 +159,8 @@ TEST_F(SaveFilesTest, DamagedTextIsNotRetried) {
 TEST_F(SaveFilesTest, LeftoversOfCutOffSavesAreRemovedAtLoad) {
   write_pair(900, 100);
   for (int i = 0; i < 300; ++i) {
-    ASSERT_TRUE(eng::write_file_atomic(data_dir() + "/save.json.new." + std::to_string(i) + ".tmp", "{\"co"));
+    ASSERT_TRUE(eng::write_file_atomic(data_dir() + "/save.json.new." + std::to_string(i) + ".tmp",
+                                       "{\"co"));
   }
   // not ours to remove
   ASSERT_TRUE(eng::write_file_atomic(data_dir() + "/notes.tmp", "x"));
@@ -171,7 +168,8 @@ TEST_F(SaveFilesTest, LeftoversOfCutOffSavesAreRemovedAtLoad) {
   GameState gs(flaky_seams());
   gs.load_game();
   EXPECT_EQ(gs.data.coins, 900);
-  EXPECT_EQ(data_files(), (std::vector<std::string>{"notes.tmp", "save.json", "save.json.bak", "settings.json"}));
+  EXPECT_EQ(data_files(),
+            (std::vector<std::string>{"notes.tmp", "save.json", "save.json.bak", "settings.json"}));
 }
 
 TEST_F(SaveFilesTest, AFolderWhereASaveFileShouldBeFailsTheSaveAndLogs) {
@@ -197,7 +195,14 @@ TEST_F(SaveFilesTest, TheFolderIsSyncedAfterTheFinalRename) {
   ASSERT_TRUE(gs.save());
   ASSERT_TRUE(gs.save());
   const std::vector<std::string> tail(files.ops.end() - 3, files.ops.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"rename save.json save.json.bak", "rename save.json.new save.json", "sync"}));
+  EXPECT_EQ(tail, (std::vector<std::string>{"rename save.json save.json.bak",
+                                            "rename save.json.new save.json", "sync"}));
+
+  // a save whose renames may not have reached the disk is not reported as done
+  files.sync_fails = true;
+  log_lines.clear();
+  EXPECT_FALSE(gs.save());
+  EXPECT_TRUE(logged("could not be saved"));
 }
 
 }  // namespace

@@ -1,18 +1,18 @@
 #pragma once
-
-#include <unistd.h>
 // Shared helpers for the game-model tests: a fixed clock, a scripted generator, recording
 // sinks and a fresh data folder per test.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/core/files.h"
 #include "common/fakes.h"
+#include "engine/core/files.h"
 #include "engine/core/json.h"
 #include "state/game_state.h"
 #include "state/seams.h"
@@ -60,6 +60,15 @@ class StateTest : public ::testing::Test {
   std::string data_dir() const { return root + "/data"; }
   std::string save_file() const { return data_dir() + "/save.json"; }
 
+  // Names in the data folder, sorted.
+  std::vector<std::string> data_files() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(data_dir()))
+      out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
   Seams seams(bool mobile = false) {
     Seams s;
     s.clock = &clock;
@@ -73,8 +82,12 @@ class StateTest : public ::testing::Test {
     return s;
   }
 
-  void write_save(const Json& j) { ASSERT_TRUE(eng::write_file_atomic(save_file(), eng::json_dump(j))); }
-  void write_save_text(const std::string& text) { ASSERT_TRUE(eng::write_file_atomic(save_file(), text)); }
+  void write_save(const Json& j) {
+    ASSERT_TRUE(eng::write_file_atomic(save_file(), eng::json_dump(j)));
+  }
+  void write_save_text(const std::string& text) {
+    ASSERT_TRUE(eng::write_file_atomic(save_file(), text));
+  }
 
   Json read_save() const {
     auto text = eng::read_file(save_file());
