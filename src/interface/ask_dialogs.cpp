@@ -5,6 +5,7 @@
 #include "engine/core/res_path.h"
 #include "engine/render/image.h"
 #include "engine/core/utf8.h"
+#include "engine/ui/center_container.h"
 #include "engine/ui/grid_container.h"
 #include "engine/ui/text_entry.h"
 #include "engine/ui/texture_rect.h"
@@ -48,12 +49,28 @@ void review_dialog(eng::Control* root, std::function<void(const std::string&)> a
   row->set_mouse_filter(eng::MouseFilter::Ignore);
   std::shared_ptr<eng::CanvasImage> keep;
   const eng::TexRef icon = game_icon(keep);
-  auto* pic = row->add<eng::TextureRect>();
-  pic->set_name("Icon");
-  pic->set_custom_minimum_size({110, 110});
-  pic->set_stretch(eng::TextureRect::Stretch::KeepAspectCentered);
-  pic->set_texture(icon, keep);
-  pic->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
+  if (icon.valid()) {
+    auto* pic = row->add<eng::TextureRect>();
+    pic->set_name("Icon");
+    pic->set_custom_minimum_size({110, 110});
+    pic->set_stretch(eng::TextureRect::Stretch::KeepAspectCentered);
+    pic->set_texture(icon, keep);
+    pic->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
+  } else {
+    // Without the app icon in this build: the game's leaf on a round green face.
+    eng::StyleBox face;
+    face.bg_color = UI::LEAF;
+    face.set_radius(30.0f);
+    face.border = eng::Sides();
+    auto* disc = row->add<eng::PanelContainer>(face);
+    disc->set_name("Icon");
+    disc->set_custom_minimum_size({110, 110});
+    disc->set_mouse_filter(eng::MouseFilter::Ignore);
+    disc->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
+    auto* c = disc->add<eng::CenterContainer>();
+    c->set_mouse_filter(eng::MouseFilter::Ignore);
+    c->add_child(UI::icon("leaf", 64.0f, UI::LEAF_INK));
+  }
   auto* col = row->add<eng::VBoxContainer>(8.0f);
   col->set_mouse_filter(eng::MouseFilter::Ignore);
   col->set_h_size_flags(eng::SIZE_EXPAND_FILL);

@@ -39,6 +39,7 @@ Review::Review(eng::UiRoot* ui, GameState& gs, Setup setup)
 
 Review::~Review() {
   if (current() == this) current() = nullptr;
+  if (eng::Control* l = _layer.get()) l->queue_free();
 }
 
 Review* Review::instance_or_null() {

@@ -10,8 +10,11 @@
 
 #include "engine/ui/label.h"
 #include "gl_sheet_fixture.h"
+#include "interface/ask_dialogs.h"
 #include "interface/menu.h"
 #include "interface/menu_backdrop.h"
+#include "services/poll.h"
+#include "services/review.h"
 #include "state/bug_db.h"
 #include "state/state_fixture.h"
 
@@ -116,6 +119,34 @@ TEST_F(GlMenu, MenuAndCardsInSixLanguages) {
       render(std::string("card_") + c.name + "_" + lang);
       expect_texts_fit(menu->modal, std::string(c.name) + " " + lang);
     }
+  }
+}
+
+TEST_F(GlMenu, ReviewAndPollDialogs) {
+  for (const std::string& lang : {std::string("en"), std::string("tr")}) {
+    open(Daypart::dusk, lang);
+    {
+      Review review(root, *gs);
+      AskDialogs::dress(review);
+      review.hooks.track = {};
+      review.ask("test");
+      frames(30);
+      render("review_" + lang);
+      expect_texts_fit(review.layer(), "review " + lang);
+    }
+    frames(1);
+    Poll poll(*gs);
+    AskDialogs::dress(poll);
+    poll.hooks.track = {};
+    Panels::Modal m = AskDialogs::poll_dialog(poll, menu->_modal_root);
+    frames(30);
+    render("poll_" + lang);
+    expect_texts_fit(menu->_modal_root, "poll " + lang);
+    AskDialogs::_why(poll, m, "species");
+    frames(2);
+    render("poll_why_" + lang);
+    m.overlay->queue_free();
+    frames(1);
   }
 }
 
