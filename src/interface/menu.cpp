@@ -213,7 +213,7 @@ std::shared_ptr<eng::Font> Menu::_button_font() {
   return _bfont;
 }
 
-std::shared_ptr<eng::Font> Menu::_title_font() {
+std::shared_ptr<eng::Font> Menu::title_font() {
   if (!_tfont) {
     // The title face has no Turkish, Polish or Cyrillic letters: the interface font (with
     // its own fallbacks for the CJK scripts) fills in what it lacks.
@@ -268,7 +268,7 @@ void Menu::_build() {
   head->set_grow_horizontal(eng::GrowDirection::Both);
   head->set_offset(eng::SIDE_TOP, 30.0f);
   const float visible_w = _root ? _root->canvas_size().x : 1280.0f;
-  auto* title = head->add_child(text_label(tr("app_name"), _title_font(),
+  auto* title = head->add_child(text_label(tr("app_name"), title_font(),
                                            visible_w < 1200.0f ? 60.0f : 76.0f, CREAM,
                                            eng::TextAlign::Center));
   title->set_name("Title");

@@ -94,6 +94,9 @@ class Menu : public eng::Node {
   // The language button's code: the language before any "_", in capitals.
   static std::string lang_code(std::string_view lang);
 
+  // The title's face, with the interface font behind it for the letters it lacks.
+  std::shared_ptr<eng::Font> title_font();
+
   // Play / continue: the welcome letter on the first press, else the garden.
   void press_play();
   // Stages a fixed shot for the screenshot harness; ends once it is staged.
@@ -137,7 +140,6 @@ class Menu : public eng::Node {
   void _hide_card();
   void _open_popup();
   std::shared_ptr<eng::Font> _button_font();
-  std::shared_ptr<eng::Font> _title_font();
 
   eng::UiRoot* _root;
   std::vector<std::string> _args;

@@ -122,6 +122,18 @@ TEST_F(GlMenu, MenuAndCardsInSixLanguages) {
   }
 }
 
+TEST_F(GlMenu, TitleShowsEveryLetterOfEveryScript) {
+  open(Daypart::day, "en");
+  auto font = menu->title_font();
+  ASSERT_NE(font, nullptr);
+  for (const char* text : {"Glimmerholt", "Ğğşİı Çöü", "Łódź żółć", "Светлячок", "ホタル", "반딧불"}) {
+    const eng::ShapedText shaped = font->shape(text, 60.0f);
+    ASSERT_FALSE(shaped.glyphs.empty()) << text;
+    for (const eng::ShapedGlyph& g : shaped.glyphs)
+      EXPECT_NE(g.glyph, 0u) << text << ": a letter at byte " << g.cluster << " has no glyph";
+  }
+}
+
 TEST_F(GlMenu, ReviewAndPollDialogs) {
   for (const std::string& lang : {std::string("en"), std::string("tr")}) {
     open(Daypart::dusk, lang);
