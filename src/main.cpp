@@ -145,6 +145,10 @@ TreeServices start_tree_services(eng::Node* root, eng::UiRoot* ui, eng::App& app
                     : eng::os_name() == "iOS"   ? glim::Review::Platform::Ios
                                                 : glim::Review::Platform::Desktop;
   review.data_dir = eng::user_data_dir();
+#ifndef NDEBUG
+  const auto& args = eng::cmdline_args();
+  review.review_test = std::find(args.begin(), args.end(), "--review-test") != args.end();
+#endif
   s.review = root->make_child<glim::Review>(ui, gs, review);
   s.poll = root->make_child<glim::Poll>(gs, s.review);
   s.poll->hooks.scene = [t = s.transition] { return t->current_scene(); };

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/res_path.h"
-#include "engine/render/image.h"
 #include "engine/core/utf8.h"
+#include "engine/render/image.h"
 #include "engine/ui/center_container.h"
 #include "engine/ui/grid_container.h"
 #include "engine/ui/text_entry.h"
@@ -19,8 +19,8 @@ namespace glim {
 
 namespace {
 
-std::unique_ptr<eng::Label> wrapped(const std::string& text, float size, glm::vec4 color,
-                                    bool bold, float min_w) {
+std::unique_ptr<eng::Label> wrapped(const std::string& text, float size, glm::vec4 color, bool bold,
+                                    float min_w) {
   auto l = UI::label(text, size, color, UI::Align::Left, false, bold);
   l->set_wrap(true);
   l->set_custom_minimum_size({min_w, 0.0f});
@@ -88,8 +88,9 @@ void review_dialog(eng::Control* root, std::function<void(const std::string&)> a
     float size;
     const char* icon;
   };
-  for (const B& b : {B{"rv_later", "later", "glass", 20.0f, ""}, B{"rv_no", "no", "glass", 20.0f, ""},
-                     B{"rv_yes", "yes", "primary", 22.0f, "star"}}) {
+  for (const B& b :
+       {B{"rv_later", "later", "glass", 20.0f, ""}, B{"rv_no", "no", "glass", 20.0f, ""},
+        B{"rv_yes", "yes", "primary", 22.0f, "star"}}) {
     auto* btn = buttons->add_child(UI::button(panel_text(b.key), b.kind, b.size, {0, 72}, b.icon));
     btn->set_name(std::string("Answer_") + b.name);
     btn->set_h_size_flags(eng::SIZE_EXPAND_FILL);
@@ -162,8 +163,7 @@ namespace {
 // Keeps the free-text card above the on-screen keyboard while the dialog exists.
 class KeyboardLift : public eng::Control {
  public:
-  KeyboardLift(eng::TextEntry* field, eng::Control* centre)
-      : _field(field), _centre(centre) {
+  KeyboardLift(eng::TextEntry* field, eng::Control* centre) : _field(field), _centre(centre) {
     set_mouse_filter(eng::MouseFilter::Ignore);
     set_ui_processing(true);
   }
@@ -218,8 +218,7 @@ void AskDialogs::_why(Poll& poll, const Panels::Modal& m, const std::string& pic
   auto* close = row->add_child(UI::button(panel_text("close"), "glass", 20.0f, {0, 64}));
   close->set_name("Close");
   close->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-  auto* send =
-      row->add_child(UI::button(panel_text("fb_send"), "primary", 22.0f, {0, 64}, "mail"));
+  auto* send = row->add_child(UI::button(panel_text("fb_send"), "primary", 22.0f, {0, 64}, "mail"));
   send->set_name("Send");
   send->set_h_size_flags(eng::SIZE_EXPAND_FILL);
 

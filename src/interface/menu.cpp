@@ -124,8 +124,7 @@ Menu::~Menu() = default;
 
 MenuBackdrop* Menu::backdrop() const {
   eng::Control* l = _back_layer_weak.get();
-  return l && l->child_control_count() ? dynamic_cast<MenuBackdrop*>(l->child_control(0))
-                                       : nullptr;
+  return l && l->child_control_count() ? dynamic_cast<MenuBackdrop*>(l->child_control(0)) : nullptr;
 }
 
 // --- opening ------------------------------------------------------------------------------
@@ -268,9 +267,9 @@ void Menu::_build() {
   head->set_grow_horizontal(eng::GrowDirection::Both);
   head->set_offset(eng::SIDE_TOP, 30.0f);
   const float visible_w = _root ? _root->canvas_size().x : 1280.0f;
-  auto* title = head->add_child(text_label(tr("app_name"), title_font(),
-                                           visible_w < 1200.0f ? 60.0f : 76.0f, CREAM,
-                                           eng::TextAlign::Center));
+  auto* title =
+      head->add_child(text_label(tr("app_name"), title_font(), visible_w < 1200.0f ? 60.0f : 76.0f,
+                                 CREAM, eng::TextAlign::Center));
   title->set_name("Title");
   title->set_outline(10.0f, TITLE_OUTLINE);
   title->set_shadow({0, 0, 0, 0.45f}, {0, 5});
@@ -426,8 +425,8 @@ std::unique_ptr<eng::Button> Menu::_play_button(const std::string& title, const 
   return b;
 }
 
-std::unique_ptr<eng::Button> Menu::_tile(std::string_view icon, const std::string& title,
-                                         int64_t n, int64_t total) {
+std::unique_ptr<eng::Button> Menu::_tile(std::string_view icon, const std::string& title, int64_t n,
+                                         int64_t total) {
   auto b = std::make_unique<eng::Button>();
   auto margin = std::make_unique<eng::MarginContainer>();
   margin->set_margins(18.0f, 14.0f, 18.0f, 16.0f);
@@ -493,8 +492,8 @@ std::unique_ptr<eng::Button> Menu::_feedback_pill() {
   dc->add_child(UI::icon("mail", 24.0f, Panels::INK_BLUE));
   auto* invite = h->add_child(text_label(tr("fb_invite"), _button_font(), 22.0f, UI::WHITE));
   invite->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
-  auto* sub = h->add_child(
-      text_label("·  " + tr("fb_invite_sub"), UI::font_semibold(), 18.0f, UI::SOFT));
+  auto* sub =
+      h->add_child(text_label("·  " + tr("fb_invite_sub"), UI::font_semibold(), 18.0f, UI::SOFT));
   sub->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
   auto* next = h->add_child(UI::icon("next", 22.0f, UI::SOFT));
   next->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
@@ -591,8 +590,8 @@ void Menu::_choice_row(eng::Control* v, const std::string& text,
   auto* row = v->add<eng::HBoxContainer>(10.0f);
   row->set_mouse_filter(eng::MouseFilter::Ignore);
   const bool two_lines = text.find('\n') != std::string::npos;
-  auto* l = row->add_child(
-      UI::label(text, two_lines ? 20.0f : 24.0f, UI::WHITE, UI::Align::Left, false));
+  auto* l =
+      row->add_child(UI::label(text, two_lines ? 20.0f : 24.0f, UI::WHITE, UI::Align::Left, false));
   l->set_name("RowLabel");
   l->set_h_size_flags(eng::SIZE_EXPAND_FILL);
   auto shared_pick = std::make_shared<std::function<void(const std::string&)>>(std::move(pick));
@@ -660,9 +659,7 @@ void Menu::_open_settings() {
   });
   const Loc* loc = Loc::global();
   _choice_row(v, tr("language"), {{"lang", loc ? loc->language_name() : std::string("English")}},
-              "lang", [this](const std::string&) {
-                call_deferred([this] { _open_languages(); });
-              });
+              "lang", [this](const std::string&) { call_deferred([this] { _open_languages(); }); });
 
   auto* chips = v->add<eng::HBoxContainer>(12.0f);
   chips->set_mouse_filter(eng::MouseFilter::Ignore);
@@ -711,12 +708,13 @@ void Menu::_open_about() {
   eng::VBoxContainer* v = _card(tr("about"), 660.0f);
   if (!v) return;
   v->add_child(UI::title(tr("app_name"), 40.0f))->set_name("AboutTitle");
-  v->add_child(UI::label(Loc::format(tr("version"), {version()}), 20.0f, UI::LEAF,
-                         UI::Align::Left, false))
+  v->add_child(
+       UI::label(Loc::format(tr("version"), {version()}), 20.0f, UI::LEAF, UI::Align::Left, false))
       ->set_name("Version");
-  for (auto [key, color] : {std::pair{"about_text", UI::SOFT}, std::pair{"about_credits", UI::FAINT}}) {
-    auto* l = v->add_child(UI::label(tr(key), key[6] == 't' ? 20.0f : 16.0f, color,
-                                     UI::Align::Left, false));
+  for (auto [key, color] :
+       {std::pair{"about_text", UI::SOFT}, std::pair{"about_credits", UI::FAINT}}) {
+    auto* l = v->add_child(
+        UI::label(tr(key), key[6] == 't' ? 20.0f : 16.0f, color, UI::Align::Left, false));
     l->set_wrap(true);
     l->set_custom_minimum_size({590.0f, 0.0f});
   }

@@ -103,8 +103,8 @@ class Menu : public eng::Node {
   eng::Task shot_prepare(std::string name);
 
   // --- the parts the harness and the tests reach -----------------------------------------
-  eng::Control* ui = nullptr;      // the interface layer
-  eng::Control* modal = nullptr;   // the card layer
+  eng::Control* ui = nullptr;     // the interface layer
+  eng::Control* modal = nullptr;  // the card layer
   eng::Control* _modal_root = nullptr;
   MenuBackdrop* backdrop() const;
   eng::Button* story_tile() const { return _story_tile.get(); }

@@ -24,7 +24,8 @@ Gradient gradient_colours(Daypart part) {
       return {{0.42f, 0.3f, 0.46f, 1}, {0.93f, 0.58f, 0.38f, 1}, {0.16f, 0.17f, 0.1f, 1}};
     case Daypart::night:
       return {{0.04f, 0.06f, 0.14f, 1}, {0.1f, 0.15f, 0.26f, 1}, {0.03f, 0.06f, 0.05f, 1}};
-    case Daypart::day: break;
+    case Daypart::day:
+      break;
   }
   return {{0.56f, 0.76f, 0.9f, 1}, {0.86f, 0.9f, 0.78f, 1}, {0.3f, 0.48f, 0.22f, 1}};
 }
@@ -36,7 +37,8 @@ uint8_t byte(float v) {
 }  // namespace
 
 MenuBackdrop::Motes MenuBackdrop::motes_for(Daypart part) {
-  if (part == Daypart::day) return {26, 9.0f, {1.0f, 0.98f, 0.85f, 0.7f}, 6, 18, 0.15f, 0.35f, false};
+  if (part == Daypart::day)
+    return {26, 9.0f, {1.0f, 0.98f, 0.85f, 0.7f}, 6, 18, 0.15f, 0.35f, false};
   return {22, 6.0f, {0.85f, 1.0f, 0.45f, 1.0f}, 4, 14, 0.3f, 0.6f, true};
 }
 
@@ -143,8 +145,8 @@ MenuBackdrop::MenuBackdrop(Daypart part, glm::vec2 screen) : _part(part) {
   _particles->radius = 16.0f;
   _particles->color = glm::vec4(1.0f);
   if (m.blink)
-    _particles->alpha_curve = {{0.0f, 0.0f}, {0.25f, 1.0f}, {0.45f, 0.15f},
-                               {0.55f, 0.9f}, {0.8f, 1.0f}, {1.0f, 0.0f}};
+    _particles->alpha_curve = {{0.0f, 0.0f},  {0.25f, 1.0f}, {0.45f, 0.15f},
+                               {0.55f, 0.9f}, {0.8f, 1.0f},  {1.0f, 0.0f}};
   auto dot = soft_dot(m.color);
   _particles->set_texture(eng::TexRef::of(*dot), dot);
   _particles->set_seed(uint64_t(part) * 7919u + 17u);

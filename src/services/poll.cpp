@@ -71,9 +71,9 @@ void Poll::ask(eng::Control* parent) {
   REFUSE_IF(!parent, , "no parent for the poll");
   shown_this_session = true;
   _play_min = int64_t(std::round(_gs.play_s() / 60.0));
-  _gs.data.poll = eng::Json{{"at", _gs.seams().clock ? _gs.seams().clock->unix_time()
-                                                     : eng::system_clock().unix_time()},
-                            {"pick", ""}};
+  _gs.data.poll = eng::Json{
+      {"at", _gs.seams().clock ? _gs.seams().clock->unix_time() : eng::system_clock().unix_time()},
+      {"pick", ""}};
   (void)_gs.save();
   _track("poll_shown", eng::Json{{"play_min", _play_min}});
   if (hooks.dialog) hooks.dialog(parent);
@@ -101,8 +101,7 @@ void Poll::finish(const std::string& pick, std::string_view text) {
   if (!props.is_null()) _track("feedback", props);
   eng::Node* scene = hooks.scene ? hooks.scene() : nullptr;
   if (auto* toast = dynamic_cast<ToastHost*>(scene))
-    toast->_toast(hooks.text ? hooks.text("poll_thanks") : std::string("poll_thanks"),
-                  THANKS_HOLD);
+    toast->_toast(hooks.text ? hooks.text("poll_thanks") : std::string("poll_thanks"), THANKS_HOLD);
 }
 
 }  // namespace glim

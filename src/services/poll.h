@@ -54,8 +54,8 @@ class Poll : public eng::Node {
   static constexpr double CHECK_EVERY = 2.0;
   static constexpr double THANKS_HOLD = 2.2;
   static constexpr size_t TEXT_MAX = 300;  // code points of free text kept and sent
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> PICKS = {{
-      {"species", "book"}, {"catch", "net"}, {"decor", "terrarium"}, {"easier", "sparkle"}}};
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> PICKS = {
+      {{"species", "book"}, {"catch", "net"}, {"decor", "terrarium"}, {"easier", "sparkle"}}};
 
   struct Hooks {
     // The scene on screen (null when none).

@@ -179,8 +179,7 @@ void Review::open_store() {
   if (_setup.platform == Platform::Android) {
     if (hooks.open_url(std::string("market://details?id=") + ANDROID_PACKAGE)) return;
   }
-  if (!hooks.open_url(store_url()))
-    eng::log_info("[services] the store page could not be opened");
+  if (!hooks.open_url(store_url())) eng::log_info("[services] the store page could not be opened");
 }
 
 }  // namespace glim

@@ -50,12 +50,12 @@ class Review : public eng::Node, public ReviewSink {
   // Where it runs and what it reaches; the defaults serve the game.
   struct Setup {
     Platform platform = Platform::Desktop;
-    std::string data_dir;                       // the per-user data folder (iOS request file)
-    std::string shot;                           // the harness's shot name, "" in play
-    bool review_test = false;                   // a debug build started with --review-test
+    std::string data_dir;      // the per-user data folder (iOS request file)
+    std::string shot;          // the harness's shot name, "" in play
+    bool review_test = false;  // a debug build started with --review-test
     std::string play_base = "https://play.google.com";  // store web pages (settings)
     std::string app_store_base = "https://apps.apple.com";
-    const eng::Clock* clock = nullptr;          // null: the system clock
+    const eng::Clock* clock = nullptr;  // null: the system clock
   };
 
   struct Hooks {
@@ -113,10 +113,10 @@ class Review : public eng::Node, public ReviewSink {
   GameState& _gs;
   Setup _setup;
   eng::Clock _system_clock;
-  double _wait = 0.0;           // left of a moment's delay
-  std::string _waiting;         // the moment waiting
-  double _start_wait = -1.0;    // left before the harness's or debug test ask
-  bool _answered = false;       // the open dialog was answered
+  double _wait = 0.0;         // left of a moment's delay
+  std::string _waiting;       // the moment waiting
+  double _start_wait = -1.0;  // left before the harness's or debug test ask
+  bool _answered = false;     // the open dialog was answered
   eng::Weak<eng::Control> _layer, _root;
 };
 

@@ -1,6 +1,8 @@
 // The review and poll dialogs as the player uses them: the review's three answers, the poll's
 // chips, skip and other, its free-text step (send, close, blank send, enter), and the card's
 // lift over the on-screen keyboard.
+#include "interface/ask_dialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 
 #include "engine/ui/label.h"
 #include "engine/ui/text_entry.h"
-#include "interface/ask_dialogs.h"
 #include "interface/panels.h"
 #include "kit_fixture.h"
 #include "services/loc.h"
@@ -49,8 +50,9 @@ struct AskDialogsTest : test::KitFixture {
 
   AskDialogsTest() {
     dir = (std::filesystem::temp_directory_path() /
-           ("glim_asks_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "_" + std::to_string(::getpid())))
+           ("glim_asks_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(::getpid())))
               .string();
     std::filesystem::remove_all(dir);
     Seams seams;
@@ -155,7 +157,7 @@ TEST_F(AskDialogsTest, CardGlidesAboveTheKeyboard) {
   auto* field = dynamic_cast<eng::TextEntry*>(find("Field"));
   ASSERT_NE(field, nullptr);
   field->grab_focus();
-  kb->keyboard = 360.0f;  // window pixels; the window is 720 high, so 360 units
+  kb->keyboard = 360.0f;          // window pixels; the window is 720 high, so 360 units
   for (int i = 0; i < 60; ++i) {  // each drawn frame lays the screen out
     frames(1);
     root->layout();

@@ -34,8 +34,7 @@ struct GlMenu : test::GlSheet {
     folder = "menu";
     // The fixture's own backdrop layer stays out of the menu's pictures.
     root->layer("backdrop")->hide();
-    dir = (std::filesystem::temp_directory_path() /
-           ("glim_gl_menu_" + std::to_string(::getpid())))
+    dir = (std::filesystem::temp_directory_path() / ("glim_gl_menu_" + std::to_string(::getpid())))
               .string();
     std::filesystem::remove_all(dir);
     Seams seams;
@@ -112,8 +111,8 @@ TEST_F(GlMenu, MenuAndCardsInSixLanguages) {
       const char* name;
       void (Menu::*open)();
     };
-    for (Card c : {Card{"settings", &Menu::_open_settings}, Card{"languages", &Menu::_open_languages},
-                   Card{"about", &Menu::_open_about}}) {
+    for (Card c : {Card{"settings", &Menu::_open_settings},
+                   Card{"languages", &Menu::_open_languages}, Card{"about", &Menu::_open_about}}) {
       (menu->*c.open)();
       frames(30);  // the pop-in has ended
       render(std::string("card_") + c.name + "_" + lang);
@@ -126,7 +125,8 @@ TEST_F(GlMenu, TitleShowsEveryLetterOfEveryScript) {
   open(Daypart::day, "en");
   auto font = menu->title_font();
   ASSERT_NE(font, nullptr);
-  for (const char* text : {"Glimmerholt", "Ğğşİı Çöü", "Łódź żółć", "Светлячок", "ホタル", "반딧불"}) {
+  for (const char* text :
+       {"Glimmerholt", "Ğğşİı Çöü", "Łódź żółć", "Светлячок", "ホタル", "반딧불"}) {
     const eng::ShapedText shaped = font->shape(text, 60.0f);
     ASSERT_FALSE(shaped.glyphs.empty()) << text;
     for (const eng::ShapedGlyph& g : shaped.glyphs)

@@ -1,6 +1,8 @@
 // The main menu and its backdrop, headless: which start-up popup opens, where play leads,
 // what the settings rows change, the language switch, the badges and the bench line; the
 // backdrop's zoom, sway, particles and stand-in picture.
+#include "interface/menu.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,8 +14,6 @@
 #include "engine/core/files.h"
 #include "engine/core/res_path.h"
 #include "engine/ui/label.h"
-#include "state/events.h"
-#include "interface/menu.h"
 #include "interface/menu_backdrop.h"
 #include "kit_fixture.h"
 #include "services/audio.h"
@@ -22,6 +22,7 @@
 #include "services/notify.h"
 #include "services/transition.h"
 #include "state/bug_db.h"
+#include "state/events.h"
 #include "state/state_fixture.h"
 
 namespace glim {
@@ -86,8 +87,8 @@ struct MenuTest : test::KitFixture {
   }
   eng::Control* card_button(const std::string& row, const std::string& option) {
     // Settings rows in order; each option is named after its key.
-    static const std::vector<std::string> rows = {"sound", "music", "graphics", "frame_rate",
-                                                  "notifications", "language"};
+    static const std::vector<std::string> rows = {"sound",      "music",         "graphics",
+                                                  "frame_rate", "notifications", "language"};
     const size_t want = size_t(std::find(rows.begin(), rows.end(), row) - rows.begin());
     std::vector<eng::Control*> found;
     collect_rows(menu->modal, found);
@@ -295,8 +296,7 @@ TEST(MenuBackdropTest, ZoomBreathesAndSwayStaysWithinItsReach) {
     EXPECT_NEAR(MenuBackdrop::zoom_at(c.t), c.zoom, 1e-4) << c.t;
   EXPECT_EQ(MenuBackdrop::sway_at(0), 0.0f);
   float top = 0;
-  for (double t = 0; t < 300; t += 0.25)
-    top = std::max(top, std::abs(MenuBackdrop::sway_at(t)));
+  for (double t = 0; t < 300; t += 0.25) top = std::max(top, std::abs(MenuBackdrop::sway_at(t)));
   EXPECT_LE(top, 14.0f);
   EXPECT_GT(top, 13.9f);
 }
@@ -308,9 +308,9 @@ TEST(MenuBackdropTest, DaypartsPickPictureAndParticles) {
     int count;
     bool blink;
   };
-  const Case cases[] = {{5, Daypart::dusk, 22, true},   {6, Daypart::day, 26, false},
-                        {17, Daypart::day, 26, false},  {18, Daypart::dusk, 22, true},
-                        {20, Daypart::dusk, 22, true},  {21, Daypart::night, 22, true},
+  const Case cases[] = {{5, Daypart::dusk, 22, true},  {6, Daypart::day, 26, false},
+                        {17, Daypart::day, 26, false}, {18, Daypart::dusk, 22, true},
+                        {20, Daypart::dusk, 22, true}, {21, Daypart::night, 22, true},
                         {4, Daypart::night, 22, true}};
   for (const Case& c : cases) {
     const Daypart p = BugDB::daypart_at_hour(c.hour);
@@ -318,7 +318,8 @@ TEST(MenuBackdropTest, DaypartsPickPictureAndParticles) {
     const auto m = MenuBackdrop::motes_for(p);
     EXPECT_EQ(m.count, c.count);
     EXPECT_EQ(m.blink, c.blink);
-    EXPECT_EQ(MenuBackdrop::picture_path(p), "assets/menu/menu_" + std::string(name_of(p)) + ".jpg");
+    EXPECT_EQ(MenuBackdrop::picture_path(p),
+              "assets/menu/menu_" + std::string(name_of(p)) + ".jpg");
   }
 }
 

@@ -1,6 +1,8 @@
 // The one-time poll against a stand-in of the desk (its modal root, mode, own dialog layer
 // and toast): when it is due, when the desk is calm enough, the record and the events of each
 // answer, the free text cut by code point, the thanks, and the exclusion with the review ask.
+#include "services/poll.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/ui_root.h"
 #include "service_fixture.h"
-#include "services/poll.h"
 #include "services/review.h"
 
 namespace glim_test {
@@ -89,8 +90,8 @@ TEST_F(PollTest, DueRules) {
       {"five minutes of play", 300, false, nullptr, false, false, true},
       {"a second short", 299, false, nullptr, false, false, false},
       {"in the tutorial", 900, true, nullptr, false, false, false},
-      {"shown once, never answered", 900, false, eng::Json{{"at", 1.0}, {"pick", ""}}, false,
-       false, false},
+      {"shown once, never answered", 900, false, eng::Json{{"at", 1.0}, {"pick", ""}}, false, false,
+       false},
       {"a review dialog opened in this run", 900, false, nullptr, true, false, false},
       {"a review moment is waiting", 900, false, nullptr, false, true, false},
   };
@@ -188,9 +189,9 @@ TEST_F(PollTest, FreeTextIsTrimmedCutByCodePointAndThanked) {
     if (c.sent) {
       ASSERT_EQ(events.size(), 1u) << c.what;
       EXPECT_EQ(events[0].first, "feedback");
-      EXPECT_EQ(events[0].second,
-                (eng::Json{{"text", c.kept}, {"source", "poll"}, {"pick", "other"},
-                           {"chars", c.chars}}))
+      EXPECT_EQ(
+          events[0].second,
+          (eng::Json{{"text", c.kept}, {"source", "poll"}, {"pick", "other"}, {"chars", c.chars}}))
           << c.what;
     } else {
       EXPECT_TRUE(events.empty()) << c.what;

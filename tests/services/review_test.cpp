@@ -1,6 +1,8 @@
 // The store-review ask: who qualifies, the 4 s wait (also while paused), one moment at a time,
 // the three answers and what they record, the store pages per platform, the iOS request file,
 // and the harness's staged test ask.
+#include "services/review.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +13,6 @@
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/ui_root.h"
 #include "service_fixture.h"
-#include "services/review.h"
 
 namespace glim_test {
 namespace {
@@ -212,8 +213,9 @@ TEST_F(ReviewTest, StorePagesPerPlatform) {
   opened.clear();
   make();  // the desktop: the App Store's write-review page, also for "yes"
   review->native();
-  EXPECT_EQ(opened, (std::vector<std::string>{
-                        "https://apps.apple.com/app/id4172905583?action=write-review"}));
+  EXPECT_EQ(
+      opened,
+      (std::vector<std::string>{"https://apps.apple.com/app/id4172905583?action=write-review"}));
 }
 
 TEST_F(ReviewTest, AndroidFlowAndItsErrorFallback) {
