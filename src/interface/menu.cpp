@@ -6,7 +6,6 @@
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/res_path.h"
-#include "engine/scene/tween.h"
 #include "engine/ui/center_container.h"
 #include "engine/ui/custom_draw.h"
 #include "engine/ui/grid_container.h"
@@ -541,36 +540,8 @@ eng::VBoxContainer* Menu::_card(const std::string& title, float width) {
   card->set_mouse_filter(eng::MouseFilter::Stop);
   auto* v = card->add<eng::VBoxContainer>(18.0f);
   v->set_mouse_filter(eng::MouseFilter::Ignore);
-  auto* header = v->add<eng::HBoxContainer>(16.0f);
-  header->set_mouse_filter(eng::MouseFilter::Ignore);
-  header->add_child(UI::caps(title));
-  auto* rule = header->add<eng::PanelContainer>(flat_box(UI::at_alpha(UI::LEAF, 0.25f), 0.0f));
-  rule->set_custom_minimum_size({0.0f, 1.0f});
-  rule->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-  rule->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
-  rule->set_mouse_filter(eng::MouseFilter::Ignore);
-
-  // Pop-in about the card's centre.
-  card->set_alpha(0.0f);
-  card->set_scale({0.95f, 0.95f});
-  eng::Weak<eng::Control> c(card);
-  card->resized.connect(card, [c] {
-    if (eng::Control* k = c.get()) k->set_pivot(k->size() * 0.5f);
-  });
-  auto tw = card->create_tween();
-  tw->set_parallel(true);
-  tw->tween_float(
-      [c](const float& a) {
-        if (eng::Control* k = c.get()) k->set_alpha(a);
-      },
-      0.0f, 1.0f, 0.18);
-  tw->tween_vec2(
-        [c](const glm::vec2& s) {
-          if (eng::Control* k = c.get()) k->set_scale(s);
-        },
-        {0.95f, 0.95f}, {1.0f, 1.0f}, 0.35)
-      .set_trans(eng::Trans::Back)
-      .set_ease(eng::Ease::Out);
+  card_header(v, title);
+  pop_in(card, 0.95f, 0.18, 0.35);
   return v;
 }
 

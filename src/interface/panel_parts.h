@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/core/json.h"
+#include "engine/ui/box_container.h"
 #include "engine/ui/control.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/ui_event.h"
@@ -22,6 +23,13 @@ std::string panel_text(std::string_view key);
 // Usage events and sounds through Panels::hooks, or their defaults.
 void panel_track(const std::string& event, const eng::Json& props = eng::Json::object());
 void panel_play(const std::string& sound);
+
+// A dialog card's header row: the title in spaced capitals and a thin leaf-green rule filling
+// the rest of the row.
+eng::HBoxContainer* card_header(eng::Control* column, const std::string& title);
+// A card's entrance about its centre: fades in over `fade` seconds while growing from
+// `from` to full size over `grow` seconds with a slight overshoot.
+void pop_in(eng::Control* card, float from, double fade, double grow);
 
 // Takes every touch over it; a press (finger down or left button) runs `on_press`.
 class PressPanel : public eng::PanelContainer {

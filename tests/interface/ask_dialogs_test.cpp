@@ -12,6 +12,7 @@
 
 #include "engine/ui/label.h"
 #include "engine/ui/text_entry.h"
+#include "game_fixture.h"
 #include "interface/panels.h"
 #include "kit_fixture.h"
 #include "services/loc.h"
@@ -38,10 +39,8 @@ struct KeyboardPlatform : test::RecordingPlatform {
 };
 
 struct AskDialogsTest : test::KitFixture {
-  FakeClock clock{STATE_TEST_NOW};
-  ScriptedRandom rng{HALF_AFTER_SCRIPT};
-  std::string dir;
-  std::unique_ptr<GameState> gs;
+  test::TestGame game{"glim_asks_"};
+  GameState* gs = game.gs.get();
   Loc loc;
   std::vector<std::pair<std::string, eng::Json>> events;
   Desk* desk = nullptr;
@@ -49,21 +48,7 @@ struct AskDialogsTest : test::KitFixture {
   std::shared_ptr<KeyboardPlatform> kb = std::make_shared<KeyboardPlatform>();
 
   AskDialogsTest() {
-    dir = (std::filesystem::temp_directory_path() /
-           ("glim_asks_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(::getpid())))
-              .string();
-    std::filesystem::remove_all(dir);
-    Seams seams;
-    seams.clock = &clock;
-    seams.rng = &rng;
-    seams.paths.data_dir = dir;
-    seams.paths.mobile = true;
-    gs = std::make_unique<GameState>(seams);
-    gs->start();
     gs->data.tutorial_done = true;
-    GameState::set_instance(gs.get());
     Loc::set_global(&loc);
     root->set_platform(kb);
     auto track = [this](const std::string& e, const eng::Json& p) { events.emplace_back(e, p); };
@@ -78,9 +63,6 @@ struct AskDialogsTest : test::KitFixture {
   ~AskDialogsTest() override {
     Panels::hooks = {};
     Loc::set_global(nullptr);
-    GameState::set_instance(nullptr);
-    gs.reset();
-    std::filesystem::remove_all(dir);
   }
   void press(eng::Control* c) {
     ASSERT_NE(c, nullptr);

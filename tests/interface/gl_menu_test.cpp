@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/ui/label.h"
+#include "game_fixture.h"
 #include "gl_sheet_fixture.h"
 #include "interface/ask_dialogs.h"
 #include "interface/menu.h"
@@ -22,10 +23,8 @@ namespace glim {
 namespace {
 
 struct GlMenu : test::GlSheet {
-  FakeClock clock{STATE_TEST_NOW};
-  ScriptedRandom rng{HALF_AFTER_SCRIPT};
-  std::string dir;
-  std::unique_ptr<GameState> gs;
+  std::unique_ptr<test::TestGame> game;
+  GameState* gs = nullptr;
   Menu* menu = nullptr;
 
   void SetUp() override {
@@ -34,19 +33,10 @@ struct GlMenu : test::GlSheet {
     folder = "menu";
     // The fixture's own backdrop layer stays out of the menu's pictures.
     root->layer("backdrop")->hide();
-    dir = (std::filesystem::temp_directory_path() / ("glim_gl_menu_" + std::to_string(::getpid())))
-              .string();
-    std::filesystem::remove_all(dir);
-    Seams seams;
-    seams.clock = &clock;
-    seams.rng = &rng;
-    seams.paths.data_dir = dir;
-    seams.paths.mobile = true;
-    gs = std::make_unique<GameState>(seams);
-    gs->start();
+    game = std::make_unique<test::TestGame>("glim_gl_menu_");
+    gs = game->gs.get();
     gs->save_enabled = false;  // no start-up popup over the pictures
     gs->data.total_caught = 4;
-    GameState::set_instance(gs.get());
     Loc::set_global(loc);
   }
   void TearDown() override {
@@ -55,9 +45,7 @@ struct GlMenu : test::GlSheet {
     BugDB::forced_daypart.reset();
     if (loc) loc->set_lang("en");
     Loc::set_global(nullptr);
-    GameState::set_instance(nullptr);
-    gs.reset();
-    std::filesystem::remove_all(dir);
+    game.reset();
   }
   void open(Daypart part, const std::string& lang) {
     BugDB::forced_daypart = part;

@@ -14,6 +14,7 @@
 #include "engine/core/files.h"
 #include "engine/core/res_path.h"
 #include "engine/ui/label.h"
+#include "game_fixture.h"
 #include "interface/menu_backdrop.h"
 #include "kit_fixture.h"
 #include "services/audio.h"
@@ -29,10 +30,10 @@ namespace glim {
 namespace {
 
 struct MenuTest : test::KitFixture {
-  FakeClock clock{STATE_TEST_NOW};
-  ScriptedRandom rng{HALF_AFTER_SCRIPT};
-  std::string dir;
-  std::unique_ptr<GameState> gs;
+  using TestGame = test::TestGame;
+  TestGame game{"glim_menu_"};
+  GameState* gs = game.gs.get();
+  std::string dir = game.dir;
   std::unique_ptr<GameStateLangSettings> lang_settings;
   std::unique_ptr<Loc> loc;
   eng::Mixer mixer;
@@ -42,20 +43,6 @@ struct MenuTest : test::KitFixture {
   std::vector<std::pair<std::string, int64_t>> badges;
 
   MenuTest() {
-    dir = (std::filesystem::temp_directory_path() /
-           ("glim_menu_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(::getpid())))
-              .string();
-    std::filesystem::remove_all(dir);
-    Seams seams;
-    seams.clock = &clock;
-    seams.rng = &rng;
-    seams.paths.data_dir = dir;
-    seams.paths.mobile = true;
-    gs = std::make_unique<GameState>(seams);
-    gs->start();
-    GameState::set_instance(gs.get());
     lang_settings = std::make_unique<GameStateLangSettings>(*gs);
     loc = std::make_unique<Loc>(lang_settings.get(), nullptr);
     loc->lang = "en";
@@ -69,9 +56,6 @@ struct MenuTest : test::KitFixture {
     if (menu) menu->queue_free();
     frames(1);
     Loc::set_global(nullptr);
-    GameState::set_instance(nullptr);
-    gs.reset();
-    std::filesystem::remove_all(dir);
   }
   void open(std::vector<std::string> args = {}) {
     menu = tree.root()->add_child(std::make_unique<Menu>(root, std::move(args)));
@@ -176,8 +160,8 @@ TEST_F(MenuTest, FreshGameShowsPlayAndAKeptCreatureShowsContinue) {
 
 TEST_F(MenuTest, SettingsRowsReachTheServicesAndShowTheNewChoice) {
   gs->save_enabled = false;
-  Audio* audio = tree.root()->make_child<Audio>(mixer, gs.get());
-  Device* device = tree.root()->make_child<Device>(host, gs.get(), audio);
+  Audio* audio = tree.root()->make_child<Audio>(mixer, gs);
+  Device* device = tree.root()->make_child<Device>(host, gs, audio);
   tree.root()->make_child<Notify>(*gs, dir, false);
   open();
   struct Case {
