@@ -16,11 +16,13 @@
 #include "engine/ui/label.h"
 #include "game_fixture.h"
 #include "interface/menu_backdrop.h"
+#include "interface/panels.h"
 #include "kit_fixture.h"
 #include "services/audio.h"
 #include "services/device.h"
 #include "services/loc.h"
 #include "services/notify.h"
+#include "services/review.h"
 #include "services/transition.h"
 #include "state/bug_db.h"
 #include "state/events.h"
@@ -267,6 +269,67 @@ TEST_F(MenuTest, ClosingTheGameLeavesNoMenuLayers) {
   menu = nullptr;
   frames(2);
   EXPECT_EQ(root->layer_count(), before);
+}
+
+TEST_F(MenuTest, RateUsFeedbackAndWriteToUsReachTheirTargets) {
+  gs->save_enabled = false;
+  std::vector<std::pair<std::string, eng::Json>> events;
+  Panels::hooks.track = [&](const std::string& e, const eng::Json& p) {
+    events.emplace_back(e, p);
+  };
+  Review* review = tree.root()->make_child<Review>(root, *gs);
+  review->hooks.open_url = [this](const std::string& url) { return plat->open_url(url); };
+  open();
+  menu->_open_settings();
+  frames(1);
+  press(menu->modal->find_child("RateUs"));
+  ASSERT_EQ(plat->opened.size(), 1u);
+  EXPECT_EQ(plat->opened[0], review->store_url());
+  tap({10, 700});  // on the dim, beside the card
+  frames(1);
+  EXPECT_FALSE(menu->modal->is_visible()) << "a press beside the card closes it";
+  press(menu->ui->find_child("FeedbackPill"));
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(),
+            (std::pair<std::string, eng::Json>{"feedback_opened", {{"source", "menu"}}}));
+  menu->_modal_root->child_control(0)->queue_free();  // the note closes
+  frames(1);
+  menu->_open_about();
+  frames(1);
+  press(menu->modal->find_child("WriteToUs"));
+  EXPECT_EQ(events.back().second["source"], "about");
+  EXPECT_EQ(menu->_modal_root->child_control_count(), 1u) << "the note over the card";
+  EXPECT_TRUE(menu->modal->is_visible());
+  Panels::hooks = {};
+}
+
+TEST_F(MenuTest, StagedShots) {
+  gs->save_enabled = false;
+  struct Case {
+    const char* name;
+    bool card;
+    size_t dialogs;
+    std::function<bool()> staged;
+  };
+  const Case cases[] = {
+      {"menu_settings", true, 0, [] { return true; }},
+      {"menu_about", true, 0, [] { return true; }},
+      {"menu_story", false, 1, [&] { return gs->data.total_caught == 2; }},
+      {"menu_welcome", false, 1, [&] { return gs->data.welcome_seen == false; }},
+      {"menu_feedback", false, 1, [] { return true; }},
+      {"menu", false, 0, [] { return true; }},
+  };
+  for (const Case& c : cases) {
+    open();
+    menu->start(menu->shot_prepare(c.name));
+    frames(3);
+    EXPECT_EQ(menu->modal->is_visible(), c.card) << c.name;
+    EXPECT_EQ(menu->_modal_root->child_control_count(), c.dialogs) << c.name;
+    EXPECT_TRUE(c.staged()) << c.name;
+    menu->queue_free();
+    menu = nullptr;
+    frames(1);
+  }
 }
 
 // --- the backdrop ---

@@ -101,6 +101,20 @@ TEST_F(ReviewTest, WhoMayBeAsked) {
   }
 }
 
+TEST_F(ReviewTest, PerformanceOverlayOfTheSameLayerDrawsOverTheDialog) {
+  make();
+  eng::Control* overlay = ui->add_layer("PerfHud", Review::LAYER);
+  size_t at_review = 0, at_overlay = 0;
+  for (size_t i = 0; i < ui->layer_count(); ++i) {
+    if (ui->layer_at(i) == review->layer()) at_review = i;
+    if (ui->layer_at(i) == overlay) at_overlay = i;
+  }
+  EXPECT_LT(at_review, at_overlay);
+  review->ask("test");
+  ASSERT_NE(review->dialog_root(), nullptr);
+  EXPECT_EQ(review->dialog_root()->parent_control(), review->layer()) << "no layer made later";
+}
+
 TEST_F(ReviewTest, BrokenRecordIsRepaired) {
   make();
   gs->data.review = "garbage";
