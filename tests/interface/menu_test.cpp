@@ -13,6 +13,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/core/files.h"
 #include "engine/core/res_path.h"
+#include "engine/render/image.h"
 #include "engine/ui/label.h"
 #include "game_fixture.h"
 #include "interface/menu_backdrop.h"
@@ -383,6 +384,37 @@ TEST(MenuBackdropTest, MissingPictureGivesAGradientAndAFilledScreen) {
   EXPECT_GE(b.particles()->particles().size(), 15u);
   EXPECT_EQ(b.particles()->amount, 22);
   EXPECT_EQ(b.mouse_filter(), eng::MouseFilter::Ignore);
+}
+
+TEST(MenuBackdropTest, DaypartPictureCoversTheScreenAndZoomsAboutItsCentre) {
+  eng::test::FixedTextScope text;
+  const std::string root =
+      (std::filesystem::temp_directory_path() / ("glim_backdrop_" + std::to_string(::getpid())))
+          .string();
+  eng::make_dirs(root + "/assets/menu");
+  eng::Image pic(400, 100, {0.2f, 0.5f, 0.9f, 1.0f});  // wider than the screen's shape
+  ASSERT_TRUE(pic.save_png(root + "/assets/menu/menu_dusk.jpg"));
+  eng::set_resource_root(root);
+  eng::SceneTree tree;
+  auto* ui = tree.root()->make_child<eng::UiRoot>();
+  ui->set_window_size({1280, 720});
+  auto* b = ui->add_layer("back", MenuBackdrop::LAYER)
+                ->add<MenuBackdrop>(Daypart::dusk, ui->canvas_size());
+  eng::set_resource_root("");
+  std::filesystem::remove_all(root);
+  ui->layout();
+  ASSERT_TRUE(b->picture_loaded());
+  EXPECT_EQ(b->picture()->texture().width, 400);
+  EXPECT_EQ(b->picture()->stretch(), eng::TextureRect::Stretch::KeepAspectCovered);
+  EXPECT_EQ(b->picture()->size(), glm::vec2(1280, 720));
+  EXPECT_EQ(b->picture()->pivot(), glm::vec2(640, 720 * 0.42f));
+  for (int i = 0; i < 60 * 14; ++i) tree.step(1.0 / 60.0);
+  ui->layout();
+  EXPECT_NEAR(b->picture()->scale().x, MenuBackdrop::zoom_at(14.0), 1e-3);
+  EXPECT_NEAR(b->picture()->position().x, MenuBackdrop::sway_at(14.0), 0.05);
+  ui->set_window_size({1920, 720});  // a wider window: the zoom centre follows
+  ui->layout();
+  EXPECT_EQ(b->picture()->pivot(), glm::vec2(ui->canvas_size().x * 0.5f, 720 * 0.42f));
 }
 
 TEST(MenuBackdropTest, SoftDotFadesFromCentreToEdge) {
