@@ -1,18 +1,22 @@
 // Glimmerholt: start-up. Opens the window with its GL context, creates the global services in
 // their order (the game model, the texts, then under the tree root the sound, the device, the
-// art studio, the usage analytics and the reminders), runs the frame loop and quits cleanly when the window is
-// closed or the process is asked to end (SIGTERM, SIGINT); both save the game. Scenes hang
-// under the root as they arrive; until the first scene exists the window shows a plain
-// background.
+// art studio, the scene transition, the usage analytics, the reminders, the poll and the review
+// ask), opens the main menu, runs the frame loop and quits cleanly when the window is closed or
+// the process is asked to end (SIGTERM, SIGINT); both save the game.
 //
 // While the tree is paused (the app in the background) the game model, the sound, the device
 // and the reminders keep running; the analytics' upload and retry timers stand still.
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "art/art.h"
 #include "engine/assets/resource_loader.h"
+#include "engine/canvas/canvas_renderer.h"
+#include "engine/canvas/draw_list.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 #include "engine/net/http.h"
@@ -22,6 +26,11 @@
 #include "engine/render/render_stats.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
+#include "engine/ui/ui_root.h"
+#include "engine/ui_app/ui_app.h"
+#include "interface/ask_dialogs.h"
+#include "interface/menu.h"
+#include "interface/ui.h"
 #include "services/analytics.h"
 #include "services/app_device_host.h"
 #include "services/audio.h"
@@ -30,6 +39,9 @@
 #include "services/loc.h"
 #include "services/model_bounds.h"
 #include "services/notify.h"
+#include "services/poll.h"
+#include "services/review.h"
+#include "services/transition.h"
 #include "state/game_state.h"
 
 namespace {
@@ -66,6 +78,7 @@ struct GameSeams {
   glim::LocTextSource text;
   glim::UsageRelay usage;
   glim::ReminderRelay reminders;
+  glim::ReviewRelay review;
   glim::GltfModelBounds model_bounds;
 
   glim::Seams seams() {
@@ -77,6 +90,7 @@ struct GameSeams {
     s.text = &text;
     s.usage = &usage;
     s.reminders = &reminders;
+    s.review = &review;
     s.models = &model_bounds;
     return s;
   }
@@ -89,9 +103,21 @@ struct TreeServices {
   glim::Art* art = nullptr;
   glim::Analytics* analytics = nullptr;
   glim::Notify* notify = nullptr;
+  glim::Transition* transition = nullptr;
+  glim::Poll* poll = nullptr;
+  glim::Review* review = nullptr;
 };
 
-TreeServices start_tree_services(eng::Node* root, eng::App& app, eng::HttpClient& http,
+// The command line after "--" (all of it when there is no "--").
+std::vector<std::string> user_args() {
+  const std::vector<std::string>& all = eng::cmdline_args();
+  auto dash = std::find(all.begin(), all.end(), std::string("--"));
+  if (dash == all.end()) return all;
+  return {dash + 1, all.end()};
+}
+
+TreeServices start_tree_services(eng::Node* root, eng::UiRoot* ui, eng::App& app,
+                                 eng::HttpClient& http,
                                  glim::DeviceHost& device_host, GameSeams& seams,
                                  glim::GameState& gs, std::unique_ptr<glim::Art> art,
                                  glim::Loc& loc) {
@@ -101,14 +127,33 @@ TreeServices start_tree_services(eng::Node* root, eng::App& app, eng::HttpClient
   s.device = root->make_child<glim::Device>(device_host, &gs, s.audio);
   // The art studio: fonts now, photos and atlases from the end of the first frame.
   s.art = root->add_child(std::move(art));
-  (void)s.art->start(&loc);
-  // The scene transition comes here.
+  if (!s.art->start(&loc)) eng::log_info("[main] the interface fonts could not be made");
+  s.transition = root->make_child<glim::Transition>(ui, root);
+  glim::UI::dress_transition(*s.transition);
+  s.transition->register_scene(glim::Transition::MENU,
+                               [ui] { return std::make_unique<glim::Menu>(ui, user_args()); });
   s.analytics =
       root->make_child<glim::Analytics>(http, glim::AnalyticsEnv::from_system(app.gl_renderer()));
   seams.usage.attach(s.analytics);
   s.notify = root->make_child<glim::Notify>(gs, eng::user_data_dir(), eng::os_name() == "iOS");
   seams.reminders.attach(s.notify);
-  // The poll, the review ask, the screenshot harness and the performance overlay come here.
+  glim::Review::Setup review;
+  review.platform = eng::os_name() == "Android" ? glim::Review::Platform::Android
+                    : eng::os_name() == "iOS"   ? glim::Review::Platform::Ios
+                                                : glim::Review::Platform::Desktop;
+  review.data_dir = eng::user_data_dir();
+#ifndef NDEBUG
+  const auto& args = eng::cmdline_args();
+  review.review_test = std::find(args.begin(), args.end(), "--review-test") != args.end();
+#endif
+  s.review = root->make_child<glim::Review>(ui, gs, review);
+  s.poll = root->make_child<glim::Poll>(gs, s.review);
+  s.poll->hooks.scene = [t = s.transition] { return t->current_scene(); };
+  s.review->hooks.poll_shown = [p = s.poll] { return p->shown_this_session; };
+  glim::AskDialogs::dress(*s.review);
+  glim::AskDialogs::dress(*s.poll);
+  seams.review.attach(s.review);
+  // The screenshot harness and the performance overlay come here.
   return s;
 }
 
@@ -158,10 +203,15 @@ void run_game(eng::App& app) {
 
   {
     eng::SceneTree tree;
+    auto* ui = tree.root()->make_child<eng::UiRoot>();
+    eng::connect_app(app, *ui);
+    eng::CanvasRenderer canvas;
+    if (!canvas.init()) eng::log_info("[main] the interface cannot be drawn");
+    eng::DrawList interface_list;
     const TreeServices services =
-        start_tree_services(tree.root(), app, http, device_host, seams, gs, std::move(art), loc);
+        start_tree_services(tree.root(), ui, app, http, device_host, seams, gs, std::move(art), loc);
     connect_lifecycle(app, gs, services);
-    // The start scene, the main menu, comes here.
+    (void)services.transition->open_first(glim::Transition::MENU);
 
     eng::log_info(std::string("[main] started: data folder ") +
                   (eng::user_data_dir().empty() ? "(none)" : eng::user_data_dir()));
@@ -177,13 +227,17 @@ void run_game(eng::App& app) {
       tree.step(dt);
       const glm::ivec2 size = app.drawable_size();
       view.draw(tree, size.x, size.y, tree.real_time());
-      // The 2D interface draws here, over the 3D picture.
+      // The interface over the 3D picture.
+      interface_list.clear();
+      ui->record(interface_list);
+      if (canvas.ready()) canvas.render(interface_list, {0, size}, ui->pixel_scale());
       view.finish_frame();
       eng::finish_frame_stats();
     });
     disconnect_lifecycle(app);
     seams.usage.attach(nullptr);
     seams.reminders.attach(nullptr);
+    seams.review.attach(nullptr);
   }
   seams.text.attach(nullptr);
   glim::Loc::set_global(nullptr);
@@ -194,6 +248,7 @@ void run_game(eng::App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  glim::Menu::process_start = std::chrono::steady_clock::now();
   eng::set_cmdline_args(argc, argv);
   eng::set_app_identity("", GAME_NAME);
   eng::App app;

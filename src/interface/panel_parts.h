@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/core/json.h"
+#include "engine/ui/box_container.h"
 #include "engine/ui/center_container.h"
 #include "engine/ui/control.h"
 #include "engine/ui/panel_container.h"
@@ -35,6 +36,13 @@ struct Backdrop {
   eng::CenterContainer* center = nullptr;
 };
 Backdrop open_backdrop(eng::Control* parent, const std::string& name, bool closable, float blur);
+
+// A dialog card's header row: the title in spaced capitals and a thin leaf-green rule filling
+// the rest of the row.
+eng::HBoxContainer* card_header(eng::Control* column, const std::string& title);
+// A card's entrance about its centre: fades in over `fade` seconds while growing from
+// `from` to full size over `grow` seconds with a slight overshoot.
+void pop_in(eng::Control* card, float from, double fade, double grow);
 
 // Takes every touch over it; a press (finger down or left button) runs `on_press`.
 class PressPanel : public eng::PanelContainer {

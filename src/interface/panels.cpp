@@ -64,18 +64,7 @@ Panels::Modal Panels::modal(eng::Control* parent, const std::string& title, floa
 
   auto* content = card->add<eng::VBoxContainer>(16.0f);
   content->set_mouse_filter(eng::MouseFilter::Ignore);
-  auto* header = content->add<eng::HBoxContainer>(16.0f);
-  header->set_mouse_filter(eng::MouseFilter::Ignore);
-  header->add_child(UI::caps(title));
-  eng::StyleBox line;
-  line.bg_color = UI::at_alpha(UI::LEAF, 0.25f);
-  line.border = eng::Sides();
-  auto* rule = header->add<eng::PanelContainer>(line);
-  rule->set_name("Rule");
-  rule->set_custom_minimum_size({0.0f, 1.0f});
-  rule->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-  rule->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
-  rule->set_mouse_filter(eng::MouseFilter::Ignore);
+  eng::HBoxContainer* header = card_header(content, title);
   if (closable) {
     auto* close = header->add_child(UI::button("", "glass", 20.0f, {56.0f, 56.0f}, "close"));
     close->set_name("Close");
@@ -87,8 +76,29 @@ Panels::Modal Panels::modal(eng::Control* parent, const std::string& title, floa
   }
 
   // Pop-in: fade in while growing from 96 % with a slight overshoot, about the card's centre.
+  pop_in(card, POP_FROM, FADE_IN, POP_IN);
+  return {overlay, content};
+}
+
+eng::HBoxContainer* card_header(eng::Control* column, const std::string& title) {
+  auto* header = column->add<eng::HBoxContainer>(16.0f);
+  header->set_mouse_filter(eng::MouseFilter::Ignore);
+  header->add_child(UI::caps(title));
+  eng::StyleBox line;
+  line.bg_color = UI::at_alpha(UI::LEAF, 0.25f);
+  line.border = eng::Sides();
+  auto* rule = header->add<eng::PanelContainer>(line);
+  rule->set_name("Rule");
+  rule->set_custom_minimum_size({0.0f, 1.0f});
+  rule->set_h_size_flags(eng::SIZE_EXPAND_FILL);
+  rule->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
+  rule->set_mouse_filter(eng::MouseFilter::Ignore);
+  return header;
+}
+
+void pop_in(eng::Control* card, float from, double fade, double grow) {
   card->set_alpha(0.0f);
-  card->set_scale({POP_FROM, POP_FROM});
+  card->set_scale({from, from});
   eng::Weak<eng::Control> c(card);
   card->resized.connect(card, [c]() {
     if (eng::Control* k = c.get()) k->set_pivot(k->size() * 0.5f);
@@ -99,15 +109,14 @@ Panels::Modal Panels::modal(eng::Control* parent, const std::string& title, floa
       [c](const float& a) {
         if (eng::Control* k = c.get()) k->set_alpha(a);
       },
-      0.0f, 1.0f, FADE_IN);
+      0.0f, 1.0f, fade);
   tw->tween_vec2(
         [c](const glm::vec2& s) {
           if (eng::Control* k = c.get()) k->set_scale(s);
         },
-        {POP_FROM, POP_FROM}, {1.0f, 1.0f}, POP_IN)
+        {from, from}, {1.0f, 1.0f}, grow)
       .set_trans(eng::Trans::Back)
       .set_ease(eng::Ease::Out);
-  return {overlay, content};
 }
 
 std::string_view Panels::link_url(std::string_view name) {
