@@ -193,7 +193,7 @@ TEST_F(MenuTest, SettingsRowsReachTheServicesAndShowTheNewChoice) {
 
 TEST_F(MenuTest, DeniedNotificationsShowOffAndTwoLines) {
   gs->save_enabled = false;
-  eng::make_dirs(dir + "/notify");
+  ASSERT_TRUE(eng::make_dirs(dir + "/notify"));
   ASSERT_TRUE(eng::write_file_atomic(dir + "/notify/status.json", R"({"status":"denied"})"));
   Notify* notify = tree.root()->make_child<Notify>(*gs, dir, true);
   ASSERT_EQ(notify->status(), "denied");
@@ -391,7 +391,7 @@ TEST(MenuBackdropTest, DaypartPictureCoversTheScreenAndZoomsAboutItsCentre) {
   const std::string root =
       (std::filesystem::temp_directory_path() / ("glim_backdrop_" + std::to_string(::getpid())))
           .string();
-  eng::make_dirs(root + "/assets/menu");
+  ASSERT_TRUE(eng::make_dirs(root + "/assets/menu"));
   eng::Image pic(400, 100, {0.2f, 0.5f, 0.9f, 1.0f});  // wider than the screen's shape
   ASSERT_TRUE(pic.save_png(root + "/assets/menu/menu_dusk.jpg"));
   eng::set_resource_root(root);

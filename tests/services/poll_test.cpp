@@ -136,7 +136,7 @@ TEST_F(PollTest, OpensOnlyOnACalmDeskAndChecksEveryTwoSeconds) {
   EXPECT_EQ(dialogs, 1);
   EXPECT_TRUE(poll->shown_this_session);
   EXPECT_EQ(gs->data.poll["pick"], "");
-  EXPECT_EQ(gs->data.poll["at"], clock.unix);
+  EXPECT_EQ(gs->data.poll["at"], clock.t);
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events[0], (std::pair<std::string, eng::Json>{"poll_shown", {{"play_min", 5}}}));
   desk->root_control->child_control(0)->queue_free();

@@ -94,7 +94,7 @@ TEST_F(ReviewTest, WhoMayBeAsked) {
     gs->data.total_caught = c.caught;
     gs->data.tutorial_done = !c.tutorial;
     eng::Json asks = eng::Json::array();
-    for (double d : c.asks_days_ago) asks.push_back(clock.unix - d * 86400.0);
+    for (double d : c.asks_days_ago) asks.push_back(clock.t - d * 86400.0);
     gs->data.review = eng::Json{{"asks", asks}, {"done", c.done}};
     poll_shown = c.poll;
     EXPECT_EQ(review->can_ask(), c.can) << c.what;
@@ -200,11 +200,11 @@ TEST_F(ReviewTest, LaterThenThirtyDaysAsksAgainButNeverAFourthTime) {
     EXPECT_EQ(events.back().second["ask"], i);
     answer("later");
     run(0.3);
-    clock.unix += 29 * 86400.0;
+    clock.t += 29 * 86400.0;
     review->moment("chapter");
     run(4.2);
     EXPECT_EQ(review->dialog_root(), nullptr) << "29 days later";
-    clock.unix += 1 * 86400.0;
+    clock.t += 1 * 86400.0;
   }
 }
 
