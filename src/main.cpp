@@ -30,6 +30,7 @@
 #include "engine/ui_app/ui_app.h"
 #include "interface/ask_dialogs.h"
 #include "interface/menu.h"
+#include "interface/panels.h"
 #include "interface/ui.h"
 #include "services/analytics.h"
 #include "services/app_device_host.h"
@@ -173,6 +174,30 @@ void connect_lifecycle(eng::App& app, glim::GameState& gs, const TreeServices& s
   app.focus_gained.connect(nullptr, [s] { s.device->on_focus_gained(); });
 }
 
+// The interface's ways into the services beside it: the reminder permission, the studio's
+// stickers, and the menu's quests, daily reward, badges and field journal.
+void connect_interface(const TreeServices& s) {
+  glim::Panels::hooks.request_reminders = [notify = s.notify] { notify->request(); };
+  glim::Panels::hooks.ensure_stickers = [art = s.art] {
+    (void)static_cast<eng::Node*>(art)->start(art->ensure_stickers());
+  };
+  glim::Menu::hooks.quests = [](eng::Control* parent, std::function<void()> on_change) {
+    (void)glim::Panels::quests(parent, std::move(on_change));
+  };
+  glim::Menu::hooks.daily_reward = [](eng::Control* parent, std::function<void()> on_claim) {
+    (void)glim::Panels::daily_reward(parent, std::move(on_claim));
+  };
+  glim::Menu::hooks.badge = [](eng::Control* button, int64_t n) { glim::Panels::badge(button, n); };
+  glim::Menu::hooks.notebook = [](eng::Control* parent, const std::string& type) {
+    glim::Panels::notebook(parent, type);
+  };
+}
+
+void disconnect_interface() {
+  glim::Panels::hooks = {};
+  glim::Menu::hooks = {};
+}
+
 void disconnect_lifecycle(eng::App& app) {
   app.close_requested.disconnect_all();
   app.app_paused.disconnect_all();
@@ -211,6 +236,7 @@ void run_game(eng::App& app) {
     const TreeServices services =
         start_tree_services(tree.root(), ui, app, http, device_host, seams, gs, std::move(art), loc);
     connect_lifecycle(app, gs, services);
+    connect_interface(services);
     (void)services.transition->open_first(glim::Transition::MENU);
 
     eng::log_info(std::string("[main] started: data folder ") +
@@ -235,6 +261,7 @@ void run_game(eng::App& app) {
       eng::finish_frame_stats();
     });
     disconnect_lifecycle(app);
+    disconnect_interface();
     seams.usage.attach(nullptr);
     seams.reminders.attach(nullptr);
     seams.review.attach(nullptr);
