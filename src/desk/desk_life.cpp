@@ -108,7 +108,6 @@ void DeskScene::_eat(int64_t id, Bug3D* node) {
                -0.15f * float(i));
   _toast(gs().text().t(p >= 1.0 ? "yum" : "ok_food"));
   // The piece is nobody's food any more: it shrinks away and is freed.
-  piece->remove_meta("live");
   start(_fade_out(piece, 0.0, 0.6));
 
   if (gs().tutorial_active() && gs().tutorial_step() == "feed") {
@@ -287,7 +286,6 @@ void DeskScene::_assign_food(eng::Node3D* piece, int64_t want) {
   if (!best) {
     const TextSource& tx = gs().text();
     _toast(eng::format_text(tx.t("nobody_likes"), {tx.lower(tx.t(kind))}));
-    piece->remove_meta("live");
     start(_fade_out(piece, 2.5, 0.8));
     return;
   }

@@ -1,6 +1,6 @@
-// A desk scene on its own game model: a fixed clock at midday, the set-up bought, one insect
-// terrarium with the decor each test asks for, and a scene tree stepped by hand. The scene is
-// opened by open(); until then tests shape the save data.
+// A desk scene on the life tests' game model (a fixed clock at midday, the set-up bought), one
+// insect terrarium with only the decor each test asks for, and a scene tree stepped by hand.
+// The scene is opened by open(); until then tests shape the save data.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,49 +10,20 @@
 #include <memory>
 #include <string>
 
-#include "common/fakes.h"
 #include "desk/desk_scene.h"
 #include "engine/scene/scene_tree.h"
 #include "state/game_state.h"
+#include "state/life_fixture.h"
 
 namespace desk_test {
 
 using namespace glim;
 
-class DeskTest : public ::testing::Test {
+class DeskTest : public life_test::LifeTest {
  protected:
   DeskTest() {
-    dir = std::filesystem::temp_directory_path() /
-          ("desk_test_" + std::to_string(::getpid()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    std::filesystem::create_directories(dir);
-    seams.clock = &clock;
-    seams.paths.data_dir = dir.string();
-    seams.paths.os_data_dir = (dir / "os").string();
-    gs = std::make_unique<GameState>(seams);
-    gs->data = gs->default_data();
-    gs->data.setup.desk = true;
-    gs->data.setup.tank = true;
     gs->data.tutorial_done = true;
     tank().decor.clear();
-  }
-  ~DeskTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-
-  Terrarium& tank(int64_t tid = 1) { return *gs->_find_terrarium(tid); }
-
-  int64_t add(const std::string& type, const std::string& stage = "adult", double hunger = 70.0,
-              double happy = 60.0, int64_t tid = 1) {
-    Bug b;
-    b.id = gs->data.next_id++;
-    b.type = type;
-    b.stage = stage;
-    b.terrarium = tid;
-    b.hunger = hunger;
-    b.happy = happy;
-    gs->data.bugs.push_back(b);
-    return b.id;
   }
 
   int64_t decor(const std::string& item, double x, double z, int64_t tid = 1) {
@@ -72,6 +43,7 @@ class DeskTest : public ::testing::Test {
     return *scene;
   }
 
+  // Steps n frames of the scene (the game model's own tick does not run).
   void frames(int n, double dt = 1.0 / 60.0) {
     for (int i = 0; i < n; ++i) {
       clock.t += dt;
@@ -88,10 +60,6 @@ class DeskTest : public ::testing::Test {
 
   bool saved() const { return std::filesystem::exists(dir / GameState::SAVE_FILE); }
 
-  std::filesystem::path dir;
-  fakes::FakeClock clock{1'767'182'400.0};  // 2025-12-31 12:00 UTC
-  Seams seams;
-  std::unique_ptr<GameState> gs;
   eng::SceneTree tree;
   DeskScene* scene = nullptr;
 };

@@ -21,7 +21,7 @@ TEST_F(DeskTest, TheDeskFramesTheTerrariumRightOfThePanelWithItsCreaturesOnTheSo
   decor("water_dish", 0.14, 0.07);
   decor("glow_mushrooms", -0.15, -0.07);
   decor("crystal", 0.05, -0.08);
-  for (const char* t : {"ladybug", "ant", "snail", "grasshopper", "woodlouse", "stag_beetle"}) add(t, "adult", 70, 90);
+  for (const char* t : {"ladybug", "ant", "snail", "grasshopper", "woodlouse", "stag_beetle"}) add(t, "adult", 1, 70, 90);
   tank().humid = 70;
   auto* view = tree.root()->make_child<eng::SubView>(glm::ivec2(W, H));
   view->mipmaps = false;

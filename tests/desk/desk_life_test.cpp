@@ -29,8 +29,8 @@ class DeskLife : public DeskTest {
 
 TEST_F(DeskLife, TheFirstViewFrameSendsAWalkerToTheDishButNeverAFlyerOrAnEgg) {
   decor("water_dish", 0.15, 0.08);
-  const int64_t walker = add("ant");
-  const int64_t flyer = add("bee");
+  const int64_t walker = add("ant", "adult");
+  const int64_t flyer = add("bee", "adult");
   const int64_t egg = add("ladybug", "egg");
   open();
   ASSERT_NE(scene->_dish.get(), nullptr);
@@ -44,7 +44,7 @@ TEST_F(DeskLife, TheFirstViewFrameSendsAWalkerToTheDishButNeverAFlyerOrAnEgg) {
 
 TEST_F(DeskLife, NobodyIsSentWithAnEmptyDishOrWhileEditing) {
   decor("water_dish", 0.15, 0.08);
-  const int64_t walker = add("ant");
+  const int64_t walker = add("ant", "adult");
   struct Case {
     const char* what;
     double water;
@@ -67,7 +67,7 @@ TEST_F(DeskLife, NobodyIsSentWithAnEmptyDishOrWhileEditing) {
 
 TEST_F(DeskLife, ACreatureAtTheDishDrinksAndShowsAHeart) {
   decor("water_dish", 0.15, 0.08);
-  const int64_t id = add("ant", "adult", 70, 50);
+  const int64_t id = add("ant", "adult", 1, 70, 50);
   tank().water = 60;
   open();
   scene->_thirst_t = 100.0f;  // nobody else is sent meanwhile
@@ -99,8 +99,8 @@ TEST_F(DeskLife, FoodGoesToTheCreatureWithTheBestScore) {
   };
   for (const Case& c : cases) {
     gs->data.bugs.clear();
-    const int64_t a = add("snail", "adult", c.hunger_a);
-    const int64_t b = add("snail", "adult", c.hunger_b);
+    const int64_t a = add("snail", "adult", 1, c.hunger_a);
+    const int64_t b = add("snail", "adult", 1, c.hunger_b);
     if (!scene) open();
     scene->_load_terrarium();
     frames(1);
@@ -117,8 +117,8 @@ TEST_F(DeskLife, FoodGoesToTheCreatureWithTheBestScore) {
 }
 
 TEST_F(DeskLife, FoodNobodyEatsIsRefusedAndFadesAway) {
-  add("snail");
-  const int64_t busy = add("ant");
+  add("snail", "adult");
+  const int64_t busy = add("ant", "adult");
   open();
   scene->bug(busy)->food = scene->contents;  // already walking somewhere
   eng::Weak<eng::Node3D> p = piece("mealworms", 0.0f, 0.0f);
@@ -134,7 +134,7 @@ TEST_F(DeskLife, AMealShowsHeartsAndATextByHowMuchTheCreatureLikesIt) {
     size_t hearts;
     const char* text;
   } cases[] = {{"aphids", 4, "yum"}, {"leaf", 2, "ok_food"}};
-  const int64_t id = add("ladybug", "adult", 30, 50);
+  const int64_t id = add("ladybug", "adult", 1, 30, 50);
   open();
   for (const Case& c : cases) {
     eng::Weak<eng::Node3D> p = piece(c.food, 0.05f, 0.0f);
@@ -155,7 +155,7 @@ TEST_F(DeskLife, AMealShowsHeartsAndATextByHowMuchTheCreatureLikesIt) {
 }
 
 TEST_F(DeskLife, AFlyerLandsForItsFoodAndFliesInItsBandAfterEating) {
-  const int64_t id = add("bee");
+  const int64_t id = add("bee", "adult");
   open();
   eng::Node3D* p = piece("nectar", 0.0f, 0.0f);
   scene->_assign_food(p);
@@ -172,7 +172,7 @@ TEST_F(DeskLife, TheFirstMealOfTheFeedLessonDirtiesTheTank) {
   gs->data.tutorial_done = false;
   gs->set_tutorial_step("feed");
   tank().clean = 95;
-  const int64_t id = add("ladybug");
+  const int64_t id = add("ladybug", "adult");
   open();
   eng::Node3D* p = piece("aphids", 0.0f, 0.0f);
   scene->_assign_food(p);
@@ -185,7 +185,7 @@ TEST_F(DeskLife, TheFirstMealOfTheFeedLessonDirtiesTheTank) {
 
 TEST_F(DeskLife, FoodDroppedIntoARockOrOnAnEggIsPushedWhereTheEaterCanReachIt) {
   decor("moss_rock", 0.0, 0.0);
-  const int64_t eater = add("snail");
+  const int64_t eater = add("snail", "adult");
   const int64_t egg = add("ladybug", "egg");
   open();
   Bug3D* b = scene->bug(eater);
@@ -210,7 +210,7 @@ TEST_F(DeskLife, FoodDroppedIntoARockOrOnAnEggIsPushedWhereTheEaterCanReachIt) {
 }
 
 TEST_F(DeskLife, AFoodPieceFreedDuringItsFallEndsQuietly) {
-  add("snail");
+  add("snail", "adult");
   open();
   scene->drop_food("leaf", {0.0f, 0.0f, 0.0f});
   frames(10);
@@ -220,7 +220,7 @@ TEST_F(DeskLife, AFoodPieceFreedDuringItsFallEndsQuietly) {
 }
 
 TEST_F(DeskLife, ADroppedPieceFallsOntoTheSoilAndIsHandedOut) {
-  const int64_t id = add("snail");
+  const int64_t id = add("snail", "adult");
   open();
   place(id, -0.1f, 0.0f);
   scene->drop_food("leaf", {0.1f, 0.0f, 0.05f});

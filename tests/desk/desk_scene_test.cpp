@@ -102,7 +102,7 @@ TEST_F(DeskTest, APropOnTheTerrariumMovesToTheNearestFreeGridPoint) {
 }
 
 TEST_F(DeskTest, FollowingACreatureKeepsTheCameraNearTheMiddleAndLetsGoWhenItLeaves) {
-  const int64_t id = add("ant");
+  const int64_t id = add("ant", "adult");
   open();
   place(id, 0.17f, 0.0f);
   scene->set_focus(id);

@@ -59,7 +59,7 @@ TEST_F(DeskTest, PlantsBlockOnlyTheirMiddleSolidDecorItsWholeFootprintAndThePool
   }
   EXPECT_FALSE(DecorDB::item("fern")->solid);
   // Every creature shares the circles and starts outside the pool.
-  const int64_t id = add("ant", "adult", 70, 60, tid);
+  const int64_t id = add("ant", "adult", tid);
   scene->_load_terrarium();
   Bug3D* b = scene->bug(id);
   ASSERT_NE(b, nullptr);
@@ -69,7 +69,7 @@ TEST_F(DeskTest, PlantsBlockOnlyTheirMiddleSolidDecorItsWholeFootprintAndThePool
 }
 
 TEST_F(DeskTest, AnEggLaidOnACreatureIsMovedJustClearOfIt) {
-  const int64_t ant = add("ant");
+  const int64_t ant = add("ant", "adult");
   open();
   place(ant, 0.0f, 0.0f);
   Bug egg;
@@ -88,8 +88,8 @@ TEST_F(DeskTest, ShowingATerrariumSelectsItsFirstCreatureOrNone) {
   open();
   EXPECT_EQ(scene->_selected, -1);
   EXPECT_TRUE(scene->_bugs.empty());
-  const int64_t first = add("ant");
-  add("ladybug");
+  const int64_t first = add("ant", "adult");
+  add("ladybug", "adult");
   scene->_load_terrarium();
   EXPECT_EQ(scene->_selected, first);
   EXPECT_EQ(scene->_bugs.size(), 2u);
@@ -101,7 +101,7 @@ TEST_F(DeskTest, SwitchingStepsRoundTheListAndMakesTheShownTerrariumActive) {
     gs->data.terrariums.push_back(gs->new_terrarium(tid, "insect"));
   }
   const int64_t third = gs->data.terrariums[2].id;
-  const int64_t there = add("snail", "adult", 70, 60, third);
+  const int64_t there = add("snail", "adult", third);
   open();
   const glm::vec3 root = scene->terr_root->position();
   scene->_switch(-1);
@@ -117,7 +117,7 @@ TEST_F(DeskTest, SwitchingStepsRoundTheListAndMakesTheShownTerrariumActive) {
 }
 
 TEST_F(DeskTest, ReloadingKeepsFollowingACreatureThatIsStillThere) {
-  const int64_t id = add("ant");
+  const int64_t id = add("ant", "adult");
   open();
   scene->set_focus(id);
   scene->_load_terrarium();
