@@ -275,8 +275,7 @@ void DeskScene::_assign_food(eng::Node3D* piece, int64_t want) {
     if (p <= 0.0 || b->food) continue;
     const Bug rec = gs().get_bug(id);
     const double hunger = rec.empty() ? 100.0 : rec.hunger;
-    const glm::vec3 d = b->position() - piece->position();
-    const double score = glm::length(glm::vec2(d.x, d.z)) + hunger * 0.004 - p * 0.3 - (id == want ? 2.0 : 0.0);
+    const double score = glm::length(b->position() - piece->position()) + hunger * 0.004 - p * 0.3 - (id == want ? 2.0 : 0.0);
     if (!best || score < best_score) {
       best = b;
       best_id = id;
