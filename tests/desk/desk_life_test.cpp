@@ -4,6 +4,7 @@
 
 #include "art/decor_nodes.h"
 #include "desk/desk_fixture.h"
+#include "state/bug_db.h"
 #include "state/decor_db.h"
 
 using namespace desk_test;
@@ -274,4 +275,56 @@ TEST_F(DeskLife, ThePaneShowsTheGlassMapAndTheDroppingsTheirCount) {
   EXPECT_EQ(scene->_smudge_img.row(0)[0], 200);
   EXPECT_EQ(scene->_smudge_img.row(3)[5 * 4], 90);
   EXPECT_EQ(scene->_droppings->multimesh->visible_instance_count(), int(gs->dropping_count(1)));
+}
+
+TEST_F(DeskLife, CreaturesOnOnePointArePushedApartInTheTank) {
+  const int64_t a = add("snail", "adult");
+  const int64_t b = add("snail", "adult");
+  open();
+  place(a, 0.0f, 0.0f);
+  place(b, 0.0f, 0.0f);
+  scene->_life_step(0.0f);
+  Bug3D* na = scene->bug(a);
+  Bug3D* nb = scene->bug(b);
+  EXPECT_GT(ground_dist(na, nb), 0.5f * (na->radius() + nb->radius()));
+}
+
+TEST_F(DeskLife, YoungCreaturesGrowVisiblyWithTheirRecord) {
+  const int64_t id = add("butterfly", "larva");
+  open();
+  Bug3D* b = scene->bug(id);
+  const float small = b->scale().x;
+  gs->_find_bug(id)->growth = 90;
+  scene->_life_step(0.0f);
+  EXPECT_GT(b->scale().x, small);
+  EXPECT_FLOAT_EQ(b->scale().x, float(BugDB::desk_scale("butterfly", "larva", 90)));
+}
+
+TEST_F(DeskLife, HappyAwakeCreaturesShowHeartsNowAndThenInViewOnly) {
+  struct Case {
+    const char* what;
+    const char* stage;
+    double happy;
+    const char* mode;
+    bool hearts;
+  } cases[] = {
+      {"happy walker", "adult", 90, "view", true},
+      {"content walker", "adult", 70, "view", false},
+      {"happy egg", "egg", 90, "view", false},
+      {"happy walker while editing", "adult", 90, "edit", false},
+  };
+  for (const Case& c : cases) {
+    gs->data.bugs.clear();
+    add("ladybug", c.stage, 1, 100, c.happy);
+    if (!scene) open();
+    scene->_load_terrarium();
+    scene->mode = c.mode;
+    size_t seen = 0;
+    for (int i = 0; i < 60 * 30; ++i) {
+      scene->_hearts.clear();
+      scene->_life_step(1.0f / 60.0f);
+      seen += scene->_hearts.size();
+    }
+    EXPECT_EQ(seen > 0, c.hearts) << c.what;
+  }
 }

@@ -155,3 +155,13 @@ TEST_F(DeskTest, TheLensShiftCentresTheTerrariumRightOfTheSidePanel) {
     EXPECT_NEAR(glm::length(*back - scene->_cam_look), 0.0f, 1e-4f);
   }
 }
+
+TEST_F(DeskTest, APropOfAnUnknownItemStaysInTheSaveUntouched) {
+  gs->data.desk.props = {{.uid = 1, .item = "no_such_prop", .x = 0.0, .z = 0.0, .rot = 0.0}};
+  const DeskLayout before = gs->data.desk;
+  open();
+  EXPECT_EQ(scene->_props.count(1), 0u);
+  EXPECT_EQ(scene->_spawn_prop(before.props[0]), nullptr);
+  EXPECT_EQ(gs->data.desk, before);
+  EXPECT_FALSE(saved());
+}
