@@ -1,0 +1,240 @@
+// Does: the desk scene ("scenes/desk"), the close-up care screen: the active terrarium on a
+//   wooden desk before a plastered wall, lit by a low sun and a desk lamp, with the movable desk
+//   props around it and a camera that glides between fixed poses or follows a creature. It
+//   builds the terrarium shell once and its contents for the terrarium shown, spreads saved
+//   decor apart, places the creatures clear of decor and of each other, and runs life in the
+//   tank every frame: growth, drinking at the dish, meals, hearts, separation, the glass
+//   smudge, droppings, dish level, condensation and heat; it drops food and hands it to the
+//   creature that wants it most.
+// Does not: build the interface frame, the food tray, the care tools, editing or the staging
+//   (their hooks below are empty until those exist); save by itself except where the rules ask
+//   (moved props, spread decor; meals save through the game model).
+// Needs: the main thread; the game model (the global one unless given); the sound, device,
+//   texts and art services when they exist (each is optional). Built when the scene enters
+//   the tree; until then, and when the set-up is not done, its frame step does nothing.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "art/creature.h"
+#include "art/footprint.h"
+#include "engine/core/rng.h"
+#include "engine/render/image.h"
+#include "engine/render/material.h"
+#include "engine/render/nodes.h"
+#include "engine/render/texture.h"
+#include "engine/scene/node3d.h"
+#include "engine/scene/task.h"
+#include "state/save_data.h"
+
+namespace glim {
+
+class GameState;
+class Transition;
+
+// A camera pose: where the camera stands and the point it looks at, in desk coordinates.
+struct CamPose {
+  glm::vec3 pos{0.0f};
+  glm::vec3 look{0.0f};
+};
+
+// A short-lived mark over the view: hearts and sparkles at a desk point; a negative age is
+// not shown yet.
+struct DeskMark {
+  glm::vec3 pos{0.0f};
+  float t = 0.0f;
+};
+// A water drop on the glass, in screen pixels.
+struct DropMark {
+  glm::vec2 pos{0.0f};
+  float t = 0.0f;
+  float r = 0.0f;
+};
+
+class DeskScene : public eng::Node3D {
+ public:
+  // ---- sizes and poses (metres) ----
+  static constexpr glm::vec3 T_SIZE{0.44f, 0.3f, 0.3f};
+  static constexpr float SOIL_H = 0.055f;
+  static constexpr float FRAME = 0.007f;
+  static constexpr CamPose CAM_VIEW{{0.0f, 0.52f, 0.98f}, {0.0f, 0.06f, 0.0f}};
+  static constexpr CamPose CAM_EDIT{{0.0f, 0.98f, 0.3f}, {0.0f, 0.0f, 0.03f}};
+  static constexpr CamPose CAM_DESK{{0.0f, 1.45f, 0.95f}, {0.0f, 0.0f, 0.12f}};
+  static constexpr glm::vec3 FOCUS_OFF{0.0f, 0.19f, 0.42f};
+  static constexpr float SIDE_W = 540.0f;  // interface units
+  static constexpr int DIRTY_AT = 40;
+  static constexpr float UI_HEIGHT = 720.0f;  // the interface canvas's height in units
+  static constexpr uint64_t SEED = 11;
+
+  // ---- room and lights ----
+  static constexpr const char* PANORAMA = "assets/hdri/reading_room_1k.hdr";
+  static constexpr const char* PLASTER_DIR = "assets/textures/white_plaster_02";
+  static constexpr const char* PLASTER = "white_plaster_02";
+  static constexpr glm::vec3 BACKGROUND{0.2f, 0.17f, 0.14f};
+  static constexpr float CAM_FOV = 46.0f;
+  static constexpr float CAM_NEAR = 0.02f;
+  static constexpr float CAM_SPEED = 2.5f;  // a move takes 0.4 s
+
+  // ---- marks ----
+  static constexpr float HEART_LIFE = 1.6f;
+  static constexpr float SPARKLE_LIFE = 1.0f;
+  static constexpr float DROP_LIFE = 2.2f;
+
+  // ---- terrarium view ----
+  static constexpr int DROPPINGS = 9;
+  static constexpr float DECOR_MARGIN = 0.02f;  // the decor floor keeps this far from the glass
+  static constexpr float SOFT_OBSTACLE = 0.45f;  // share of a plant's radius that blocks
+  static constexpr int RELAX_PASSES = 300;
+  static constexpr float FLY_MIN = 0.05f, FLY_MAX = 0.16f;
+
+  // ---- life ----
+  static constexpr float DRINK_AT = 0.075f;
+  static constexpr float HAPPY_HEARTS = 75.0f;
+  static constexpr float HEART_RATE = 0.15f;  // chance per second
+  static constexpr int SEPARATE_PASSES = 3;
+  static constexpr float THIRST_MIN = 14.0f, THIRST_MAX = 26.0f;
+  static constexpr float DROP_HEIGHT = 0.04f;  // above the lid
+  static constexpr float FALL_TIME = 0.45f;
+  static constexpr float EAT_REACH = 0.03f;  // a creature eats food this close
+
+  // null: the global game model.
+  explicit DeskScene(GameState* state = nullptr);
+  ~DeskScene() override;
+
+  // ---- shared state of the desk ----
+  int64_t _tid = 1;
+  eng::Node3D* terr_root = nullptr;  // owned by the scene
+  eng::Node3D* contents = nullptr;   // under the root
+  eng::Camera3D* cam = nullptr;      // null until the scene is set up
+  std::map<int64_t, eng::Weak<Bug3D>> _bugs;
+  std::vector<int64_t> _bug_order;  // ids of _bugs in insertion order
+  std::map<int64_t, eng::Weak<eng::Node3D>> _decor_nodes;
+  std::map<int64_t, eng::Weak<eng::Node3D>> _props;
+  int64_t _selected = -1;
+  int64_t _focus = -1;
+  glm::vec3 _focus_off = FOCUS_OFF;
+  std::string mode = "view";
+  std::string _edit_tab = "decor";
+  CamPose _cam_from, _cam_to;
+  float _cam_t = 1.0f;
+  glm::vec3 _cam_look{0.0f};
+  std::vector<DeskMark> _hearts, _sparkles;
+  std::vector<DropMark> _drops;
+  bool _clean_mode = false, _spray_mode = false;
+  eng::Rng rng{SEED};
+  float _safe_left = 0.0f;  // the safe area's left inset, set by the interface
+
+  // Terrarium view.
+  eng::Weak<eng::Node3D> _kind_node;
+  eng::Weak<eng::Node3D> _dish;
+  eng::Weak<eng::MultiMeshInstance3D> _droppings;
+  eng::MeshInstance3D* _lid = nullptr;
+  eng::MeshInstance3D* _soil = nullptr;
+  eng::MeshInstance3D* _heat_strip = nullptr;
+  eng::MeshInstance3D* _smudge_pane = nullptr;
+  eng::StandardMaterialPtr _soil_mat, _heat_mat;
+  eng::ShaderMaterialPtr _smudge_mat;
+  eng::Image _smudge_img;
+  eng::TexturePtr _smudge_tex, _noise_tex;
+  int64_t _sel_decor = -1;
+  ObstacleList _obstacles;  // the circles the shown creatures share
+
+  // Life.
+  float _thirst_t = 0.0f;
+  float _spray_cool = 0.0f;
+  int64_t _smudge_seen = -1;
+  int64_t _smudge_tid = -1;
+  // The last toast asked for (the interface shows it).
+  std::string _toast_text;
+  float _toast_hold = 0.0f;
+
+  // ---- set-up, room, props, camera ----
+  [[nodiscard]] bool set_up() const { return cam != nullptr; }
+  [[nodiscard]] eng::StandardMaterialPtr _tex_mat(const std::string& dir, const std::string& base,
+                                                  float scale, glm::vec3 tint = glm::vec3(1.0f));
+  eng::MeshInstance3D* _box(glm::vec3 size, glm::vec3 pos, eng::MaterialPtr material,
+                            eng::Node* parent = nullptr);
+  void _build_room();
+  eng::Node3D* _spawn_prop(const DeskProp& entry);
+  void _load_desk_props();
+  std::optional<GroundPoint> _find_free(eng::Node3D* node, int64_t uid, GroundPoint prefer);
+  [[nodiscard]] GroundPoint _terr_xz() const;
+  [[nodiscard]] GroundRect _prop_rect(int64_t uid) const;
+  [[nodiscard]] bool _prop_free(int64_t uid, const GroundRect& rect) const;
+  [[nodiscard]] CamPose _cam_pose(const std::string& kind) const;
+  void set_focus(int64_t id);
+  void _cam_go(const std::string& kind);
+  void _apply_cam(const CamPose& pose);
+  void _cam_step(float dt);
+  [[nodiscard]] static float _soil_top() { return FRAME + SOIL_H; }
+  void _frame_offset();
+
+  // ---- terrarium view ----
+  void _build_terrarium_shell();
+  void _load_terrarium();
+  void _apply_substrate(const std::string& id);
+  eng::Node3D* _spawn_decor(const DecorEntry& entry);
+  [[nodiscard]] static GroundRect _bounds();
+  [[nodiscard]] std::vector<FootprintItem> _decor_items(int64_t skip_uid = -1) const;
+  void _relax_saved_decor(Terrarium& t);
+  [[nodiscard]] std::vector<ObstacleCircle> _bug_obstacles() const;
+  void _refresh_bug_obstacles();
+  Bug3D* _spawn_bug(const Bug& record, std::optional<glm::vec3> at = std::nullopt);
+  [[nodiscard]] float _stage_scale(const Bug3D& node, const Bug& record) const;
+  void _switch(int step);
+  [[nodiscard]] Bug3D* bug(int64_t id) const;
+
+  // ---- life ----
+  void _life_step(float dt);
+  void drop_food(const std::string& kind, glm::vec3 at, int64_t want = -1);
+  [[nodiscard]] std::unique_ptr<eng::Node3D> _food_model(const std::string& kind);
+  void _assign_food(eng::Node3D* piece, int64_t want = -1);
+  void _eat(int64_t id, Bug3D* node);
+  void _drink(int64_t id, Bug3D* node);
+  void _update_dirt();
+  void _update_climate(float dt);
+  void _move_live(float dt);
+  [[nodiscard]] static glm::vec3 _clamp_in(glm::vec3 p, float r);
+  // Where food dropped at p can lie so that the eater can reach it: clear of every obstacle
+  // circle and of eggs and pupae, on the floor.
+  [[nodiscard]] glm::vec3 _reachable_food_point(glm::vec3 p, float eater_r) const;
+  void _add_heart(glm::vec3 pos, float age = 0.0f);
+
+  // ---- hooks the interface, tools and events fill in ----
+  void _toast(const std::string& text, float hold = 1.0f);
+  void _build_ui() {}
+  void _refresh_coins() {}
+  void _refresh_info(bool force = false) { (void)force; }
+  void _refresh_tutorial() {}
+  void _on_life(const std::string& kind, const Bug& bug, const Json& info);
+  void _show_offline_life() {}
+  void _maybe_ask_notify() {}
+
+  [[nodiscard]] GameState& gs() const { return *_gs; }
+
+  // Puts the desk into the transition's scene registry in place of its placeholder.
+  static void register_in(Transition& transition);
+
+ protected:
+  void on_enter_tree() override;
+  void on_process(double dt) override;
+
+ private:
+  eng::Task _after_photos();
+  eng::Task _fall(eng::Weak<eng::Node3D> piece, int64_t want);
+  eng::Task _fade_out(eng::Weak<eng::Node3D> piece, double wait, double shrink);
+  void _connect_signals();
+  [[nodiscard]] bool _live() const { return is_inside_tree() && cam != nullptr; }
+
+  GameState* _gs;
+  bool _opened = false;
+};
+
+}  // namespace glim
