@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "art/art.h"
+#include "desk/desk_scene.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/canvas/canvas_renderer.h"
 #include "engine/canvas/draw_list.h"
@@ -133,6 +134,7 @@ TreeServices start_tree_services(eng::Node* root, eng::UiRoot* ui, eng::App& app
   glim::UI::dress_transition(*s.transition);
   s.transition->register_scene(glim::Transition::MENU,
                                [ui] { return std::make_unique<glim::Menu>(ui, user_args()); });
+  glim::DeskScene::register_in(*s.transition);
   s.analytics =
       root->make_child<glim::Analytics>(http, glim::AnalyticsEnv::from_system(app.gl_renderer()));
   seams.usage.attach(s.analytics);

@@ -242,6 +242,12 @@ class Part:
             v.co += Vector(d)
         return self
 
+    def scale(self, k, about=(0, 0, 0)):
+        c = Vector(about)
+        for v in self.bm.verts:
+            v.co = c + (v.co - c) * k
+        return self
+
 
 def cycles(scene, samples, bounces, clamp):
     """Cycles on the CPU with a modest sample count (SAMPLES in the environment overrides it);

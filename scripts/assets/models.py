@@ -404,7 +404,9 @@ def binder_notebook():
     for y in (-0.1, 0.0, 0.1):
         b.torus(0.013, 0.0018, (-0.108, y, 0.019), metal, segs=10, sides=4, axis=(0, 1, 0))
     b.box((0.07, 0.012, 0.001), (0.05, 0.07, 0.0385), pages)
-    return [pen.move((0.2, 0, 0)), b]
+    # An A5 binder: the desk's default layout puts it beside the terrarium with a centimetre to
+    # spare, so it is drawn at full size and scaled down to that.
+    return [part.scale(0.7) for part in (pen.move((0.2, 0, 0)), b)]
 
 
 @model
@@ -447,7 +449,9 @@ def potted_plant_04():
         top = Vector((math.cos(yaw) * 0.04, math.sin(yaw) * 0.04, 0.11 + h))
         plant.tube([(0, 0, 0.1), (top + Vector((0, 0, 0.1))) * 0.5, top], [0.003, 0.0025, 0.002], stem, segs=4)
         plant.leaf(top, yaw, rng.uniform(0.3, 0.7), rng.uniform(0.08, 0.11), 0.05, leaf, droop=1.0, segs=4)
-    return [p, s, plant]
+    # A small desk plant: at the desk's scale of 1.4 it stands between the wall and the
+    # terrarium of the default layout.
+    return [part.scale(0.68) for part in (p, s, plant)]
 
 
 @model

@@ -28,9 +28,9 @@ inline constexpr ModelRow MODELS[] = {
     {"shrub_sorrel_01",            3, {0.11f, 0.07f, 0.1f}},
     // desk props and food
     {"desk_lamp_arm_01",           1, {0.17f, 0.48f, 0.36f}},
-    {"binder_notebook",            2, {0.33f, 0.04f, 0.31f}},
+    {"binder_notebook",            2, {0.23f, 0.028f, 0.22f}},
     {"magnifying_glass_01",        1, {0.1f, 0.21f, 0.02f}},
-    {"potted_plant_04",            3, {0.25f, 0.23f, 0.27f}},
+    {"potted_plant_04",            3, {0.17f, 0.16f, 0.18f}},
     {"planter_pot_clay",           2, {0.34f, 0.3f, 0.34f}},
     {"watering_can_metal_01",      1, {0.51f, 0.4f, 0.22f}},
     {"garden_gnome",               1, {0.24f, 0.43f, 0.21f}},

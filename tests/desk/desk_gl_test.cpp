@@ -37,13 +37,13 @@ TEST_F(DeskTest, TheDeskFramesTheTerrariumRightOfThePanelWithItsCreaturesOnTheSo
   ASSERT_EQ(img.width(), W);
   const std::string dir = std::string(GLIM_ROOT_DIR) + "/build/desk";
   std::filesystem::create_directories(dir);
-  img.save_png(dir + "/desk.png");
+  EXPECT_TRUE(img.save_png(dir + "/desk.png"));
   // The tank close up, for a look at the creatures.
   const auto lo = DeskLens::to_screen(scene->cam, scene->terr_root->position() + glm::vec3(-0.24f, 0.31f, 0.16f));
   const auto hi = DeskLens::to_screen(scene->cam, scene->terr_root->position() + glm::vec3(0.24f, 0.0f, 0.16f));
   ASSERT_TRUE(lo && hi);
   const eng::Image tank_img = img.crop(int(lo->x), int(lo->y), int(hi->x - lo->x), int(hi->y - lo->y));
-  tank_img.scaled_bilinear(tank_img.width() * 2, tank_img.height() * 2).save_png(dir + "/desk_tank.png");
+  EXPECT_TRUE(tank_img.scaled_bilinear(tank_img.width() * 2, tank_img.height() * 2).save_png(dir + "/desk_tank.png"));
 
   // The whole terrarium is in the picture, right of the side panel.
   const glm::vec3 T = DeskScene::T_SIZE;

@@ -68,7 +68,8 @@ TEST_F(DeskTest, ASaveWithoutADeskLayoutGetsTheDefaultOneInMemoryOnly) {
 
 TEST_F(DeskTest, APropIsFreeOnlyInsideTheDeskAndACentimetreFromOthers) {
   open();
-  box_prop(*scene, 7, {0.1f, 0.1f}, {0.6f, 0.0f});
+  // A 10 cm box in the open desk right of the terrarium, clear of the default props.
+  box_prop(*scene, 7, {0.1f, 0.1f}, {0.6f, 0.35f});
   struct Case {
     const char* what;
     GroundRect r;
@@ -80,7 +81,7 @@ TEST_F(DeskTest, APropIsFreeOnlyInsideTheDeskAndACentimetreFromOthers) {
       {"on the terrarium", {-0.1f, -0.05f, 0.1f, 0.1f}, false},
       {"touching the terrarium's margin", {0.23f + 0.001f, 0.0f, 0.1f, 0.1f}, false},
       {"a centimetre from the terrarium", {0.23f + 0.0101f, 0.0f, 0.1f, 0.1f}, true},
-      {"under 1 cm from the other prop", {0.65f + 0.005f, -0.05f, 0.1f, 0.1f}, false},
+      {"under 1 cm from the other prop", {0.65f + 0.005f, 0.3f, 0.1f, 0.1f}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(scene->_prop_free(99, c.r), c.free) << c.what;
   // A prop never blocks itself.
