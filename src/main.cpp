@@ -11,7 +11,10 @@
 #include <memory>
 #include <string>
 
+#include "art/art.h"
 #include "engine/assets/resource_loader.h"
+#include "engine/canvas/canvas.h"
+#include "engine/canvas/canvas_renderer.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 #include "engine/net/http.h"
@@ -21,6 +24,9 @@
 #include "engine/render/render_stats.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
+#include "engine/ui/ui_root.h"
+#include "engine/ui_app/ui_app.h"
+#include "interface/ui.h"
 #include "services/analytics.h"
 #include "services/app_device_host.h"
 #include "services/audio.h"
@@ -29,6 +35,9 @@
 #include "services/loc.h"
 #include "services/model_bounds.h"
 #include "services/notify.h"
+#include "services/perf_hud.h"
+#include "services/shot_host.h"
+#include "services/transition.h"
 #include "state/game_state.h"
 
 namespace {
@@ -46,6 +55,11 @@ bool open_window(eng::App& app) {
   cfg.title = GAME_NAME;
   cfg.width = 1280;
   cfg.height = 720;
+  const glm::ivec2 shot = glim::Shot::opening_size(eng::cmdline_args(), eng::is_headless_display());
+  if (shot.x > 0) {
+    cfg.width = shot.x;
+    cfg.height = shot.y;
+  }
   if (!app.open(cfg)) return false;
   eng::gl_context_created(eng::App::gl_loader());
   app.set_gl_renderer(eng::gl_renderer_string());
@@ -83,26 +97,41 @@ struct GameSeams {
 
 // The global services that live in the scene tree, made in their order.
 struct TreeServices {
+  eng::UiRoot* ui = nullptr;
   glim::Audio* audio = nullptr;
   glim::Device* device = nullptr;
   glim::Analytics* analytics = nullptr;
   glim::Notify* notify = nullptr;
+  glim::Transition* transition = nullptr;
+  glim::Shot* shot = nullptr;
 };
 
 TreeServices start_tree_services(eng::Node* root, eng::App& app, eng::HttpClient& http,
-                                 glim::DeviceHost& device_host, GameSeams& seams,
-                                 glim::GameState& gs) {
+                                 glim::DeviceHost& device_host, glim::ShotHost& shot_host,
+                                 GameSeams& seams, glim::GameState& gs) {
   TreeServices s;
+  s.ui = root->make_child<eng::UiRoot>();
+  s.ui->set_process_mode(eng::ProcessMode::Always);
+  eng::connect_app(app, *s.ui);
   root->make_child<glim::GameTicker>(&gs);
   s.audio = root->make_child<glim::Audio>(seams.mixer, &gs);
   s.device = root->make_child<glim::Device>(device_host, &gs, s.audio);
   // The art studio comes here, then the scene transition.
+  s.transition = root->make_child<glim::Transition>(s.ui, root);
   s.analytics =
       root->make_child<glim::Analytics>(http, glim::AnalyticsEnv::from_system(app.gl_renderer()));
   seams.usage.attach(s.analytics);
   s.notify = root->make_child<glim::Notify>(gs, eng::user_data_dir(), eng::os_name() == "iOS");
   seams.reminders.attach(s.notify);
-  // The poll, the review ask, the screenshot harness and the performance overlay come here.
+  // The poll comes here; the screenshot harness before the review ask, then the overlay.
+  s.shot = root->make_child<glim::Shot>(shot_host, &gs, glim::Loc::global(), nullptr, s.ui);
+  s.shot->hooks.fake_insets = [](float l, float t, float r, float b) { glim::UI::fake_insets = {l, t, r, b}; };
+  (void)s.shot->begin();
+  auto* hud = root->make_child<glim::PerfHud>(s.ui);
+  hud->start(eng::cmdline_args());
+  app.touch.connect(hud, [hud, ui = s.ui](const eng::TouchEvent& e) {
+    if (e.phase == eng::TouchPhase::Down) (void)hud->tap(ui->window_to_canvas(e.pos));
+  });
   return s;
 }
 
@@ -130,12 +159,16 @@ void disconnect_lifecycle(eng::App& app) {
   app.focus_gained.disconnect_all();
 }
 
-void run_game(eng::App& app) {
+int run_game(eng::App& app) {
   auto& view = eng::window_view();
   GameSeams seams;
   (void)seams.mixer.open_device();  // without a device the game runs silent
   eng::HttpClient http;
   glim::AppDeviceHost device_host(app, view);
+  glim::AppShotHost shot_host(app, view);
+  eng::CanvasRenderer canvas_renderer;
+  (void)canvas_renderer.init();  // without its programs the interface is not drawn
+  eng::Canvas canvas;
 
   // 1. The game model: loads the save and catches up on the time away.
   glim::GameState gs(seams.seams());
@@ -144,17 +177,20 @@ void run_game(eng::App& app) {
 
   // 2. Texts: the saved language, else the device's.
   glim::GameStateLangSettings lang_settings(gs);
-  glim::Loc loc(&lang_settings, nullptr);
+  glim::Art art;  // the interface fonts, fitted to the language
+  glim::Loc loc(&lang_settings, &art);
   glim::Loc::set_global(&loc);
   loc.start();
+  (void)art.start(&loc);
   seams.text.attach(&loc);
 
   {
     eng::SceneTree tree;
     const TreeServices services =
-        start_tree_services(tree.root(), app, http, device_host, seams, gs);
+        start_tree_services(tree.root(), app, http, device_host, shot_host, seams, gs);
     connect_lifecycle(app, gs, services);
     // The start scene, the main menu, comes here.
+    (void)services.transition->open_first(glim::Transition::MENU);
 
     eng::log_info(std::string("[main] started: data folder ") +
                   (eng::user_data_dir().empty() ? "(none)" : eng::user_data_dir()));
@@ -170,7 +206,15 @@ void run_game(eng::App& app) {
       tree.step(dt);
       const glm::ivec2 size = app.drawable_size();
       view.draw(tree, size.x, size.y, tree.real_time());
-      // The 2D interface draws here, over the 3D picture.
+      // The 2D interface, over the 3D picture; its draw calls count as the frame's 2D pass.
+      if (services.ui->window_size() != size) services.ui->set_window_size(size);
+      canvas.set_viewport(size);
+      canvas.begin_frame();
+      services.ui->record(canvas);
+      canvas_renderer.reset_stats();
+      canvas_renderer.render(canvas, eng::CanvasTarget{0, size});
+      eng::frame_stats().canvas().draw_calls += canvas_renderer.stats().draw_calls;
+      eng::frame_stats().canvas().triangles += canvas_renderer.stats().triangles;
       view.finish_frame();
       eng::finish_frame_stats();
     });
@@ -182,6 +226,7 @@ void run_game(eng::App& app) {
   glim::Loc::set_global(nullptr);
   glim::GameState::set_instance(nullptr);
   seams.mixer.close_device();
+  return shot_host.exit_status();
 }
 
 }  // namespace
@@ -195,9 +240,9 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, on_stop_signal);
   std::signal(SIGINT, on_stop_signal);
 
-  run_game(app);
+  const int status = run_game(app);
 
   eng::gl_context_lost();
   app.close();
-  return 0;
+  return status;
 }
