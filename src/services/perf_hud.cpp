@@ -104,6 +104,24 @@ void PerfHud::_build_panel() {
   layer->set_visible(_shown);
 }
 
+void PerfHud::_keep_on_top() {
+  eng::Control* layer = _layer.get();
+  if (!_ui || !layer) return;
+  // A layer of the same order made later (a dialog's) would draw above the panel: the panel
+  // then moves into a layer made anew, which draws after it.
+  bool covered = false, after = false;
+  for (size_t i = 0; i < _ui->child_count(); ++i) {
+    auto* c = dynamic_cast<eng::Control*>(_ui->child(i));
+    if (c == layer) after = true;
+    else if (after && c && c->meta_or<int>("layer_order", 0) <= LAYER) covered = true;
+  }
+  if (!covered) return;
+  layer->queue_free();
+  _layer = nullptr;
+  _label = nullptr;
+  _build_panel();
+}
+
 eng::Label* PerfHud::label() const {
   return _label.get();
 }
@@ -160,6 +178,7 @@ void PerfHud::step(double d) {
     }
   }
   if (!_shown) return;
+  _keep_on_top();
   if (eng::Label* l = _label.get()) l->set_text(text_for(sample()));
 }
 

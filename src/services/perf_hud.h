@@ -83,6 +83,7 @@ class PerfHud : public eng::Node {
 
  private:
   void _build_panel();
+  void _keep_on_top();
 
   eng::UiRoot* _ui;
   std::unique_ptr<PerfSource> _own_source;
