@@ -13,9 +13,9 @@
 
 #include "art/art.h"
 #include "engine/assets/resource_loader.h"
+#include "engine/audio/mixer.h"
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/canvas_renderer.h"
-#include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 #include "engine/net/http.h"
 #include "engine/platform/app.h"
@@ -125,7 +125,9 @@ TreeServices start_tree_services(eng::Node* root, eng::App& app, eng::HttpClient
   seams.reminders.attach(s.notify);
   // The poll comes here; the screenshot harness before the review ask, then the overlay.
   s.shot = root->make_child<glim::Shot>(shot_host, &gs, glim::Loc::global(), nullptr, s.ui);
-  s.shot->hooks.fake_insets = [](float l, float t, float r, float b) { glim::UI::fake_insets = {l, t, r, b}; };
+  s.shot->hooks.fake_insets = [](float l, float t, float r, float b) {
+    glim::UI::fake_insets = {l, t, r, b};
+  };
   (void)s.shot->begin();
   auto* hud = root->make_child<glim::PerfHud>(s.ui);
   hud->start(eng::cmdline_args());

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/canvas/style_box.h"
 #include "engine/render/render_stats.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
@@ -61,7 +60,8 @@ double PerfSource::now_ms() const {
 
 // --- PerfHud -----------------------------------------------------------------------------------
 
-PerfHud::PerfHud(eng::UiRoot* ui, PerfSource* source) : eng::Node("PerfHud"), _ui(ui), _source(source) {
+PerfHud::PerfHud(eng::UiRoot* ui, PerfSource* source)
+    : eng::Node("PerfHud"), _ui(ui), _source(source) {
   if (!_source) {
     _own_source = std::make_unique<PerfSource>();
     _source = _own_source.get();
@@ -112,8 +112,10 @@ void PerfHud::_keep_on_top() {
   bool covered = false, after = false;
   for (size_t i = 0; i < _ui->child_count(); ++i) {
     auto* c = dynamic_cast<eng::Control*>(_ui->child(i));
-    if (c == layer) after = true;
-    else if (after && c && c->meta_or<int>("layer_order", 0) <= LAYER) covered = true;
+    if (c == layer)
+      after = true;
+    else if (after && c && c->meta_or<int>("layer_order", 0) <= LAYER)
+      covered = true;
   }
   if (!covered) return;
   layer->queue_free();

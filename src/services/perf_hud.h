@@ -10,12 +10,11 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "engine/scene/node.h"
 #include "engine/scene/weak.h"
@@ -38,8 +37,8 @@ class PerfSource {
   virtual int64_t objects() const;
   virtual int64_t primitives() const;  // triangles
   virtual int64_t vram_bytes() const;
-  virtual int64_t ram_bytes() const;   // the game's heap in use
-  virtual double now_ms() const;       // a steady clock
+  virtual int64_t ram_bytes() const;  // the game's heap in use
+  virtual double now_ms() const;      // a steady clock
 };
 
 class PerfHud : public eng::Node {

@@ -55,15 +55,24 @@ Shot::Switches Shot::parse(const std::vector<std::string>& args) {
   Switches sw;
   for (const std::string& a : args) {
     std::string_view v(a);
-    if (starts_with(v, "--shot=")) sw.shot = a.substr(7);
-    else if (starts_with(v, "--out=")) sw.out = a.substr(6);
-    else if (starts_with(v, "--time=")) sw.time = a.substr(7);
-    else if (starts_with(v, "--lang=")) sw.lang = a.substr(7);
-    else if (starts_with(v, "--weather=")) sw.weather = a.substr(10);
-    else if (starts_with(v, "--size=")) sw.size_text = a.substr(7);
-    else if (v == "--nohud") sw.no_hud = true;
-    else if (v == "--bench") sw.bench = true;
-    else if (v == "--breakdown") sw.breakdown = true;
+    if (starts_with(v, "--shot="))
+      sw.shot = a.substr(7);
+    else if (starts_with(v, "--out="))
+      sw.out = a.substr(6);
+    else if (starts_with(v, "--time="))
+      sw.time = a.substr(7);
+    else if (starts_with(v, "--lang="))
+      sw.lang = a.substr(7);
+    else if (starts_with(v, "--weather="))
+      sw.weather = a.substr(10);
+    else if (starts_with(v, "--size="))
+      sw.size_text = a.substr(7);
+    else if (v == "--nohud")
+      sw.no_hud = true;
+    else if (v == "--bench")
+      sw.bench = true;
+    else if (v == "--breakdown")
+      sw.breakdown = true;
   }
   if (sw.size_text) {
     const std::optional<glm::ivec2> s = parse_size(*sw.size_text);
@@ -98,10 +107,10 @@ bool Shot::safe_name(std::string_view name) {
 Json Shot::bug_specs(std::string_view name) {
   if (name == "desk_egg" || name == "desk_larva" || name == "desk_pupa" || name == "desk_adult" ||
       name == "inventory_life")
-    return Json::array({spec("butterfly", "egg", 100, 100, 62), spec("butterfly", "larva", 74, 81, 55),
-                        spec("butterfly", "pupa", 100, 100, 30),
-                        spec("butterfly", "adult", 86, 90, 72), spec("ladybug", "larva", 66, 70, 20),
-                        spec("ladybug", "egg", 100, 100, 15)});
+    return Json::array(
+        {spec("butterfly", "egg", 100, 100, 62), spec("butterfly", "larva", 74, 81, 55),
+         spec("butterfly", "pupa", 100, 100, 30), spec("butterfly", "adult", 86, 90, 72),
+         spec("ladybug", "larva", 66, 70, 20), spec("ladybug", "egg", 100, 100, 15)});
   if (name == "desk_snake")
     return Json::array({spec("snake", "adult", 80, 84, 40), spec("snake", "egg", 100, 100, 40)});
   return Json::array({spec("butterfly", "adult", 82, 88, 45), spec("ladybug", "adult", 64, 76, 70),
@@ -204,8 +213,10 @@ bool Shot::begin() {
   Loc* loc = _loc ? _loc : Loc::global();
   // 1. The switches that act in normal play too.
   if (_sw.time) {
-    if (std::optional<Daypart> dp = daypart_named(*_sw.time)) BugDB::forced_daypart = dp;
-    else eng::log_error("[services] --time=" + *_sw.time + " is no daypart; the clock decides");
+    if (std::optional<Daypart> dp = daypart_named(*_sw.time))
+      BugDB::forced_daypart = dp;
+    else
+      eng::log_error("[services] --time=" + *_sw.time + " is no daypart; the clock decides");
   }
   if (_sw.lang && loc) {
     loc->lang = *_sw.lang;  // unchecked: the texts fall back to English for an unknown code
@@ -215,7 +226,8 @@ bool Shot::begin() {
   if (_sw.weather) Weather::forced = *_sw.weather;
   // 2. Without a shot name the harness stays idle.
   if (_sw.shot.empty()) {
-    if (_sw.size_bad) eng::log_error("[services] --size=" + *_sw.size_text + " ignored: no --shot=");
+    if (_sw.size_bad)
+      eng::log_error("[services] --size=" + *_sw.size_text + " ignored: no --shot=");
     return true;
   }
   if (!safe_name(_sw.shot)) {
@@ -351,7 +363,8 @@ eng::Task Shot::_run() {
   // 3-5. Let it settle, pose it, let it settle again.
   co_await _frames(20);
   if (name != "menu_backdrop" && tr) {
-    if (auto* poser = dynamic_cast<ShotScene*>(tr->current_scene())) co_await poser->shot_prepare(name);
+    if (auto* poser = dynamic_cast<ShotScene*>(tr->current_scene()))
+      co_await poser->shot_prepare(name);
   }
   co_await _frames(40);
   // 6. Without the interface.

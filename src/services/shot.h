@@ -13,14 +13,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "engine/core/json.h"
 #include "engine/render/image.h"

@@ -66,9 +66,12 @@ std::string component(const eng::Node& n) {
 
 int update_code(eng::UpdateMode m) {
   switch (m) {
-    case eng::UpdateMode::Disabled: return 0;
-    case eng::UpdateMode::Once: return 1;
-    case eng::UpdateMode::Always: return 4;
+    case eng::UpdateMode::Disabled:
+      return 0;
+    case eng::UpdateMode::Once:
+      return 1;
+    case eng::UpdateMode::Always:
+      return 4;
   }
   return 4;
 }
@@ -87,49 +90,69 @@ bool is_kind_3d(const eng::Node& n, Kind3D kind, const ShotKinds& k) {
       if (auto* mm = dynamic_cast<const eng::MultiMeshInstance3D*>(&n))
         return !mm->multimesh || mm->multimesh->instance_count() <= 300;
       return false;
-    case Kind3D::Creatures: return test(k.is_creature, n);
-    case Kind3D::Meshes: return dynamic_cast<const eng::MeshInstance3D*>(&n) != nullptr;
+    case Kind3D::Creatures:
+      return test(k.is_creature, n);
+    case Kind3D::Meshes:
+      return dynamic_cast<const eng::MeshInstance3D*>(&n) != nullptr;
   }
   return false;
 }
 
 bool is_kind_2d(const eng::Node& n, Kind2D kind, const ShotKinds& k) {
   switch (kind) {
-    case Kind2D::Icons: return test(k.is_icon, n);
-    case Kind2D::Pictures: return test(k.is_picture, n);
-    case Kind2D::Labels: return dynamic_cast<const eng::Label*>(&n) != nullptr;
-    case Kind2D::Panels: return dynamic_cast<const eng::PanelContainer*>(&n) != nullptr;
-    case Kind2D::Buttons: return dynamic_cast<const eng::Button*>(&n) != nullptr;
-    case Kind2D::Images: return dynamic_cast<const eng::TextureRect*>(&n) != nullptr;
+    case Kind2D::Icons:
+      return test(k.is_icon, n);
+    case Kind2D::Pictures:
+      return test(k.is_picture, n);
+    case Kind2D::Labels:
+      return dynamic_cast<const eng::Label*>(&n) != nullptr;
+    case Kind2D::Panels:
+      return dynamic_cast<const eng::PanelContainer*>(&n) != nullptr;
+    case Kind2D::Buttons:
+      return dynamic_cast<const eng::Button*>(&n) != nullptr;
+    case Kind2D::Images:
+      return dynamic_cast<const eng::TextureRect*>(&n) != nullptr;
   }
   return false;
 }
 
 const char* label_3d(Kind3D kind) {
   switch (kind) {
-    case Kind3D::Grass: return "instanced grass";
-    case Kind3D::OtherInstanced: return "other instanced";
-    case Kind3D::Creatures: return "creatures";
-    case Kind3D::Meshes: return "mesh instances";
+    case Kind3D::Grass:
+      return "instanced grass";
+    case Kind3D::OtherInstanced:
+      return "other instanced";
+    case Kind3D::Creatures:
+      return "creatures";
+    case Kind3D::Meshes:
+      return "mesh instances";
   }
   return "";
 }
 
 const char* label_2d(Kind2D kind) {
   switch (kind) {
-    case Kind2D::Icons: return "icons";
-    case Kind2D::Pictures: return "food/tool pictures";
-    case Kind2D::Labels: return "labels";
-    case Kind2D::Panels: return "panels";
-    case Kind2D::Buttons: return "buttons";
-    case Kind2D::Images: return "images";
+    case Kind2D::Icons:
+      return "icons";
+    case Kind2D::Pictures:
+      return "food/tool pictures";
+    case Kind2D::Labels:
+      return "labels";
+    case Kind2D::Panels:
+      return "panels";
+    case Kind2D::Buttons:
+      return "buttons";
+    case Kind2D::Images:
+      return "images";
   }
   return "";
 }
 
 void set_shown(eng::Node& n, bool on) {
-  if (auto* n3 = dynamic_cast<eng::Node3D*>(&n)) n3->set_visible(on);
-  else if (auto* c = dynamic_cast<eng::Control*>(&n)) c->set_visible(on);
+  if (auto* n3 = dynamic_cast<eng::Node3D*>(&n))
+    n3->set_visible(on);
+  else if (auto* c = dynamic_cast<eng::Control*>(&n))
+    c->set_visible(on);
 }
 
 template <class Is, class Shown>
@@ -153,7 +176,8 @@ double mean(const std::map<std::string, double>& m, const char* key) {
 
 PassCounts pass_counts() {
   const eng::FrameStats& s = eng::last_frame_stats();
-  return PassCounts{s.pass[int(eng::Pass::Main)].draw_calls, s.pass[int(eng::Pass::Shadow)].draw_calls};
+  return PassCounts{s.pass[int(eng::Pass::Main)].draw_calls,
+                    s.pass[int(eng::Pass::Shadow)].draw_calls};
 }
 
 int64_t canvas_draw_calls() {
@@ -176,11 +200,10 @@ std::string bench_line(const std::string& name, double frame_ms,
 std::vector<std::string> breakdown_lines(eng::Node* root, const ShotKinds& kinds) {
   std::vector<std::string> out;
   const eng::FrameStats& s = eng::last_frame_stats();
-  out.push_back(fmt("BREAK main: visible=%d shadow=%d canvas=%d objects=%d",
-                    int(s.pass[int(eng::Pass::Main)].draw_calls),
-                    int(s.pass[int(eng::Pass::Shadow)].draw_calls),
-                    int(s.pass[int(eng::Pass::Canvas)].draw_calls),
-                    int(s.pass[int(eng::Pass::Main)].objects)));
+  out.push_back(fmt(
+      "BREAK main: visible=%d shadow=%d canvas=%d objects=%d",
+      int(s.pass[int(eng::Pass::Main)].draw_calls), int(s.pass[int(eng::Pass::Shadow)].draw_calls),
+      int(s.pass[int(eng::Pass::Canvas)].draw_calls), int(s.pass[int(eng::Pass::Main)].objects)));
   // Offscreen views, lights, meshes, 2D elements, instanced meshes and particles in one walk.
   std::vector<std::string> lights;
   int mesh_nodes = 0, casting = 0, multimeshes = 0, particles = 0, labels = 0, with_material = 0;
@@ -211,14 +234,17 @@ std::vector<std::string> breakdown_lines(eng::Node* root, const ShotKinds& kinds
     if (shown_2d(n)) {
       if (dynamic_cast<eng::Label*>(&n)) ++labels;
       if (auto* p = dynamic_cast<eng::PanelContainer*>(&n); p && p->material()) ++with_material;
-      if (!kinds.is_icon || !kinds.is_icon(n)) ++drawn_by[component(n)];
-      else ++drawn_by["Icon"];
+      if (!kinds.is_icon || !kinds.is_icon(n))
+        ++drawn_by[component(n)];
+      else
+        ++drawn_by["Icon"];
     }
   });
   out.insert(out.end(), lights.begin(), lights.end());
   out.push_back(fmt("BREAK mesh instances=%d casting shadows=%d", mesh_nodes, casting));
   std::vector<std::pair<std::string, int>> keys(surfaces.begin(), surfaces.end());
-  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
   for (size_t i = 0; i < keys.size() && i < 12; ++i)
     out.push_back(fmt("BREAK   %4d  %s", keys[i].second, keys[i].first.c_str()));
   std::string listing = "{";
@@ -234,11 +260,13 @@ std::vector<std::string> breakdown_lines(eng::Node* root, const ShotKinds& kinds
 }
 
 std::vector<eng::Weak<eng::Node>> hide_3d(eng::Node* root, Kind3D kind, const ShotKinds& kinds) {
-  return hide(root, [&](const eng::Node& n) { return is_kind_3d(n, kind, kinds); }, shown_3d);
+  return hide(
+      root, [&](const eng::Node& n) { return is_kind_3d(n, kind, kinds); }, shown_3d);
 }
 
 std::vector<eng::Weak<eng::Node>> hide_2d(eng::Node* root, Kind2D kind, const ShotKinds& kinds) {
-  return hide(root, [&](const eng::Node& n) { return is_kind_2d(n, kind, kinds); }, shown_2d);
+  return hide(
+      root, [&](const eng::Node& n) { return is_kind_2d(n, kind, kinds); }, shown_2d);
 }
 
 void show_again(const std::vector<eng::Weak<eng::Node>>& hidden) {

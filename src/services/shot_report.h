@@ -30,8 +30,8 @@ enum class Kind3D { Grass, OtherInstanced, Creatures, Meshes };
 enum class Kind2D { Icons, Pictures, Labels, Panels, Buttons, Images };
 inline constexpr std::array<Kind3D, 4> KINDS_3D = {Kind3D::Grass, Kind3D::OtherInstanced,
                                                    Kind3D::Creatures, Kind3D::Meshes};
-inline constexpr std::array<Kind2D, 6> KINDS_2D = {Kind2D::Icons,  Kind2D::Pictures,
-                                                   Kind2D::Labels, Kind2D::Panels,
+inline constexpr std::array<Kind2D, 6> KINDS_2D = {Kind2D::Icons,   Kind2D::Pictures,
+                                                   Kind2D::Labels,  Kind2D::Panels,
                                                    Kind2D::Buttons, Kind2D::Images};
 
 struct PassCounts {

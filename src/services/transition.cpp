@@ -291,7 +291,8 @@ void Transition::_show_loading() {
   if (eng::Control* g = _group.get()) g->show();
 }
 
-bool Transition::open_first(const std::string& path, const std::function<void(eng::Node&)>& prepare) {
+bool Transition::open_first(const std::string& path,
+                            const std::function<void(eng::Node&)>& prepare) {
   REFUSE_IF(_busy, false, "a scene change is running");
   return _swap(path, prepare);
 }

@@ -1,5 +1,7 @@
 // The performance overlay (services/perf_hud.*): the triple tap in the corner, the smoothed
 // frame time, the sample and the panel's text and place among the interface's layers.
+#include "services/perf_hud.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_root.h"
-#include "services/perf_hud.h"
 
 namespace glim_test {
 namespace {
@@ -35,9 +36,9 @@ TEST(PerfHudTaps, ThreeQuickTapsInTheCornerToggle) {
     int toggles;
   } cases[] = {
       {{0, 300, 650}, {10, 10}, 1},
-      {{0, 400, 800}, {10, 10}, 0},         // the first is 800 ms old at the third
-      {{0, 350, 700}, {10, 10}, 0},         // 700 ms old counts as too old
-      {{0, 100, 200, 300}, {10, 10}, 1},    // the list is empty after a toggle
+      {{0, 400, 800}, {10, 10}, 0},       // the first is 800 ms old at the third
+      {{0, 350, 700}, {10, 10}, 0},       // 700 ms old counts as too old
+      {{0, 100, 200, 300}, {10, 10}, 1},  // the list is empty after a toggle
       {{0, 100, 200, 300, 400, 500}, {10, 10}, 2},
       {{0, 300, 650}, {119, 119}, 1},
       {{0, 300, 650}, {120, 50}, 0},

@@ -1,5 +1,7 @@
 // The benchmark's report (services/shot_report.*): the exact line formats, the breakdown's walk
 // of the tree, and the ablation's hiding by kind in tree order.
+#include "services/shot_report.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/ui_root.h"
-#include "services/shot_report.h"
 
 namespace glim_test {
 namespace {
@@ -25,8 +26,8 @@ using namespace glim;
 
 TEST(ShotReport, LineFormats) {
   const std::map<std::string, double> means = {{"cpu_ms", 4.256}, {"draw_calls", 120.4},
-                                               {"objects", 88.6},  {"primitives", 152300.0},
-                                               {"vram_mb", 61.2},  {"ram_mb", 140.7}};
+                                               {"objects", 88.6}, {"primitives", 152300.0},
+                                               {"vram_mb", 61.2}, {"ram_mb", 140.7}};
   EXPECT_EQ(bench_line("menu", 12.5, means, 171.4),
             "BENCH menu frame_ms=12.50 (80 fps uncapped) cpu_ms=4.26 draw_calls=120 objects=89 "
             "tris=152k vram=61MB ram=141MB ram_peak=171MB");
@@ -43,7 +44,8 @@ TEST(ShotReport, LineFormats) {
       {30, 33, "ABLATE labels               hidden=  5  canvas 30 -> 33  (+3)"},
       {30, 30, "ABLATE labels               hidden=  5  canvas 30 -> 30  (-0)"},
   };
-  for (const auto& d : diffs) EXPECT_EQ(ablate_2d_line(Kind2D::Labels, 5, d.before, d.with), d.line);
+  for (const auto& d : diffs)
+    EXPECT_EQ(ablate_2d_line(Kind2D::Labels, 5, d.before, d.with), d.line);
 }
 
 class Ablation : public ::testing::Test {
@@ -77,8 +79,8 @@ class Ablation : public ::testing::Test {
 };
 
 TEST_F(Ablation, ThreeDKindsHideInTreeOrderAndComeBack) {
-  instanced(world, 301);                       // grass
-  instanced(world, 300);                       // not grass
+  instanced(world, 301);                          // grass
+  instanced(world, 300);                          // not grass
   world->make_child<eng::MultiMeshInstance3D>();  // no instances set
   auto* bug = world->make_child<eng::Node3D>("bug");
   bug->add_to_group("creature");
@@ -90,7 +92,8 @@ TEST_F(Ablation, ThreeDKindsHideInTreeOrderAndComeBack) {
   const struct {
     Kind3D kind;
     int hidden;
-  } cases[] = {{Kind3D::Grass, 1}, {Kind3D::OtherInstanced, 2}, {Kind3D::Creatures, 1}, {Kind3D::Meshes, 2}};
+  } cases[] = {
+      {Kind3D::Grass, 1}, {Kind3D::OtherInstanced, 2}, {Kind3D::Creatures, 1}, {Kind3D::Meshes, 2}};
   for (const auto& c : cases) {
     auto hidden = hide_3d(tree.root(), c.kind, kinds);
     EXPECT_EQ(count(hidden), c.hidden) << int(c.kind);

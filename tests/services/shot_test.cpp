@@ -1,6 +1,8 @@
 // The screenshot harness (services/shot.*, shot_report.*): its switches, the staged game for a
 // shot name, the window steps, the resize rule, and whole runs against a scripted window with
 // stand-in scenes: the SHOT line, the exit status, the posing, the refusals.
+#include "services/shot.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,7 +18,6 @@
 #include "service_fixture.h"
 #include "services/loc.h"
 #include "services/perf_hud.h"
-#include "services/shot.h"
 #include "services/shot_host.h"
 #include "services/transition.h"
 #include "state/bug_db.h"
@@ -56,10 +57,12 @@ TEST(ShotSwitches, SizeIsTwoWholeNumbersFrom16To8192) {
     const char* text;
     int w, h;  // 0: refused
   } cases[] = {
-      {"800x600", 800, 600}, {"16x16", 16, 16},   {"8192x8192", 8192, 8192}, {"0016x20", 16, 20},
-      {"15x600", 0, 0},      {"800x8193", 0, 0},  {"800x", 0, 0},            {"x600", 0, 0},
-      {"800X600", 0, 0},     {"80.5x600", 0, 0},  {"-800x600", 0, 0},        {"+800x600", 0, 0},
-      {" 800x600", 0, 0},    {"800x600x2", 0, 0}, {"", 0, 0},                {"99999999999x20", 0, 0},
+      {"800x600", 800, 600},    {"16x16", 16, 16},   {"8192x8192", 8192, 8192},
+      {"0016x20", 16, 20},      {"15x600", 0, 0},    {"800x8193", 0, 0},
+      {"800x", 0, 0},           {"x600", 0, 0},      {"800X600", 0, 0},
+      {"80.5x600", 0, 0},       {"-800x600", 0, 0},  {"+800x600", 0, 0},
+      {" 800x600", 0, 0},       {"800x600x2", 0, 0}, {"", 0, 0},
+      {"99999999999x20", 0, 0},
   };
   for (const auto& c : cases) {
     const Shot::Switches sw = Shot::parse({"--shot=menu", std::string("--size=") + c.text});
@@ -210,7 +213,8 @@ TEST_F(ShotStaging, NotebookTutorialAndRoomSetUp) {
   const struct {
     const char* name;
     bool desk, tank;
-  } rooms[] = {{"room_setup_tank", true, false}, {"room_setup", false, false}, {"room_desk", true, true}};
+  } rooms[] = {
+      {"room_setup_tank", true, false}, {"room_setup", false, false}, {"room_desk", true, true}};
   for (const auto& r : rooms) {
     Shot::stage(*gs, r.name, {0, 0});
     EXPECT_EQ(gs->data.setup.desk, r.desk) << r.name;
@@ -391,7 +395,10 @@ TEST_F(ShotRun, FailuresGiveANonZeroStatus) {
       // The desk is still a stand-in: no picture of the wrong scene.
       {{"--shot=desk_egg"}, {2340, 1080}, "SHOT desk_egg -> DIR/shot_desk_egg.png (0x0) err=3", 1},
       // A folder that does not exist cannot take the file.
-      {{"--shot=menu", "--out=DIR/none/x.png"}, {2340, 1080}, "SHOT menu -> DIR/none/x.png (1560x720) err=1", 1},
+      {{"--shot=menu", "--out=DIR/none/x.png"},
+       {2340, 1080},
+       "SHOT menu -> DIR/none/x.png (1560x720) err=1",
+       1},
       // The window gave nothing.
       {{"--shot=menu"}, {0, 0}, "SHOT menu -> DIR/shot_menu.png (0x0) err=2", 1},
   };
@@ -415,9 +422,11 @@ TEST_F(ShotRun, FailuresGiveANonZeroStatus) {
 
 TEST_F(ShotRun, RefusedSwitchesStopBeforeAnythingIsStaged) {
   const double coins = double(gs->data.coins);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--shot=../../menu"}, {"--shot=desk\\egg"}, {"--shot=a/b"},
-        {"--shot=menu", "--size=12x900"}, {"--shot=menu", "--size=wide"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--shot=../../menu"},
+                                               {"--shot=desk\\egg"},
+                                               {"--shot=a/b"},
+                                               {"--shot=menu", "--size=12x900"},
+                                               {"--shot=menu", "--size=wide"}}) {
     lines.clear();
     host.quits = 0;
     host.sizes.clear();
@@ -508,9 +517,11 @@ TEST_F(ShotRun, NoHudHidesTheScenesLayersButNotTheServices) {
 // atlases and background loads all run under it.
 TEST(ShotDisplay, OffscreenDriverCountsAsADisplayThatRenders) {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (!driver || std::string(driver) != "offscreen") GTEST_SKIP() << "run by CTest with the offscreen driver";
+  if (!driver || std::string(driver) != "offscreen")
+    GTEST_SKIP() << "run by CTest with the offscreen driver";
   EXPECT_FALSE(eng::is_headless_display());
-  EXPECT_EQ(Shot::opening_size({"--shot=menu"}, eng::is_headless_display()), glm::ivec2(2340, 1080));
+  EXPECT_EQ(Shot::opening_size({"--shot=menu"}, eng::is_headless_display()),
+            glm::ivec2(2340, 1080));
   Transition t(nullptr, nullptr);
   EXPECT_FALSE(t.hooks.headless());
 }

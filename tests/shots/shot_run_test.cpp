@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 // The shot names whose scenes stand today. Each scene adds its own names here.
 const std::vector<std::string> NAMES = {
-    "menu",       "menu_settings", "menu_notebook", "menu_quests", "menu_daily",
+    "menu",       "menu_settings", "menu_notebook", "menu_quests",   "menu_daily",
     "menu_story", "menu_about",    "menu_welcome",  "menu_feedback",
 };
 
@@ -82,7 +82,8 @@ void run_all(std::vector<GameRun>& runs) {
     for (size_t j = i; j < end; ++j) start(runs[j]);
     for (size_t j = i; j < end; ++j) {
       runs[j].status = runs[j].pid > 0 ? wait_for(runs[j].pid, std::chrono::seconds(120)) : -1;
-      runs[j].out = eng::read_file((home_dir() / runs[j].name / "stdout.txt").string()).value_or("");
+      runs[j].out =
+          eng::read_file((home_dir() / runs[j].name / "stdout.txt").string()).value_or("");
     }
   }
 }
@@ -154,7 +155,8 @@ TEST_F(Shots, MissingScenesUnsafeNamesAndBadSizesEndWithAnError) {
     SCOPED_TRACE(r.name);
     EXPECT_NE(r.status, 0) << r.out;
     EXPECT_NE(r.status, -1) << "it did not end";
-    for (const std::string& line : lines_starting(r.out, "SHOT ")) EXPECT_EQ(line.find("err=0"), std::string::npos);
+    for (const std::string& line : lines_starting(r.out, "SHOT "))
+      EXPECT_EQ(line.find("err=0"), std::string::npos);
     // No picture anywhere in its folders.
     for (const auto& f : fs::recursive_directory_iterator(home_dir() / r.name))
       EXPECT_NE(f.path().extension(), ".png") << f.path();
@@ -168,7 +170,8 @@ TEST_F(Shots, SizedShotWithTheBenchmarkLines) {
   // A small size keeps the 270 measured frames quick.
   const std::string png = std::string(GLIM_SHOTS_DIR) + "/menu_bench.png";
   std::vector<GameRun> runs = {
-      {"bench", {"--shot=menu", "--size=640x360", "--bench", "--breakdown", "--nohud", "--out=" + png}},
+      {"bench",
+       {"--shot=menu", "--size=640x360", "--bench", "--breakdown", "--nohud", "--out=" + png}},
   };
   run_all(runs);
   const GameRun& b = runs[0];
