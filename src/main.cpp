@@ -12,6 +12,10 @@
 #include <string>
 
 #include "art/art.h"
+#include "art/creature.h"
+#include "art/food_art.h"
+#include "art/icon.h"
+#include "art/tool_art.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/audio/mixer.h"
 #include "engine/canvas/canvas.h"
@@ -106,6 +110,32 @@ struct TreeServices {
   glim::Shot* shot = nullptr;
 };
 
+// The screenshot harness and the performance overlay; the harness learns from the layers above
+// it how to lay out as on a phone and which elements are creatures, icons and pictures.
+glim::Shot* start_harness(eng::Node* root, eng::App& app, glim::ShotHost& host, glim::GameState& gs,
+                          eng::UiRoot* ui) {
+  auto* shot = root->make_child<glim::Shot>(host, &gs, glim::Loc::global(), nullptr, ui);
+  shot->hooks.fake_insets = [](float l, float t, float r, float b) {
+    glim::UI::fake_insets = {l, t, r, b};
+  };
+  shot->hooks.is_creature = [](const eng::Node& n) {
+    return dynamic_cast<const glim::Bug3D*>(&n) != nullptr;
+  };
+  shot->hooks.is_icon = [](const eng::Node& n) {
+    return dynamic_cast<const glim::Icon*>(&n) != nullptr;
+  };
+  shot->hooks.is_picture = [](const eng::Node& n) {
+    return dynamic_cast<const glim::FoodArt*>(&n) || dynamic_cast<const glim::ToolArt*>(&n);
+  };
+  (void)shot->begin();
+  auto* hud = root->make_child<glim::PerfHud>(ui);
+  hud->start(eng::cmdline_args());
+  app.touch.connect(hud, [hud, ui](const eng::TouchEvent& e) {
+    if (e.phase == eng::TouchPhase::Down) (void)hud->tap(ui->window_to_canvas(e.pos));
+  });
+  return shot;
+}
+
 TreeServices start_tree_services(eng::Node* root, eng::App& app, eng::HttpClient& http,
                                  glim::DeviceHost& device_host, glim::ShotHost& shot_host,
                                  GameSeams& seams, glim::GameState& gs) {
@@ -124,16 +154,7 @@ TreeServices start_tree_services(eng::Node* root, eng::App& app, eng::HttpClient
   s.notify = root->make_child<glim::Notify>(gs, eng::user_data_dir(), eng::os_name() == "iOS");
   seams.reminders.attach(s.notify);
   // The poll comes here; the screenshot harness before the review ask, then the overlay.
-  s.shot = root->make_child<glim::Shot>(shot_host, &gs, glim::Loc::global(), nullptr, s.ui);
-  s.shot->hooks.fake_insets = [](float l, float t, float r, float b) {
-    glim::UI::fake_insets = {l, t, r, b};
-  };
-  (void)s.shot->begin();
-  auto* hud = root->make_child<glim::PerfHud>(s.ui);
-  hud->start(eng::cmdline_args());
-  app.touch.connect(hud, [hud, ui = s.ui](const eng::TouchEvent& e) {
-    if (e.phase == eng::TouchPhase::Down) (void)hud->tap(ui->window_to_canvas(e.pos));
-  });
+  s.shot = start_harness(root, app, shot_host, gs, s.ui);
   return s;
 }
 
