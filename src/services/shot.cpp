@@ -242,6 +242,8 @@ bool Shot::begin() {
     _host.quit(2);
     return false;
   }
+  // A run that ends before the picture is written (the window closed, a signal) fails too.
+  _host.set_exit_status(1);
   // 3. Defaults of screenshot mode.
   if (!BugDB::forced_daypart) BugDB::forced_daypart = Daypart::day;
   if (Weather::forced.empty()) Weather::forced = "clear";

@@ -77,6 +77,8 @@ class ShotHost {
   virtual int64_t ticks_usec() const;
   // Ends the game with the process status.
   virtual void quit(int status) { (void)status; }
+  // The status the game ends with when it ends another way (the window closed, a signal).
+  virtual void set_exit_status(int status) { (void)status; }
 };
 
 class Shot : public eng::Node {

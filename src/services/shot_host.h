@@ -32,6 +32,7 @@ class AppShotHost : public ShotHost {
   eng::Task frame_drawn() override;
   eng::Image window_image() override;
   void quit(int status) override;
+  void set_exit_status(int status) override { _status = status; }
 
   // What main returns: 0 unless the harness ended the game with another status.
   int exit_status() const { return _status; }

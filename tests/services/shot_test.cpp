@@ -234,7 +234,7 @@ class FakeHost : public glim::ShotHost {
   bool resizable = true, vsync_on = true;
   int cap = 60;
   glm::ivec2 picture{2340, 1080};
-  int quits = 0, status = -1;
+  int quits = 0, status = -1, pending = 0;
 
   std::vector<std::string> user_args() const override { return args; }
   bool headless() const override { return is_headless; }
@@ -255,6 +255,7 @@ class FakeHost : public glim::ShotHost {
     img.set_pixel(3, 3, glm::vec4(1.0f));
     return img;
   }
+  void set_exit_status(int s) override { pending = s; }
   void quit(int s) override {
     ++quits;
     status = s;
@@ -332,6 +333,7 @@ TEST_F(ShotRun, MenuShotIsWrittenAtTheOutputSizeAndEndsWithStatusZero) {
   EXPECT_EQ(last(), "SHOT menu_settings -> " + out + " (1560x720) err=0");
   EXPECT_EQ(host.status, 0);
   EXPECT_EQ(shot->last_error(), 0);
+  EXPECT_EQ(host.pending, 1);  // had it ended early, it would have failed
   EXPECT_EQ(PosedScene::asked, std::vector<std::string>{"menu_settings"});
   const eng::Image img = eng::Image::load(out);
   EXPECT_EQ(img.width(), 1560);

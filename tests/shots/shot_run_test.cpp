@@ -166,6 +166,17 @@ TEST_F(Shots, MissingScenesUnsafeNamesAndBadSizesEndWithAnError) {
   EXPECT_FALSE(lines_starting(runs[3].out, "[services] refusing --size=10x10").empty());
 }
 
+TEST_F(Shots, AShotStoppedBeforeItsPictureFails) {
+  GameRun r{"stopped",
+            {"--shot=menu", "--bench", "--out=" + (home_dir() / "stopped.png").string()}};
+  start(r);
+  ASSERT_GT(r.pid, 0);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_EQ(kill(r.pid, SIGTERM), 0);
+  EXPECT_EQ(wait_for(r.pid, std::chrono::seconds(60)), 1);
+  EXPECT_FALSE(fs::exists(home_dir() / "stopped.png"));
+}
+
 TEST_F(Shots, SizedShotWithTheBenchmarkLines) {
   // A small size keeps the 270 measured frames quick.
   const std::string png = std::string(GLIM_SHOTS_DIR) + "/menu_bench.png";
