@@ -130,7 +130,7 @@ class Shot : public eng::Node {
     // One output line (SHOT, BENCH, ...); stdout by default.
     std::function<void(const std::string&)> print;
     // Layers of the window's interface that belong to the services, kept under "--nohud".
-    std::vector<std::string> service_layers{"Transition", "perf_hud", "review"};
+    std::vector<std::string> service_layers{"Transition", "perf_hud", "Review"};
   };
 
   // state, loc and hud null: the global ones (without an overlay the BENCH figures are zero);
