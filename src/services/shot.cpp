@@ -317,9 +317,9 @@ void Shot::_hide_hud(eng::Node* scene) {
   while (!stack.empty()) {
     eng::Node* n = stack.back();
     stack.pop_back();
-    if (auto* c = dynamic_cast<eng::Control*>(n); c && c->is_visible()) {
+    if (auto* c = dynamic_cast<eng::Control*>(n)) {
       c->set_visible(false);
-      continue;  // nothing inside a hidden layer
+      continue;  // an interface layer: nothing inside it is searched
     }
     for (const auto& k : n->children()) stack.push_back(k.get());
   }
