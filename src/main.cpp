@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "art/art.h"
+#include "art/creature.h"
+#include "art/food_art.h"
+#include "art/icon.h"
+#include "art/tool_art.h"
 #include "desk/desk_scene.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/canvas/canvas_renderer.h"
@@ -41,6 +45,8 @@
 #include "services/loc.h"
 #include "services/model_bounds.h"
 #include "services/notify.h"
+#include "services/perf_hud.h"
+#include "services/shot_host.h"
 #include "services/poll.h"
 #include "services/review.h"
 #include "services/transition.h"
@@ -61,6 +67,11 @@ bool open_window(eng::App& app) {
   cfg.title = GAME_NAME;
   cfg.width = 1280;
   cfg.height = 720;
+  const glm::ivec2 shot = glim::Shot::opening_size(eng::cmdline_args(), eng::is_headless_display());
+  if (shot.x > 0) {
+    cfg.width = shot.x;
+    cfg.height = shot.y;
+  }
   if (!app.open(cfg)) return false;
   eng::gl_context_created(eng::App::gl_loader());
   app.set_gl_renderer(eng::gl_renderer_string());
@@ -108,7 +119,38 @@ struct TreeServices {
   glim::Transition* transition = nullptr;
   glim::Poll* poll = nullptr;
   glim::Review* review = nullptr;
+  glim::Shot* shot = nullptr;
 };
+
+// The screenshot harness; it learns from the layers above it how to lay out as on a phone and
+// which elements are creatures, icons and pictures.
+glim::Shot* start_harness(eng::Node* root, glim::ShotHost& host, glim::GameState& gs,
+                          eng::UiRoot* ui) {
+  auto* shot = root->make_child<glim::Shot>(host, &gs, glim::Loc::global(), nullptr, ui);
+  shot->hooks.fake_insets = [](float l, float t, float r, float b) {
+    glim::UI::fake_insets = {l, t, r, b};
+  };
+  shot->hooks.is_creature = [](const eng::Node& n) {
+    return dynamic_cast<const glim::Bug3D*>(&n) != nullptr;
+  };
+  shot->hooks.is_icon = [](const eng::Node& n) {
+    return dynamic_cast<const glim::Icon*>(&n) != nullptr;
+  };
+  shot->hooks.is_picture = [](const eng::Node& n) {
+    return dynamic_cast<const glim::FoodArt*>(&n) || dynamic_cast<const glim::ToolArt*>(&n);
+  };
+  (void)shot->begin();
+  return shot;
+}
+
+// The performance overlay (--perf, or a triple tap in the top-left corner).
+void start_perf_hud(eng::Node* root, eng::App& app, eng::UiRoot* ui) {
+  auto* hud = root->make_child<glim::PerfHud>(ui);
+  hud->start(eng::cmdline_args());
+  app.touch.connect(hud, [hud, ui](const eng::TouchEvent& e) {
+    if (e.phase == eng::TouchPhase::Down) (void)hud->tap(ui->window_to_canvas(e.pos));
+  });
+}
 
 // The command line after "--" (all of it when there is no "--").
 std::vector<std::string> user_args() {
@@ -120,8 +162,9 @@ std::vector<std::string> user_args() {
 
 TreeServices start_tree_services(eng::Node* root, eng::UiRoot* ui, eng::App& app,
                                  eng::HttpClient& http,
-                                 glim::DeviceHost& device_host, GameSeams& seams,
-                                 glim::GameState& gs, std::unique_ptr<glim::Art> art,
+                                 glim::DeviceHost& device_host, glim::ShotHost& shot_host,
+                                 GameSeams& seams, glim::GameState& gs,
+                                 std::unique_ptr<glim::Art> art,
                                  glim::Loc& loc) {
   TreeServices s;
   root->make_child<glim::GameTicker>(&gs);
@@ -140,6 +183,8 @@ TreeServices start_tree_services(eng::Node* root, eng::UiRoot* ui, eng::App& app
   seams.usage.attach(s.analytics);
   s.notify = root->make_child<glim::Notify>(gs, eng::user_data_dir(), eng::os_name() == "iOS");
   seams.reminders.attach(s.notify);
+  // The screenshot harness before the review ask, which asks it whether a shot runs.
+  s.shot = start_harness(root, shot_host, gs, ui);
   glim::Review::Setup review;
   review.platform = eng::os_name() == "Android" ? glim::Review::Platform::Android
                     : eng::os_name() == "iOS"   ? glim::Review::Platform::Ios
@@ -156,7 +201,7 @@ TreeServices start_tree_services(eng::Node* root, eng::UiRoot* ui, eng::App& app
   glim::AskDialogs::dress(*s.review);
   glim::AskDialogs::dress(*s.poll);
   seams.review.attach(s.review);
-  // The screenshot harness and the performance overlay come here.
+  start_perf_hud(root, app, ui);
   return s;
 }
 
@@ -208,12 +253,13 @@ void disconnect_lifecycle(eng::App& app) {
   app.focus_gained.disconnect_all();
 }
 
-void run_game(eng::App& app) {
+int run_game(eng::App& app) {
   auto& view = eng::window_view();
   GameSeams seams;
   (void)seams.mixer.open_device();  // without a device the game runs silent
   eng::HttpClient http;
   glim::AppDeviceHost device_host(app, view);
+  glim::AppShotHost shot_host(app, view);
 
   // 1. The game model: loads the save and catches up on the time away.
   glim::GameState gs(seams.seams());
@@ -231,12 +277,14 @@ void run_game(eng::App& app) {
   {
     eng::SceneTree tree;
     auto* ui = tree.root()->make_child<eng::UiRoot>();
+    ui->set_process_mode(eng::ProcessMode::Always);
     eng::connect_app(app, *ui);
     eng::CanvasRenderer canvas;
     if (!canvas.init()) eng::log_info("[main] the interface cannot be drawn");
     eng::DrawList interface_list;
     const TreeServices services =
-        start_tree_services(tree.root(), ui, app, http, device_host, seams, gs, std::move(art), loc);
+        start_tree_services(tree.root(), ui, app, http, device_host, shot_host, seams, gs,
+                            std::move(art), loc);
     connect_lifecycle(app, gs, services);
     connect_interface(services);
     (void)services.transition->open_first(glim::Transition::MENU);
@@ -258,7 +306,13 @@ void run_game(eng::App& app) {
       // The interface over the 3D picture.
       interface_list.clear();
       ui->record(interface_list);
-      if (canvas.ready()) canvas.render(interface_list, {0, size}, ui->pixel_scale());
+      if (canvas.ready()) {
+        // Its draw calls count as the frame's 2D pass.
+        canvas.reset_stats();
+        canvas.render(interface_list, {0, size}, ui->pixel_scale());
+        eng::frame_stats().canvas().draw_calls += canvas.stats().draw_calls;
+        eng::frame_stats().canvas().triangles += canvas.stats().triangles;
+      }
       view.finish_frame();
       eng::finish_frame_stats();
     });
@@ -272,6 +326,7 @@ void run_game(eng::App& app) {
   glim::Loc::set_global(nullptr);
   glim::GameState::set_instance(nullptr);
   seams.mixer.close_device();
+  return shot_host.exit_status();
 }
 
 }  // namespace
@@ -286,9 +341,9 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, on_stop_signal);
   std::signal(SIGINT, on_stop_signal);
 
-  run_game(app);
+  const int status = run_game(app);
 
   eng::gl_context_lost();
   app.close();
-  return 0;
+  return status;
 }

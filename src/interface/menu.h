@@ -39,6 +39,7 @@
 #include "engine/ui/box_container.h"
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
+#include "services/shot.h"
 
 namespace eng {
 class UiRoot;
@@ -49,7 +50,7 @@ namespace glim {
 class GameState;
 class MenuBackdrop;
 
-class Menu : public eng::Node {
+class Menu : public eng::Node, public ShotScene {
  public:
   static constexpr const char* SCENE = "scenes/menu";
   static constexpr const char* TITLE_FONT = "assets/fonts/LilitaOne.ttf";
@@ -100,7 +101,7 @@ class Menu : public eng::Node {
   // Play / continue: the welcome letter on the first press, else the garden.
   void press_play();
   // Stages a fixed shot for the screenshot harness; ends once it is staged.
-  eng::Task shot_prepare(std::string name);
+  eng::Task shot_prepare(std::string name) override;
 
   // --- the parts the harness and the tests reach -----------------------------------------
   eng::Control* ui = nullptr;     // the interface layer

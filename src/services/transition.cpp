@@ -168,6 +168,7 @@ Transition::Transition(eng::UiRoot* ui, eng::Node* scene_parent, ModelLoads* loa
   for (const char* p : {MENU, GARDEN, ROOM, DESK}) {
     const std::string which = file_name(p);
     register_scene(p, [ui, which]() { return std::make_unique<PlaceholderScene>(ui, which); });
+    _placeholders.insert(p);
   }
   _build_curtain();
 }
@@ -183,6 +184,7 @@ Transition* Transition::instance() {
 void Transition::register_scene(const std::string& path, SceneFactory factory) {
   REFUSE_IF(!factory, , "no factory for the scene " + path);
   _factories[path] = std::move(factory);
+  _placeholders.erase(path);
 }
 
 eng::Control* Transition::curtain() const {
@@ -289,9 +291,10 @@ void Transition::_show_loading() {
   if (eng::Control* g = _group.get()) g->show();
 }
 
-bool Transition::open_first(const std::string& path) {
+bool Transition::open_first(const std::string& path,
+                            const std::function<void(eng::Node&)>& prepare) {
   REFUSE_IF(_busy, false, "a scene change is running");
-  return _swap(path);
+  return _swap(path, prepare);
 }
 
 void Transition::go(const std::string& path) {
@@ -316,7 +319,7 @@ bool Transition::_any_loading() const {
                      [this](const std::string& p) { return _loads->loading(p); });
 }
 
-bool Transition::_swap(const std::string& path) {
+bool Transition::_swap(const std::string& path, const std::function<void(eng::Node&)>& prepare) {
   auto it = _factories.find(path);
   if (it == _factories.end()) {
     eng::log_error("[services] no scene is known as " + path + "; staying where we are");
@@ -330,6 +333,7 @@ bool Transition::_swap(const std::string& path) {
     eng::log_error("[services] the scene " + path + " could not be built; staying where we are");
     return false;
   }
+  if (prepare) prepare(*scene);
   if (eng::Node* old = _scene.get()) {
     if (eng::Node* p = old->parent()) {
       std::unique_ptr<eng::Node> gone = p->remove_child(old);

@@ -109,9 +109,12 @@ class Transition : public eng::Node {
   // placeholders that name themselves.
   void register_scene(const std::string& path, SceneFactory factory);
   bool knows(const std::string& path) const { return _factories.count(path) > 0; }
+  // True while the path still opens the stand-in that names the scene.
+  bool placeholder(const std::string& path) const { return _placeholders.count(path) > 0; }
 
-  // Opens the first scene at once, without the curtain (start-up).
-  bool open_first(const std::string& path);
+  // Opens a scene at once, without the curtain (start-up, the screenshot harness); `prepare`
+  // sees the new scene before it enters the tree.
+  bool open_first(const std::string& path, const std::function<void(eng::Node&)>& prepare = {});
   // Leaves for another scene; returns at once, the change runs over the next frames.
   void go(const std::string& path);
 
@@ -145,7 +148,7 @@ class Transition : public eng::Node {
   void _show_loading();
   void _set_alpha(float a);
   void _block_input(bool on);
-  bool _swap(const std::string& path);
+  bool _swap(const std::string& path, const std::function<void(eng::Node&)>& prepare = {});
   void _build_curtain();
 
   eng::UiRoot* _ui;
@@ -156,6 +159,7 @@ class Transition : public eng::Node {
   const eng::Clock* _clock;
   std::unordered_map<std::string, SceneFactory> _factories;
   std::set<std::string> _opened;
+  std::set<std::string> _placeholders;
   eng::Weak<eng::Node> _scene;
   std::string _path;
   bool _busy = false;

@@ -1,0 +1,202 @@
+// Covers the screenshot harness end to end (src/main.cpp, services/shot*): the real game binary
+// stages each shot name under the offscreen video driver, writes its picture under the build
+// folder's shots/ and prints its SHOT line; names that need a scene not built yet, and unsafe
+// names, end with a non-zero status and no picture.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/files.h"
+#include "engine/render/image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shot names whose scenes stand today. Each scene adds its own names here.
+const std::vector<std::string> NAMES = {
+    "menu",       "menu_settings", "menu_notebook", "menu_quests",   "menu_daily",
+    "menu_story", "menu_about",    "menu_welcome",  "menu_feedback",
+};
+
+struct GameRun {
+  std::string name;
+  std::vector<std::string> args;
+  pid_t pid = -1;
+  int status = -1;
+  std::string out;  // what it printed
+};
+
+fs::path home_dir() {
+  return fs::temp_directory_path() / ("glim_shots_" + std::to_string(getpid()));
+}
+
+void start(GameRun& r) {
+  const fs::path home = home_dir() / r.name;
+  fs::create_directories(home);
+  const std::string log = (home / "stdout.txt").string();
+  r.pid = fork();
+  if (r.pid != 0) return;
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("LP_NUM_THREADS", "2", 1);  // several games share the machine
+  unsetenv("GLIM_ALLOW_URL");
+  unsetenv("GLIM_TRACK_URL");
+  if (!freopen(log.c_str(), "w", stdout)) _exit(126);
+  std::vector<char*> argv{const_cast<char*>(GLIM_GAME_BINARY)};
+  for (std::string& a : r.args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(GLIM_GAME_BINARY, argv.data());
+  _exit(127);
+}
+
+int wait_for(pid_t pid, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+// Runs them, a few at a time.
+void run_all(std::vector<GameRun>& runs) {
+  constexpr size_t AT_ONCE = 4;
+  for (size_t i = 0; i < runs.size(); i += AT_ONCE) {
+    const size_t end = std::min(runs.size(), i + AT_ONCE);
+    for (size_t j = i; j < end; ++j) start(runs[j]);
+    for (size_t j = i; j < end; ++j) {
+      runs[j].status = runs[j].pid > 0 ? wait_for(runs[j].pid, std::chrono::seconds(120)) : -1;
+      runs[j].out =
+          eng::read_file((home_dir() / runs[j].name / "stdout.txt").string()).value_or("");
+    }
+  }
+}
+
+std::vector<std::string> lines_starting(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t nl = text.find('\n', at);
+    if (nl == std::string::npos) nl = text.size();
+    const std::string line = text.substr(at, nl - at);
+    if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    at = nl + 1;
+  }
+  return out;
+}
+
+// A picture with something drawn on it: opaque, and more than a handful of colours.
+int colours(const eng::Image& img) {
+  std::set<uint32_t> seen;
+  for (int y = 0; y < img.height(); y += 7)
+    for (int x = 0; x < img.width(); x += 7) {
+      const uint8_t* p = img.row(y) + size_t(x) * 4;
+      if (p[3] != 255) return 0;
+      seen.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    }
+  return int(seen.size());
+}
+
+class Shots : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(home_dir());
+    fs::create_directories(GLIM_SHOTS_DIR);
+  }
+  void TearDown() override { fs::remove_all(home_dir()); }
+};
+
+TEST_F(Shots, EveryStandingShotIsWrittenAtTheOutputSize) {
+  std::vector<GameRun> runs;
+  for (const std::string& n : NAMES) {
+    const std::string png = std::string(GLIM_SHOTS_DIR) + "/" + n + ".png";
+    fs::remove(png);
+    runs.push_back({n, {"--shot=" + n, "--out=" + png}});
+  }
+  run_all(runs);
+  for (const GameRun& r : runs) {
+    SCOPED_TRACE(r.name);
+    const std::string png = std::string(GLIM_SHOTS_DIR) + "/" + r.name + ".png";
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(lines_starting(r.out, "SHOT "),
+              std::vector<std::string>{"SHOT " + r.name + " -> " + png + " (1560x720) err=0"});
+    const eng::Image img = eng::Image::load(png);
+    ASSERT_EQ(img.width(), 1560);
+    ASSERT_EQ(img.height(), 720);
+    EXPECT_GT(colours(img), 8) << "a blank picture";
+  }
+}
+
+TEST_F(Shots, MissingScenesUnsafeNamesAndBadSizesEndWithAnError) {
+  std::vector<GameRun> runs = {
+      {"desk_egg", {"--shot=desk_egg"}},
+      {"garden", {"--shot=garden"}},
+      {"unsafe", {"--shot=../../menu"}},
+      {"badsize", {"--shot=menu", "--size=10x10"}},
+  };
+  run_all(runs);
+  for (const GameRun& r : runs) {
+    SCOPED_TRACE(r.name);
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_NE(r.status, -1) << "it did not end";
+    for (const std::string& line : lines_starting(r.out, "SHOT "))
+      EXPECT_EQ(line.find("err=0"), std::string::npos);
+    // No picture anywhere in its folders.
+    for (const auto& f : fs::recursive_directory_iterator(home_dir() / r.name))
+      EXPECT_NE(f.path().extension(), ".png") << f.path();
+  }
+  EXPECT_EQ(lines_starting(runs[0].out, "SHOT desk_egg -> ").size(), 1u);
+  EXPECT_FALSE(lines_starting(runs[2].out, "[services] refusing the shot name").empty());
+  EXPECT_FALSE(lines_starting(runs[3].out, "[services] refusing --size=10x10").empty());
+}
+
+TEST_F(Shots, AShotStoppedBeforeItsPictureFails) {
+  GameRun r{"stopped",
+            {"--shot=menu", "--bench", "--out=" + (home_dir() / "stopped.png").string()}};
+  start(r);
+  ASSERT_GT(r.pid, 0);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_EQ(kill(r.pid, SIGTERM), 0);
+  EXPECT_EQ(wait_for(r.pid, std::chrono::seconds(60)), 1);
+  EXPECT_FALSE(fs::exists(home_dir() / "stopped.png"));
+}
+
+TEST_F(Shots, SizedShotWithTheBenchmarkLines) {
+  // A small size keeps the 270 measured frames quick.
+  const std::string png = std::string(GLIM_SHOTS_DIR) + "/menu_bench.png";
+  std::vector<GameRun> runs = {
+      {"bench",
+       {"--shot=menu", "--size=640x360", "--bench", "--breakdown", "--nohud", "--out=" + png}},
+  };
+  run_all(runs);
+  const GameRun& b = runs[0];
+  EXPECT_EQ(b.status, 0) << b.out;
+  EXPECT_EQ(lines_starting(b.out, "SHOT "),
+            std::vector<std::string>{"SHOT menu -> " + png + " (640x360) err=0"});
+  const eng::Image img = eng::Image::load(png);
+  EXPECT_EQ(img.width(), 640);
+  EXPECT_EQ(img.height(), 360);
+  ASSERT_EQ(lines_starting(b.out, "BENCH menu frame_ms=").size(), 1u) << b.out;
+  EXPECT_EQ(lines_starting(b.out, "BREAK main: ").size(), 1u);
+  EXPECT_EQ(lines_starting(b.out, "BREAK canvas: ").size(), 1u);
+  EXPECT_EQ(lines_starting(b.out, "ABLATE3D ").size(), 4u);
+  EXPECT_EQ(lines_starting(b.out, "ABLATE ").size(), 6u);
+}
+
+}  // namespace
