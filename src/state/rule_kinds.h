@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,13 @@ constexpr std::string_view name_of(Rarity r) {
 }
 constexpr std::string_view name_of(Daypart p) {
   return DAYPART_NAMES[static_cast<size_t>(p)];
+}
+// The daypart a name stands for; none for any other text.
+constexpr std::optional<Daypart> daypart_named(std::string_view name) {
+  for (size_t i = 0; i < DAYPART_NAMES.size(); ++i) {
+    if (DAYPART_NAMES[i] == name) return static_cast<Daypart>(i);
+  }
+  return std::nullopt;
 }
 
 // A creature's ailment. An ailment this build does not know (from a save of a newer one)

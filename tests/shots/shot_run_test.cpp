@@ -145,7 +145,7 @@ TEST_F(Shots, EveryStandingShotIsWrittenAtTheOutputSize) {
 
 TEST_F(Shots, MissingScenesUnsafeNamesAndBadSizesEndWithAnError) {
   std::vector<GameRun> runs = {
-      {"desk_egg", {"--shot=desk_egg"}},
+      {"room", {"--shot=room"}},
       {"garden", {"--shot=garden"}},
       {"unsafe", {"--shot=../../menu"}},
       {"badsize", {"--shot=menu", "--size=10x10"}},
@@ -161,7 +161,7 @@ TEST_F(Shots, MissingScenesUnsafeNamesAndBadSizesEndWithAnError) {
     for (const auto& f : fs::recursive_directory_iterator(home_dir() / r.name))
       EXPECT_NE(f.path().extension(), ".png") << f.path();
   }
-  EXPECT_EQ(lines_starting(runs[0].out, "SHOT desk_egg -> ").size(), 1u);
+  EXPECT_EQ(lines_starting(runs[0].out, "SHOT room -> ").size(), 1u);
   EXPECT_FALSE(lines_starting(runs[2].out, "[services] refusing the shot name").empty());
   EXPECT_FALSE(lines_starting(runs[3].out, "[services] refusing --size=10x10").empty());
 }
