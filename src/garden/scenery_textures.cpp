@@ -1,6 +1,7 @@
 #include "garden/scenery_textures.h"
 
 #include "engine/assets/resource_loader.h"
+#include "engine/render/image_gen.h"
 
 namespace glim {
 
@@ -23,6 +24,17 @@ eng::TexturePtr SceneryTextures::by_path(std::string_view path) {
   auto& loader = eng::ResourceLoader::get();
   if (!loader.exists(path)) return nullptr;
   return loader.texture(path);
+}
+
+}  // namespace glim
+
+namespace glim {
+
+eng::TexturePtr SceneryTextures::noise(uint32_t seed) {
+  eng::NoiseParams p;
+  p.seed = seed;
+  p.frequency = 0.03f;
+  return eng::Texture::from_image(eng::noise_image(128, 128, p));
 }
 
 }  // namespace glim

@@ -19,6 +19,8 @@ class SceneryTextures {
   [[nodiscard]] static std::string path_of(std::string_view name);
   // A texture by resource path, null when missing.
   [[nodiscard]] static eng::TexturePtr by_path(std::string_view path);
+  // A tileable 128 x 128 smooth noise of frequency 0.03 (water ripples, patch rims).
+  [[nodiscard]] static eng::TexturePtr noise(uint32_t seed);
 };
 
 }  // namespace glim
