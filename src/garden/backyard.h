@@ -47,7 +47,7 @@ class Backyard {
   eng::Node3D* build(eng::Node* parent);
 
   eng::Node3D* root = nullptr;
-  SharedObstacles circles = std::make_shared<ObstacleList>();
+  SharedObstacles circles = std::make_shared<ObstacleCircles>();
   std::vector<WallSegment> segments;
   std::vector<glm::vec3> flower_spots;
   std::vector<GrassMask> grass_masks;

@@ -22,8 +22,9 @@ struct WallSegment {
 using GrassMask = GroundRect;
 
 // Obstacle circles that many holders read (the walker and every creature of a cell): each holds
-// a share, so dropping one holder never frees the list under the others.
-using ObstacleList = std::vector<ObstacleCircle>;
-using SharedObstacles = std::shared_ptr<ObstacleList>;
+// a share, so dropping one holder never frees the list under the others. The owner may still
+// append (stones); creatures take the same list read-only.
+using ObstacleCircles = std::vector<ObstacleCircle>;
+using SharedObstacles = std::shared_ptr<ObstacleCircles>;
 
 }  // namespace glim

@@ -43,7 +43,7 @@ TEST(WalkerGeometry, PushFromSegment) {
 
 TEST(WalkerGeometry, GardenResolvePushesOffCirclesAndWallsThenClamps) {
   Walker w(GARDEN_WALK);
-  w.obstacles = std::make_shared<ObstacleList>(ObstacleList{{{0.0f, 0.0f}, 1.0f}});
+  w.obstacles = std::make_shared<ObstacleCircles>(ObstacleCircles{{{0.0f, 0.0f}, 1.0f}});
   w.segments = {{{-9.0f, 9.0f}, {-1.0f, 9.0f}}, {{1.0f, 9.0f}, {9.0f, 9.0f}}};
   struct Case {
     glm::vec3 in;
@@ -68,7 +68,7 @@ TEST(WalkerGeometry, GardenResolvePushesOffCirclesAndWallsThenClamps) {
 TEST(WalkerGeometry, SharedObstaclesOutliveOneHolder) {
   Walker w(GARDEN_WALK);
   {
-    auto list = std::make_shared<ObstacleList>(ObstacleList{{{0.0f, 0.0f}, 1.0f}});
+    auto list = std::make_shared<ObstacleCircles>(ObstacleCircles{{{0.0f, 0.0f}, 1.0f}});
     w.obstacles = list;
   }  // the other holder is gone; the walker still reads its share
   EXPECT_NEAR(w.resolve({0.1f, 0.0f, 0.0f}).x, 1.3f, EPS);
