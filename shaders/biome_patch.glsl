@@ -16,7 +16,8 @@ void fragment(inout Surface s) {
   float n = texture(noise_tex, s.world_position.xz * 0.05).r;
   float fade = 1.0 - smoothstep(inner, 1.0, d + (n - 0.5) * 0.35);
   if (fade <= 0.002) discard;
-  vec3 base = has_tex ? texture(tex, s.uv * tiles).rgb : vec3(0.55, 0.48, 0.38);
+  // Without its picture a patch is a plain ground grey that its tint colours.
+  vec3 base = has_tex ? texture(tex, s.uv * tiles).rgb : vec3(0.56, 0.52, 0.46);
   s.albedo = pow(base, vec3(2.2)) * tint;
   s.alpha = fade;
   s.roughness = 0.95;
