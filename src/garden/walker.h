@@ -101,8 +101,9 @@ class Walker {
 
   const WalkerTuning& tuning() const { return _t; }
 
-  // The body node and its camera under parent; the room's applies the arrival pose too.
-  eng::Node3D* build_player(eng::Node* parent, const std::string& arrive = "");
+  // The body node and its camera under parent; the room's applies the arrival pose too (the
+  // scene clears the game's `arrive` afterwards).
+  eng::Node3D* _build_player(eng::Node* parent, const std::string& arrive = "");
   eng::Node3D* player() const { return _player.get(); }
   eng::Camera3D* cam() const { return _cam.get(); }
 
@@ -115,17 +116,18 @@ class Walker {
   // One frame of movement.
   WalkStep step(double dt, const WalkFrame& in);
 
-  // Touches no control took. Returns the lift point of a tap; the scene picks with it and, when
-  // nothing is picked, hands the camera ray to tap_ground / room_tap.
+  // Touches no control took, and that the scene does not ignore (the garden ignores them in its
+  // menu backdrop mode and while a catch, a popup or the dip-net game is on). Returns the lift point of a tap; the scene picks with it and, when
+  // nothing is picked, hands the camera ray to tap_ground / _tap.
   std::optional<glm::vec2> touch(const eng::UiTouch& ev);
   // Garden: a tap on open ground; false when the ray does not go downward.
   bool tap_ground(glm::vec3 origin, glm::vec3 dir);
   // Room: the desk top, the doorway, then the floor, in that order.
-  bool room_tap(glm::vec3 origin, glm::vec3 dir);
+  bool _tap(glm::vec3 origin, glm::vec3 dir);
 
   // The point made legal for the body: pushed off and clamped, on the ground.
-  [[nodiscard]] glm::vec3 resolve(glm::vec3 p) const;
-  [[nodiscard]] static GroundPoint push_from_segment(GroundPoint v, GroundPoint a, GroundPoint b,
+  [[nodiscard]] glm::vec3 _resolve(glm::vec3 p) const;
+  [[nodiscard]] static GroundPoint _push_from_segment(GroundPoint v, GroundPoint a, GroundPoint b,
                                                      float r);
 
   // Collision inputs held by the scene.
@@ -135,20 +137,24 @@ class Walker {
   // State, readable and settable by the scenes' catch and staging.
   glm::vec2 pos{0.0f};  // body on the ground (x, z)
   float yaw = 0.0f;
-  float pitch = 0.0f;      // target camera pitch, degrees
+  float _pitch = 0.0f;      // target camera pitch, degrees
   float cam_pitch = 0.0f;  // current camera pitch, degrees
-  float bob = 0.0f;
-  std::optional<glm::vec2> move_target;
-  eng::Weak<eng::Node3D> pending_bug;  // garden: walk up to it, then catch
-  bool leaving = false;
+  float _bob = 0.0f;
+  std::optional<glm::vec2> _move_target;
+  eng::Weak<eng::Node3D> _pending_bug;  // garden: walk up to it, then catch
+  bool _leaving = false;
   int footsteps = 0;  // footsteps sounded so far
 
   [[nodiscard]] glm::vec2 forward() const { return {-std::sin(yaw), -std::cos(yaw)}; }
   [[nodiscard]] static float yaw_facing(glm::vec2 to) { return std::atan2(-to.x, -to.y); }
-  [[nodiscard]] float cam_height() const { return _t.eye_h + BOB_AMP * std::sin(bob); }
+  [[nodiscard]] float cam_height() const { return _t.eye_h + BOB_AMP * std::sin(_bob); }
 
  private:
-  WalkExit _check_exit() const;
+  // The garden's house-door strip; the room's door, then its desk.
+  WalkExit _check_door() const;
+  WalkExit _check_triggers() const;
+  // Walking toward a doorway: the forward direction's z beyond the threshold (sign included).
+  bool _facing(float min_fz) const { return min_fz > 0.0f ? forward().y > min_fz : forward().y < min_fz; }
   void _footstep();
   void _sync();
 

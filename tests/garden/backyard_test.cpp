@@ -119,7 +119,7 @@ TEST(Backyard, TheGateIsTheOnlyWayOut) {
       {{9.0f, 0.0f, 0.0f}, false},
   };
   for (const auto& c : cases) {
-    glm::vec3 r = w.resolve(c.at);
+    glm::vec3 r = w._resolve(c.at);
     EXPECT_EQ(glm::length(r - c.at) < 1e-5f, c.passes) << c.at.x << "," << c.at.z;
   }
 }

@@ -50,7 +50,7 @@ struct GardenView {
     auto* ground = view->make_child<eng::MeshInstance3D>(
         eng::make_mesh(eng::plane_arrays({400.0f, 400.0f})), lawn);
     ground->set_position({0.0f, -0.001f, 30.0f});
-    walker.build_player(view);
+    walker._build_player(view);
   }
 
   eng::Image render() {

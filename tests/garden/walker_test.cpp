@@ -16,7 +16,7 @@ constexpr float EPS = 1e-4f;
 // Runs frames of 1/60 s until the walker has no target or the frame budget runs out.
 int walk_until_idle(Walker& w, int max_frames, const WalkFrame& f = {}) {
   for (int i = 0; i < max_frames; ++i) {
-    if (!w.move_target && !w.pending_bug) return i;
+    if (!w._move_target && !w._pending_bug) return i;
     w.step(1.0 / 60.0, f);
   }
   return max_frames;
@@ -35,7 +35,7 @@ TEST(WalkerGeometry, PushFromSegment) {
       {{0.0f, 0.1f}, {0, 0}, {0, 0}, 0.3f, {0.0f, 0.3f}},     // degenerate segment: a point
   };
   for (const auto& c : cases) {
-    GroundPoint got = Walker::push_from_segment(c.v, c.a, c.b, c.r);
+    GroundPoint got = Walker::_push_from_segment(c.v, c.a, c.b, c.r);
     EXPECT_NEAR(got.x, c.want.x, EPS) << c.v.x << "," << c.v.y;
     EXPECT_NEAR(got.y, c.want.y, EPS) << c.v.x << "," << c.v.y;
   }
@@ -58,7 +58,7 @@ TEST(WalkerGeometry, GardenResolvePushesOffCirclesAndWallsThenClamps) {
       {{0.0f, 0.0f, -20.0f}, {0.0f, -6.7f}},
   };
   for (const auto& c : cases) {
-    glm::vec3 got = w.resolve(c.in);
+    glm::vec3 got = w._resolve(c.in);
     EXPECT_NEAR(got.x, c.want.x, EPS) << c.in.x << "," << c.in.z;
     EXPECT_NEAR(got.z, c.want.y, EPS) << c.in.x << "," << c.in.z;
     EXPECT_EQ(got.y, 0.0f);
@@ -71,7 +71,7 @@ TEST(WalkerGeometry, SharedObstaclesOutliveOneHolder) {
     auto list = std::make_shared<ObstacleCircles>(ObstacleCircles{{{0.0f, 0.0f}, 1.0f}});
     w.obstacles = list;
   }  // the other holder is gone; the walker still reads its share
-  EXPECT_NEAR(w.resolve({0.1f, 0.0f, 0.0f}).x, 1.3f, EPS);
+  EXPECT_NEAR(w._resolve({0.1f, 0.0f, 0.0f}).x, 1.3f, EPS);
 }
 
 TEST(WalkerGeometry, RoomClampAndDoorway) {
@@ -87,7 +87,7 @@ TEST(WalkerGeometry, RoomClampAndDoorway) {
       {{1.0f, 0.0f, -0.35f}, {1.0f, -0.35f}},  // just inside: free
   };
   for (const auto& c : cases) {
-    glm::vec3 got = w.resolve(c.in);
+    glm::vec3 got = w._resolve(c.in);
     EXPECT_NEAR(got.x, c.want.x, EPS);
     EXPECT_NEAR(got.z, c.want.y, EPS);
   }
@@ -95,12 +95,12 @@ TEST(WalkerGeometry, RoomClampAndDoorway) {
 
 TEST(WalkerDrive, StickDeadZoneKeepsTapTargetSteering) {
   Walker w(GARDEN_WALK);
-  w.move_target = glm::vec2(0.0f, 0.0f);  // straight ahead from (0, 5)
+  w._move_target = glm::vec2(0.0f, 0.0f);  // straight ahead from (0, 5)
   w.step(0.1, {.stick = {0.0f, -0.12f}});
-  ASSERT_TRUE(w.move_target);
+  ASSERT_TRUE(w._move_target);
   EXPECT_LT(w.pos.y, 5.0f);
   w.step(0.1, {.stick = {0.0f, -0.5f}});
-  EXPECT_FALSE(w.move_target);  // a real deflection drops it
+  EXPECT_FALSE(w._move_target);  // a real deflection drops it
 }
 
 TEST(WalkerDrive, StickBackwardsWalksBackAndFiresNoExit) {
@@ -113,7 +113,7 @@ TEST(WalkerDrive, StickBackwardsWalksBackAndFiresNoExit) {
 
 TEST(WalkerDrive, TargetBehindTurnsInPlaceThenWalks) {
   Walker w(GARDEN_WALK);
-  w.move_target = glm::vec2(0.0f, 9.0f);  // behind: the walker faces -z
+  w._move_target = glm::vec2(0.0f, 9.0f);  // behind: the walker faces -z
   w.step(0.1, {});
   EXPECT_FLOAT_EQ(w.pos.y, 5.0f);                 // only turned
   EXPECT_NEAR(std::fabs(w.yaw), 0.19f, 1e-4f);    // at the full 1.9 rad/s
@@ -130,7 +130,7 @@ TEST(WalkerDrive, NearTargetSpeedFollowsTheScenesGain) {
   for (const auto& c : cases) {
     Walker w(c.t);
     w.set_pose({0.0f, -2.0f}, 0.0f, -12.0f);
-    w.move_target = glm::vec2(0.0f, -2.5f);
+    w._move_target = glm::vec2(0.0f, -2.5f);
     w.step(0.01, {});
     EXPECT_NEAR((-2.0f - w.pos.y) / 0.01f, c.want_speed, 1e-3f);
   }
@@ -140,12 +140,12 @@ TEST(WalkerDrive, WalksUpToACreatureAndReportsIt) {
   eng::Node3D bug;
   bug.set_position({0.0f, 0.0f, 1.0f});
   Walker w(GARDEN_WALK);
-  w.pending_bug = &bug;
+  w._pending_bug = &bug;
   eng::Node3D* reached = nullptr;
   for (int i = 0; i < 600 && !reached; ++i) reached = w.step(1.0 / 60.0, {}).reached;
   EXPECT_EQ(reached, &bug);
-  EXPECT_FALSE(w.pending_bug);
-  EXPECT_FALSE(w.move_target);
+  EXPECT_FALSE(w._pending_bug);
+  EXPECT_FALSE(w._move_target);
   float d = glm::length(w.pos - glm::vec2(0.0f, 1.0f));
   EXPECT_LT(d, 1.05f);
   EXPECT_GT(d, 1.0f);
@@ -155,20 +155,20 @@ TEST(WalkerDrive, BusyHoldsStillAndKeepsTargetsAndSwingsToTheCatch) {
   eng::Node3D bug;
   bug.set_position({3.0f, 0.0f, 5.0f});  // to the right
   Walker w(GARDEN_WALK);
-  w.move_target = glm::vec2(0.0f, 0.0f);
+  w._move_target = glm::vec2(0.0f, 0.0f);
   for (int i = 0; i < 120; ++i) w.step(1.0 / 60.0, {.stick = {0.0f, -1.0f}, .busy = true, .catching = &bug});
   EXPECT_FLOAT_EQ(w.pos.y, 5.0f);
-  EXPECT_TRUE(w.move_target);
+  EXPECT_TRUE(w._move_target);
   EXPECT_NEAR(w.yaw, -PI / 2.0f, 1e-3f);  // faces +x
 }
 
 TEST(WalkerDrive, LeavingAndPhotoModeHoldTheWalker) {
   Walker w(GARDEN_WALK);
-  w.leaving = true;
+  w._leaving = true;
   w.step(0.5, {.stick = {0.0f, -1.0f}});
   EXPECT_FLOAT_EQ(w.pos.y, 5.0f);
-  w.leaving = false;
-  w.pitch = -40.0f;
+  w._leaving = false;
+  w._pitch = -40.0f;
   w.step(0.5, {.stick = {0.0f, -1.0f}, .photo = true});
   EXPECT_FLOAT_EQ(w.pos.y, 5.0f);
   EXPECT_FLOAT_EQ(w.cam_pitch, -40.0f);  // no easing in photo mode
@@ -213,7 +213,7 @@ TEST(WalkerLook, TapsDragsAndFingers) {
   w.touch(UiTouch::drag(0, {115, 100}, {15, 0}));
   EXPECT_NEAR(w.yaw, -15 * 0.005f, 1e-6f);
   w.touch(UiTouch::drag(0, {115, 0}, {0, -500}));
-  EXPECT_FLOAT_EQ(w.pitch, -2.0f);  // clamped to the garden's range
+  EXPECT_FLOAT_EQ(w._pitch, -2.0f);  // clamped to the garden's range
   EXPECT_FALSE(w.touch(UiTouch::release(0, {115, 0})));
   // The finger that went down last is tracked; lifting the other does nothing.
   w.touch(UiTouch::press(0, {10, 10}));
@@ -227,25 +227,25 @@ TEST(WalkerLook, RoomPitchRangeReachesAboveLevel) {
   w.touch(UiTouch::press(0, {0, 0}));
   w.touch(UiTouch::drag(0, {0, -20}, {0, -20}));
   w.touch(UiTouch::drag(0, {0, -900}, {0, -880}));
-  EXPECT_FLOAT_EQ(w.pitch, 10.0f);
+  EXPECT_FLOAT_EQ(w._pitch, 10.0f);
 }
 
 TEST(WalkerTaps, GroundAndRoomRays) {
   Walker g(GARDEN_WALK);
   EXPECT_FALSE(g.tap_ground({0, 1.15f, 5}, glm::normalize(glm::vec3(0, 0.1f, -1))));
   ASSERT_TRUE(g.tap_ground({0, 1.15f, 5}, glm::normalize(glm::vec3(0, -1.15f, -2))));
-  EXPECT_NEAR(g.move_target->y, 3.0f, 1e-4f);
+  EXPECT_NEAR(g._move_target->y, 3.0f, 1e-4f);
 
   Walker r(ROOM_WALK);
   r.set_pose({0.9f, -2.5f}, 0.0f, -18.0f);
-  ASSERT_TRUE(r.room_tap({0.9f, 1.15f, -2.5f}, glm::normalize(glm::vec3(1.0f, -0.39f, -1.5f))));
-  EXPECT_NEAR(r.move_target->x, 1.7f, EPS);  // the desk's back edge, x held in
-  EXPECT_NEAR(r.move_target->y, -5.0f, EPS);
+  ASSERT_TRUE(r._tap({0.9f, 1.15f, -2.5f}, glm::normalize(glm::vec3(1.0f, -0.39f, -1.5f))));
+  EXPECT_NEAR(r._move_target->x, 1.7f, EPS);  // the desk's back edge, x held in
+  EXPECT_NEAR(r._move_target->y, -5.0f, EPS);
   r.set_pose({0.0f, -2.0f}, PI, -12.0f);
-  ASSERT_TRUE(r.room_tap({0.0f, 1.15f, -2.0f}, glm::normalize(glm::vec3(0, 0.0f, 1))));
-  EXPECT_EQ(*r.move_target, glm::vec2(0.0f, 0.5f));  // beyond the doorway
-  ASSERT_TRUE(r.room_tap({0.0f, 1.15f, -2.0f}, glm::normalize(glm::vec3(2, -1.15f, 0))));
-  EXPECT_NEAR(r.move_target->x, 2.0f, 1e-4f);
+  ASSERT_TRUE(r._tap({0.0f, 1.15f, -2.0f}, glm::normalize(glm::vec3(0, 0.0f, 1))));
+  EXPECT_EQ(*r._move_target, glm::vec2(0.0f, 0.5f));  // beyond the doorway
+  ASSERT_TRUE(r._tap({0.0f, 1.15f, -2.0f}, glm::normalize(glm::vec3(2, -1.15f, 0))));
+  EXPECT_NEAR(r._move_target->x, 2.0f, 1e-4f);
 }
 
 TEST(WalkerBob, FootstepsAtFullSpeedAndAFrozenBob) {
@@ -258,29 +258,29 @@ TEST(WalkerBob, FootstepsAtFullSpeedAndAFrozenBob) {
   float h = w.cam_height();
   EXPECT_LE(std::fabs(h - 1.15f), 0.012f + 1e-6f);
   for (int i = 0; i < 30; ++i) w.step(dt, {});
-  EXPECT_EQ(w.cam_height(), h);  // standing still freezes the bob
+  EXPECT_EQ(w.cam_height(), h);  // standing still freezes the _bob
 }
 
 TEST(WalkerArrival, PosesByWhereThePlayerCameFrom) {
   eng::Node root;
   Walker g(GARDEN_WALK);
-  g.build_player(&root);
+  g._build_player(&root);
   EXPECT_EQ(g.pos, glm::vec2(0.0f, 5.0f));
   EXPECT_TRUE(g.arrive("door"));
   EXPECT_NEAR(g.pos.x, -1.0f, EPS);
   EXPECT_NEAR(g.pos.y, -5.95f, EPS);
   EXPECT_FLOAT_EQ(g.yaw, PI);
-  EXPECT_FLOAT_EQ(g.pitch, -14.0f);
+  EXPECT_FLOAT_EQ(g._pitch, -14.0f);
   EXPECT_FLOAT_EQ(g.cam_pitch, -20.0f);  // eases there
   EXPECT_NEAR(g.player()->position().z, -5.95f, EPS);
   EXPECT_EQ(g.step(0.1, {.stick = {0.0f, -1.0f}}).exit, WalkExit::None);  // outside the strip
 
   Walker r(ROOM_WALK);
-  r.build_player(&root, "desk");
+  r._build_player(&root, "desk");
   EXPECT_EQ(r.pos, glm::vec2(0.9f, -2.75f));
-  EXPECT_FLOAT_EQ(r.pitch, -18.0f);
+  EXPECT_FLOAT_EQ(r._pitch, -18.0f);
   Walker r2(ROOM_WALK);
-  r2.build_player(&root, "");
+  r2._build_player(&root, "");
   EXPECT_EQ(r2.pos, glm::vec2(0.0f, -0.75f));
   EXPECT_FLOAT_EQ(r2.cam_pitch, -12.0f);
 }
