@@ -20,6 +20,7 @@ void GardenHooks::spawn_creature(const std::string& type, glm::vec3 at, const Gr
   bug->area_size = {area.w, area.d};
   bug->area_center = {area.x + area.w / 2.0f, 0.0f, area.z + area.d / 2.0f};
   bug->obstacles = circles;
+  bug->player = player;
   const float jx = float(_rng.randf_range(-JITTER, JITTER));
   const float jz = float(_rng.randf_range(-JITTER, JITTER));
   bug->set_position({at.x + jx, 0.0f, at.z + jz});

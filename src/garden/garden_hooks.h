@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/core/rng.h"
+#include "engine/scene/node3d.h"
 #include "engine/scene/weak.h"
 #include "garden/world.h"
 
@@ -31,6 +32,7 @@ class GardenHooks : public WorldHost {
   void add_stone(eng::Node* parent, glm::vec3 at, float yaw, uint32_t variant) override;
 
   void set_catch_bug(eng::Node* bug) { _catch = bug; }
+  eng::Weak<eng::Node3D> player;           // the body the spawned creatures flee from
   int changes = 0;                         // world_changed() calls so far
   std::function<void()> on_world_changed;  // the scene's list rebuild
 

@@ -248,6 +248,16 @@ TEST(WalkerTaps, GroundAndRoomRays) {
   EXPECT_NEAR(r._move_target->x, 2.0f, 1e-4f);
 }
 
+TEST(WalkerTaps, ATapOnTheDeskWalksThePlayerIntoTheDeskExit) {
+  Walker r(ROOM_WALK);
+  r.set_pose({0.0f, -0.75f}, 0.0f, -12.0f);  // just inside the door
+  ASSERT_TRUE(r._tap({0.0f, 1.15f, -0.75f}, glm::normalize(glm::vec3(0.9f, -0.39f, -3.6f))));
+  WalkExit exit = WalkExit::None;
+  for (int i = 0; i < 600 && exit == WalkExit::None; ++i) exit = r.step(1.0 / 60.0, {}).exit;
+  EXPECT_EQ(exit, WalkExit::Desk);
+  EXPECT_LT(r.pos.y, -3.35f);
+}
+
 TEST(WalkerBob, FootstepsAtFullSpeedAndAFrozenBob) {
   Walker w(GARDEN_WALK);
   w.obstacles = nullptr;
