@@ -1,7 +1,8 @@
 // The garden's scenery on the CPU: building the whole back garden (trees cached and cold),
 // loading one world cell of each biome (its creatures built too, inside a scene tree), and a
 // walk from the gate to the far edge of the world and back with streaming every frame, its
-// slowest frame reported as a counter.
+// slowest frame reported as a counter. Each runs without asset models (models:0, as the
+// repository stands) and with a small stand-in under every model id (models:1).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "art/models.h"
+#include "garden/scenery_fixture.h"
 #include "engine/scene/scene_tree.h"
 #include "garden/backyard.h"
 #include "garden/garden_hooks.h"
@@ -20,8 +22,17 @@ namespace {
 
 using namespace glim;
 
+// With models: a temporary resource root holding a stand-in under every model id (the shader
+// programs are not under it, so patches and water skip their programs there). Without: the
+// repository's own resources.
+std::unique_ptr<garden_test::SceneryRoot> scenery(bool models) {
+  if (!models) return nullptr;
+  return std::make_unique<garden_test::SceneryRoot>(garden_test::all_scenery_models());
+}
+
 void BM_BuildYard(benchmark::State& st) {
   const bool cold = st.range(0) != 0;
+  auto res = scenery(st.range(1) != 0);
   for (auto _ : st) {
     if (cold) {
       st.PauseTiming();
@@ -34,7 +45,7 @@ void BM_BuildYard(benchmark::State& st) {
     benchmark::DoNotOptimize(yard.circles->size());
   }
 }
-BENCHMARK(BM_BuildYard)->Arg(0)->Arg(1)->ArgName("cold_trees")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildYard)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"cold_trees", "models"})->Unit(benchmark::kMillisecond);
 
 // A seed whose far corner cell (2, 2) is of the biome: from the grid's far corner only that
 // cell is within loading reach.
@@ -51,6 +62,7 @@ void BM_LoadCell(benchmark::State& st) {
   const std::string_view biome = World::BIOMES[size_t(st.range(0))];
   const int64_t seed = seed_with_corner(biome);
   st.SetLabel(std::string(biome));
+  auto res = scenery(st.range(1) != 0);
   eng::SceneTree tree;
   Trees::mesh(0);
   Trees::mesh(1);
@@ -69,9 +81,10 @@ void BM_LoadCell(benchmark::State& st) {
     st.ResumeTiming();
   }
 }
-BENCHMARK(BM_LoadCell)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCell)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->ArgNames({"biome", "models"})->Unit(benchmark::kMillisecond);
 
 void BM_WalkThroughWorld(benchmark::State& st) {
+  auto res = scenery(st.range(0) != 0);
   double worst_ms = 0.0;
   for (auto _ : st) {
     eng::SceneTree tree;
@@ -100,7 +113,7 @@ void BM_WalkThroughWorld(benchmark::State& st) {
   }
   st.counters["worst_frame_ms"] = worst_ms;
 }
-BENCHMARK(BM_WalkThroughWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkThroughWorld)->Arg(0)->Arg(1)->ArgName("models")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
