@@ -64,8 +64,8 @@ void BM_LoadCell(benchmark::State& st) {
   st.SetLabel(std::string(biome));
   auto res = scenery(st.range(1) != 0);
   eng::SceneTree tree;
-  Trees::mesh(0);
-  Trees::mesh(1);
+  benchmark::DoNotOptimize(Trees::mesh(0));  // warm the tree cache
+  benchmark::DoNotOptimize(Trees::mesh(1));
   for (auto _ : st) {
     st.PauseTiming();
     auto* garden = tree.root()->make_child<eng::Node3D>("Garden");

@@ -66,7 +66,7 @@ struct GardenView {
   static void save(const eng::Image& img, const std::string& name) {
     std::string dir = std::string(GLIM_ROOT_DIR) + "/build/garden";
     std::filesystem::create_directories(dir);
-    img.save_png(dir + "/" + name + ".png");
+    EXPECT_TRUE(img.save_png(dir + "/" + name + ".png")) << name;
   }
 };
 
