@@ -13,8 +13,8 @@
 #include "engine/scene/scene_tree.h"
 #include "state/bug_db.h"
 
-using glim::CreatureShapes;
 using glim::BugDB;
+using glim::CreatureShapes;
 
 namespace {
 
@@ -88,7 +88,8 @@ void BM_CreatureFrame(benchmark::State& st) {
   const int n = int(st.range(0)), calls = int(st.range(1));
   eng::SceneTree tree;
   auto stones = std::make_shared<std::vector<glim::ObstacleCircle>>();
-  for (int i = 0; i < 8; ++i) stones->push_back({{-1.5f + 0.4f * float(i), 0.3f * float(i % 3) - 0.3f}, 0.12f, i % 2 == 0});
+  for (int i = 0; i < 8; ++i)
+    stones->push_back({{-1.5f + 0.4f * float(i), 0.3f * float(i % 3) - 0.3f}, 0.12f, i % 2 == 0});
   std::vector<eng::Weak<glim::Bug3D>> bugs;
   for (int i = 0; i < n; ++i) {
     auto b = std::make_unique<glim::Bug3D>();
@@ -110,7 +111,11 @@ void BM_CreatureFrame(benchmark::State& st) {
     for (int k = 0; k < calls; ++k) glim::Bug3D::separate(bugs);
   }
 }
-BENCHMARK(BM_CreatureFrame)->Args({50, 1})->Args({50, 3})->Args({200, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreatureFrame)
+    ->Args({50, 1})
+    ->Args({50, 3})
+    ->Args({200, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 eng::App& app() {
   static eng::App* a = [] {
@@ -142,7 +147,8 @@ void BM_CreaturesOfOneSpeciesDraw(benchmark::State& st) {
   auto* cam = view->make_child<eng::Camera3D>();
   cam->set_position({0.0f, 1.2f, 1.6f});
   cam->look_at({0.0f, 0.0f, 0.0f});
-  view->make_child<eng::DirectionalLight3D>()->set_rotation(eng::euler_facing({0.2f, -1.0f, -0.3f}));
+  view->make_child<eng::DirectionalLight3D>()->set_rotation(
+      eng::euler_facing({0.2f, -1.0f, -0.3f}));
   view->draw(0.0);
   eng::frame_stats().clear();
   view->draw(0.0);
@@ -176,7 +182,12 @@ void BM_CreaturesOfOneSpeciesDraw(benchmark::State& st) {
   st.SetLabel(type);
 }
 BENCHMARK(BM_CreaturesOfOneSpeciesDraw)
-    ->Args({0, 1})->Args({0, 50})->Args({2, 1})->Args({2, 50})->Args({9, 1})->Args({9, 50})
+    ->Args({0, 1})
+    ->Args({0, 50})
+    ->Args({2, 1})
+    ->Args({2, 50})
+    ->Args({9, 1})
+    ->Args({9, 50})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -61,7 +61,8 @@ struct Desk {
     put("water_dish", 0.14, 0.07);
     put("glow_mushrooms", -0.15, -0.07);
     put("crystal", 0.05, -0.08);
-    for (const char* type : {"ladybug", "ant", "snail", "grasshopper", "woodlouse", "stag_beetle"}) {
+    for (const char* type :
+         {"ladybug", "ant", "snail", "grasshopper", "woodlouse", "stag_beetle"}) {
       Bug b;
       b.id = gs.data.next_id++;
       b.type = type;

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "art/models.h"
-#include "garden/scenery_fixture.h"
 #include "engine/scene/scene_tree.h"
 #include "garden/backyard.h"
 #include "garden/garden_hooks.h"
+#include "garden/scenery_fixture.h"
 #include "garden/trees.h"
 #include "garden/walker.h"
 #include "garden/world.h"
@@ -45,7 +45,10 @@ void BM_BuildYard(benchmark::State& st) {
     benchmark::DoNotOptimize(yard.circles->size());
   }
 }
-BENCHMARK(BM_BuildYard)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"cold_trees", "models"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildYard)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"cold_trees", "models"})
+    ->Unit(benchmark::kMillisecond);
 
 // A seed whose far corner cell (2, 2) is of the biome: from the grid's far corner only that
 // cell is within loading reach.
@@ -81,7 +84,10 @@ void BM_LoadCell(benchmark::State& st) {
     st.ResumeTiming();
   }
 }
-BENCHMARK(BM_LoadCell)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->ArgNames({"biome", "models"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCell)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgNames({"biome", "models"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WalkThroughWorld(benchmark::State& st) {
   auto res = scenery(st.range(0) != 0);
@@ -102,7 +108,8 @@ void BM_WalkThroughWorld(benchmark::State& st) {
       w.step(dt, {.stick = {0.0f, -1.0f}});
       world->update({w.pos.x, 0.0f, w.pos.y}, dt);
       tree.step(dt);
-      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       worst_ms = std::max(worst_ms, ms);
       if (out && w.pos.y > 68.0f) {
         out = false;
@@ -113,7 +120,12 @@ void BM_WalkThroughWorld(benchmark::State& st) {
   }
   st.counters["worst_frame_ms"] = worst_ms;
 }
-BENCHMARK(BM_WalkThroughWorld)->Arg(0)->Arg(1)->ArgName("models")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkThroughWorld)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("models")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

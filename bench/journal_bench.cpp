@@ -75,7 +75,8 @@ struct World {
     Loc::set_global(nullptr);
   }
   void close_all() {
-    while (layer->child_control_count() > 0) std::unique_ptr<eng::Node> gone = layer->remove_child(layer->child_control(0));
+    while (layer->child_control_count() > 0)
+      std::unique_ptr<eng::Node> gone = layer->remove_child(layer->child_control(0));
   }
 };
 

@@ -20,9 +20,9 @@
 #include "art/tool_art.h"
 #include "desk/desk_scene.h"
 #include "engine/assets/resource_loader.h"
+#include "engine/audio/mixer.h"
 #include "engine/canvas/canvas_renderer.h"
 #include "engine/canvas/draw_list.h"
-#include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 #include "engine/net/http.h"
 #include "engine/platform/app.h"
@@ -46,9 +46,9 @@
 #include "services/model_bounds.h"
 #include "services/notify.h"
 #include "services/perf_hud.h"
-#include "services/shot_host.h"
 #include "services/poll.h"
 #include "services/review.h"
+#include "services/shot_host.h"
 #include "services/transition.h"
 #include "state/game_state.h"
 
@@ -161,11 +161,9 @@ std::vector<std::string> user_args() {
 }
 
 TreeServices start_tree_services(eng::Node* root, eng::UiRoot* ui, eng::App& app,
-                                 eng::HttpClient& http,
-                                 glim::DeviceHost& device_host, glim::ShotHost& shot_host,
-                                 GameSeams& seams, glim::GameState& gs,
-                                 std::unique_ptr<glim::Art> art,
-                                 glim::Loc& loc) {
+                                 eng::HttpClient& http, glim::DeviceHost& device_host,
+                                 glim::ShotHost& shot_host, GameSeams& seams, glim::GameState& gs,
+                                 std::unique_ptr<glim::Art> art, glim::Loc& loc) {
   TreeServices s;
   root->make_child<glim::GameTicker>(&gs);
   s.audio = root->make_child<glim::Audio>(seams.mixer, &gs);
@@ -282,9 +280,8 @@ int run_game(eng::App& app) {
     eng::CanvasRenderer canvas;
     if (!canvas.init()) eng::log_info("[main] the interface cannot be drawn");
     eng::DrawList interface_list;
-    const TreeServices services =
-        start_tree_services(tree.root(), ui, app, http, device_host, shot_host, seams, gs,
-                            std::move(art), loc);
+    const TreeServices services = start_tree_services(tree.root(), ui, app, http, device_host,
+                                                      shot_host, seams, gs, std::move(art), loc);
     connect_lifecycle(app, gs, services);
     connect_interface(services);
     (void)services.transition->open_first(glim::Transition::MENU);

@@ -1,18 +1,17 @@
 #include "art/creature.h"
 
-#include "art/creature_mats.h"
-#include "engine/core/log.h"
-#include "state/bug_db.h"
-
-#include <glm/trigonometric.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <glm/trigonometric.hpp>
 #include <map>
 #include <numbers>
 #include <span>
 #include <unordered_set>
+
+#include "art/creature_mats.h"
+#include "engine/core/log.h"
+#include "state/bug_db.h"
 
 namespace glim {
 
@@ -24,8 +23,10 @@ struct BodyRow {
   float offset;
   float r;
 };
-constexpr BodyRow SNAKE_BODY[] = {{-0.36f, 0.026f}, {-0.18f, 0.03f}, {0.0f, 0.03f}, {0.18f, 0.028f}, {0.36f, 0.02f}};
-constexpr BodyRow LIZARD_BODY[] = {{-0.075f, 0.03f}, {0.0f, 0.034f}, {0.08f, 0.022f}, {0.14f, 0.014f}, {0.19f, 0.01f}};
+constexpr BodyRow SNAKE_BODY[] = {
+    {-0.36f, 0.026f}, {-0.18f, 0.03f}, {0.0f, 0.03f}, {0.18f, 0.028f}, {0.36f, 0.02f}};
+constexpr BodyRow LIZARD_BODY[] = {
+    {-0.075f, 0.03f}, {0.0f, 0.034f}, {0.08f, 0.022f}, {0.14f, 0.014f}, {0.19f, 0.01f}};
 
 // Merged meshes by bake key (and by morph key for recoloured copies), for the whole run.
 std::map<std::string, eng::MeshPtr, std::less<>>& baked() {
@@ -33,7 +34,9 @@ std::map<std::string, eng::MeshPtr, std::less<>>& baked() {
   return table;
 }
 
-bool is_long_body(const std::string& type) { return type == "snake" || type == "lizard"; }
+bool is_long_body(const std::string& type) {
+  return type == "snake" || type == "lizard";
+}
 
 const eng::MeshPtr& shadow_mesh(float side) {
   static std::map<float, eng::MeshPtr> cache;
@@ -69,7 +72,9 @@ float Bug3D::_snake_z(float z) {
   return -0.365f + (z + 0.235f) * 1.495f;
 }
 
-std::string Bug3D::bake_key() const { return type + "/" + _look; }
+std::string Bug3D::bake_key() const {
+  return type + "/" + _look;
+}
 
 eng::MeshPtr Bug3D::baked_mesh(const std::string& key) {
   auto it = baked().find(key);
@@ -87,8 +92,10 @@ int Bug3D::body_circles(std::array<BodyCircle, MAX_CIRCLES>& out) const {
     const float yaw = rotation().y;
     const float s = scale().x;
     const glm::vec2 axis = glm::vec2(std::sin(yaw), std::cos(yaw)) * s;
-    const std::span<const BodyRow> rows = type == "snake" ? std::span<const BodyRow>(SNAKE_BODY) : std::span<const BodyRow>(LIZARD_BODY);
-    for (size_t i = 0; i < rows.size(); ++i) out[i] = {glm::vec2(p.x, p.z) + axis * rows[i].offset, rows[i].r * s};
+    const std::span<const BodyRow> rows = type == "snake" ? std::span<const BodyRow>(SNAKE_BODY)
+                                                          : std::span<const BodyRow>(LIZARD_BODY);
+    for (size_t i = 0; i < rows.size(); ++i)
+      out[i] = {glm::vec2(p.x, p.z) + axis * rows[i].offset, rows[i].r * s};
     return int(rows.size());
   }
   out[0] = {glm::vec2(p.x, p.z), radius()};
@@ -101,9 +108,13 @@ std::vector<BodyCircle> Bug3D::body_circles() const {
   return {c.begin(), c.begin() + n};
 }
 
-bool Bug3D::dormant() const { return BugDB::dormant(stage); }
+bool Bug3D::dormant() const {
+  return BugDB::dormant(stage);
+}
 
-bool Bug3D::flying() const { return _fly && _model && _model->position().y > 0.02f; }
+bool Bug3D::flying() const {
+  return _fly && _model && _model->position().y > 0.02f;
+}
 
 void Bug3D::_clamp_body() {
   if (!_long_body() || area_radius > 0.0f) return;
@@ -112,8 +123,10 @@ void Bug3D::_clamp_body() {
   for (const BodyCircle& b : body_circles()) {
     const glm::vec2 p = b.c - glm::vec2(area_center.x, area_center.z);
     for (int axis = 0; axis < 2; ++axis) {
-      if (p[axis] - b.r < -half[axis]) shift[axis] = std::max(shift[axis], -half[axis] + b.r - p[axis]);
-      if (p[axis] + b.r > half[axis]) shift[axis] = std::min(shift[axis], half[axis] - b.r - p[axis]);
+      if (p[axis] - b.r < -half[axis])
+        shift[axis] = std::max(shift[axis], -half[axis] + b.r - p[axis]);
+      if (p[axis] + b.r > half[axis])
+        shift[axis] = std::min(shift[axis], half[axis] - b.r - p[axis]);
     }
   }
   set_position(position() + glm::vec3(shift.x, 0.0f, shift.y));
@@ -191,8 +204,9 @@ void Bug3D::_build() {
     _wings.clear();
   }
   // 7-8.
-  _bends = is_long_body(type) || _look == "caterpillar" || _look == "ladybug_larva" || _look == "firefly_larva" ||
-           _look == "diving_larva" || _look == "grub" || _look == "grub_small";
+  _bends = is_long_body(type) || _look == "caterpillar" || _look == "ladybug_larva" ||
+           _look == "firefly_larva" || _look == "diving_larva" || _look == "grub" ||
+           _look == "grub_small";
   _bake();
   add_child(std::move(model));
   move_child(_model, 0);
@@ -206,12 +220,18 @@ void Bug3D::_build() {
 void Bug3D::_build_species() {
   using Builder = void (Bug3D::*)();
   static const std::map<std::string, Builder, std::less<>> builders{
-      {"butterfly", &Bug3D::_build_butterfly},   {"ant", &Bug3D::_build_ant},
-      {"lizard", &Bug3D::_build_lizard},         {"snake", &Bug3D::_build_snake},
-      {"bee", &Bug3D::_build_bee},               {"grasshopper", &Bug3D::_build_grasshopper},
-      {"snail", &Bug3D::_build_snail},           {"dragonfly", &Bug3D::_build_dragonfly},
-      {"firefly", &Bug3D::_build_firefly},       {"stag_beetle", &Bug3D::_build_stag_beetle},
-      {"mantis", &Bug3D::_build_mantis},         {"woodlouse", &Bug3D::_build_woodlouse},
+      {"butterfly", &Bug3D::_build_butterfly},
+      {"ant", &Bug3D::_build_ant},
+      {"lizard", &Bug3D::_build_lizard},
+      {"snake", &Bug3D::_build_snake},
+      {"bee", &Bug3D::_build_bee},
+      {"grasshopper", &Bug3D::_build_grasshopper},
+      {"snail", &Bug3D::_build_snail},
+      {"dragonfly", &Bug3D::_build_dragonfly},
+      {"firefly", &Bug3D::_build_firefly},
+      {"stag_beetle", &Bug3D::_build_stag_beetle},
+      {"mantis", &Bug3D::_build_mantis},
+      {"woodlouse", &Bug3D::_build_woodlouse},
       {"diving_beetle", &Bug3D::_build_diving_beetle},
   };
   auto it = builders.find(type);
@@ -303,7 +323,8 @@ void Bug3D::_build_shadow() {
   _shadow->set_position({0.0f, 0.002f, 0.0f});
   _shadow->cast_shadow = false;
   bool hide = _look == "ladybug_pupa";
-  if (_look.starts_with("egg_")) hide = hide || CreatureMats::egg_look(std::string_view(_look).substr(4)).pad;
+  if (_look.starts_with("egg_"))
+    hide = hide || CreatureMats::egg_look(std::string_view(_look).substr(4)).pad;
   _shadow->set_visible(!hide);
 }
 

@@ -11,23 +11,22 @@
 //   or evict its caches (merged meshes and morph materials live for the whole run). It keeps no
 //   raw pointer to another node: food, player and crowds are weak handles.
 // Needs: the species rows of BugDB; the main thread. No GL context until something draws it.
+#include <array>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "art/creature_shapes.h"
 #include "art/footprint.h"
 #include "engine/core/rng.h"
 #include "engine/render/nodes.h"
 #include "engine/scene/node3d.h"
 #include "engine/scene/tween.h"
-
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-
-#include <array>
-#include <memory>
-#include <string>
-#include <span>
-#include <string_view>
-#include <utility>
-#include <vector>
 
 namespace glim {
 
@@ -53,17 +52,18 @@ class Bug3D : public eng::Node3D {
   explicit Bug3D(std::string name = "bug");
   ~Bug3D() override;
 
-  // ---- set by callers before adding the node (type, stage, morph and speed_mul are read once) ----
+  // ---- set by callers before adding the node (type, stage, morph and speed_mul are read once)
+  // ----
   std::string type = "ladybug";
   std::string stage = "adult";
   std::string morph;
   State state = State::WANDER;
   glm::vec3 area_center{0.0f};
-  float area_radius = 8.0f;       // above 0: a disc; else the rectangle area_size
-  glm::vec2 area_size{0.0f};      // (x, z)
+  float area_radius = 8.0f;   // above 0: a disc; else the rectangle area_size
+  glm::vec2 area_size{0.0f};  // (x, z)
   float fly_min = 0.35f, fly_max = 0.9f;
   float speed_mul = 1.0f;
-  float speed = 0.2f;             // worked out on entering
+  float speed = 0.2f;  // worked out on entering
   eng::Weak<eng::Node3D> player;
   eng::Rng rng;
   glm::vec3 target{0.0f};
@@ -100,7 +100,8 @@ class Bug3D : public eng::Node3D {
   // Pushes apart the creatures of the list that still exist (several calls per frame are fine).
   static void separate(std::span<const eng::Weak<Bug3D>> bugs);
 
-  // The snake's z along its body for a profile z (head kept whole and moved forward, body stretched).
+  // The snake's z along its body for a profile z (head kept whole and moved forward, body
+  // stretched).
   [[nodiscard]] static float _snake_z(float z);
   // Key of the merged mesh: type and look joined by "/".
   [[nodiscard]] std::string bake_key() const;
@@ -108,10 +109,10 @@ class Bug3D : public eng::Node3D {
   [[nodiscard]] static eng::MeshPtr baked_mesh(const std::string& key);
 
   // ---- members shared with the builders, behaviour and callers ----
-  eng::Node3D* _model = nullptr;         // first child; every model part hangs below it
-  Handles _wings;                        // wing hinges, left first
-  Handles _legs;                         // leg pivots until the bake merges them
-  Handles _anim;                         // other parts kept apart from the bake (the tongue)
+  eng::Node3D* _model = nullptr;  // first child; every model part hangs below it
+  Handles _wings;                 // wing hinges, left first
+  Handles _legs;                  // leg pivots until the bake merges them
+  Handles _anim;                  // other parts kept apart from the bake (the tongue)
   eng::Node3D* _tongue = nullptr;
   std::string _look;
   bool _fly = false;

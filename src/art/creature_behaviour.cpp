@@ -2,17 +2,15 @@
 // freezing, the catch and the escape, keeping out of obstacle circles, freeing a wedged long
 // body, holding a group apart, and the wing, hover, body-wave, tongue, twitch and shadow
 // animation. All random draws come from the node's own generator.
-#include "art/creature.h"
-
-#include "state/bug_db.h"
-
-#include <glm/geometric.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <limits>
 #include <numbers>
+
+#include "art/creature.h"
+#include "state/bug_db.h"
 
 namespace glim {
 
@@ -21,7 +19,9 @@ namespace {
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr float TAU = 2.0f * PI;
 
-GroundPoint ground(glm::vec3 p) { return {p.x, p.z}; }
+GroundPoint ground(glm::vec3 p) {
+  return {p.x, p.z};
+}
 
 // A unit vector along v, or `fallback` when v has no direction to speak of.
 glm::vec2 unit_or(glm::vec2 v, glm::vec2 fallback) {
@@ -29,7 +29,9 @@ glm::vec2 unit_or(glm::vec2 v, glm::vec2 fallback) {
   return len > 0.00001f ? v / len : fallback;
 }
 
-float uniform(eng::Random& rng, float a, float b) { return a + (b - a) * float(rng.randf()); }
+float uniform(eng::Random& rng, float a, float b) {
+  return a + (b - a) * float(rng.randf());
+}
 
 void set_roll(eng::Node3D* n, float roll) {
   glm::vec3 r = n->rotation();
@@ -50,7 +52,9 @@ bool Bug3D::reached_food() const {
   return glm::length(ground(position()) - ground(f->position())) < 0.03f;
 }
 
-void Bug3D::freeze() { state = State::FROZEN; }
+void Bug3D::freeze() {
+  state = State::FROZEN;
+}
 
 void Bug3D::flee() {
   state = State::FLEE;
@@ -69,12 +73,18 @@ void Bug3D::catch_into(glm::vec3 dest) {
   state = State::CAUGHT;
   eng::Weak<Bug3D> self(this);
   auto tw = create_tween();
-  tw->tween_vec3([self](const glm::vec3& p) { if (Bug3D* b = self.get()) b->set_global_position(p); },
-                 global_position(), dest, 0.3)
+  tw->tween_vec3(
+        [self](const glm::vec3& p) {
+          if (Bug3D* b = self.get()) b->set_global_position(p);
+        },
+        global_position(), dest, 0.3)
       .set_trans(eng::Trans::Quad)
       .set_ease(eng::Ease::In);
-  tw->parallel()->tween_vec3([self](const glm::vec3& s) { if (Bug3D* b = self.get()) b->set_scale(s); }, scale(),
-                             scale() * 0.2f, 0.3);
+  tw->parallel()->tween_vec3(
+      [self](const glm::vec3& s) {
+        if (Bug3D* b = self.get()) b->set_scale(s);
+      },
+      scale(), scale() * 0.2f, 0.3);
   _finish_after(tw);
 }
 
@@ -93,8 +103,12 @@ void Bug3D::escape(glm::vec3 from) {
   set_rotation(rot);
   if (_shadow) _shadow->set_visible(false);
   eng::Weak<Bug3D> self(this);
-  auto move = [self](const glm::vec3& p) { if (Bug3D* b = self.get()) b->set_global_position(p); };
-  auto resize = [self](const glm::vec3& s) { if (Bug3D* b = self.get()) b->set_scale(s); };
+  auto move = [self](const glm::vec3& p) {
+    if (Bug3D* b = self.get()) b->set_global_position(p);
+  };
+  auto resize = [self](const glm::vec3& s) {
+    if (Bug3D* b = self.get()) b->set_scale(s);
+  };
   const glm::vec3 start = global_position();
   const glm::vec3 dir(away.x, 0.0f, away.y);
   auto tw = create_tween();
@@ -102,9 +116,14 @@ void Bug3D::escape(glm::vec3 from) {
     tw->tween_vec3(move, start, start + 1.4f * dir + glm::vec3(0.0f, 1.1f, 0.0f), 0.5)
         .set_trans(eng::Trans::Quad)
         .set_ease(eng::Ease::In);
-    tw->parallel()->tween_vec3(resize, scale(), scale() * 0.3f, 0.5).set_trans(eng::Trans::Quad).set_ease(eng::Ease::In);
+    tw->parallel()
+        ->tween_vec3(resize, scale(), scale() * 0.3f, 0.5)
+        .set_trans(eng::Trans::Quad)
+        .set_ease(eng::Ease::In);
   } else {
-    tw->tween_vec3(move, start, start + 0.45f * dir, 0.35).set_trans(eng::Trans::Quad).set_ease(eng::Ease::Out);
+    tw->tween_vec3(move, start, start + 0.45f * dir, 0.35)
+        .set_trans(eng::Trans::Quad)
+        .set_ease(eng::Ease::Out);
     const glm::vec3 s = scale();
     tw->parallel()->tween_vec3(resize, s, {s.x, 0.05f * s.y, s.z}, 0.18).set_delay(0.2);
   }
@@ -140,7 +159,8 @@ void Bug3D::_avoid_obstacles() {
   for (const ObstacleCircle& o : *obstacles)
     for (int k = 0; k < 12; ++k) {
       const float a = float(k) * PI / 6.0f;
-      const GroundPoint c = clamp_ground(o.c + glm::vec2(std::cos(a), std::sin(a)) * (o.r + r + 0.002f));
+      const GroundPoint c =
+          clamp_ground(o.c + glm::vec2(std::cos(a), std::sin(a)) * (o.r + r + 0.002f));
       const float d = glm::length(c - p);
       if (_free(c, r) && d < best_d) {
         best = c;
@@ -264,7 +284,8 @@ void Bug3D::_move(float dt) {
 void Bug3D::_flick(float dt) {
   _tongue_t -= dt;
   if (_tongue_t <= -0.55f) _tongue_t = uniform(rng, 1.2f, 3.5f);
-  const float out = _tongue_t < 0.0f ? std::sin(std::clamp(-_tongue_t / 0.55f, 0.0f, 1.0f) * PI) : 0.0f;
+  const float out =
+      _tongue_t < 0.0f ? std::sin(std::clamp(-_tongue_t / 0.55f, 0.0f, 1.0f) * PI) : 0.0f;
   _tongue->set_scale({1.0f, 1.0f, std::max(0.01f, out)});
   glm::vec3 rot = _tongue->rotation();
   rot.x = std::sin(40.0f * _t) * 0.25f * out;
@@ -303,7 +324,8 @@ void Bug3D::on_process(double dt_in) {
     eng::Node3D* h = _wings[i].get();
     if (!h) continue;
     const float s = i == 0 ? -1.0f : 1.0f;
-    const float angle = resting ? 1.25f + std::sin(1.5f * _t) * 0.15f : std::sin(rate * _t) * amp + 0.2f;
+    const float angle =
+        resting ? 1.25f + std::sin(1.5f * _t) * 0.15f : std::sin(rate * _t) * amp + 0.2f;
     set_roll(h, s * angle);
   }
   const bool walking = state != State::FROZEN && _pause <= 0.0f && speed > 0.0f;
@@ -358,7 +380,8 @@ struct Crowded {
     n = bug->body_circles(circles);
     centre = ground(bug->position());
     reach = 0.0f;
-    for (int k = 0; k < n; ++k) reach = std::max(reach, glm::length(circles[k].c - centre) + circles[k].r);
+    for (int k = 0; k < n; ++k)
+      reach = std::max(reach, glm::length(circles[k].c - centre) + circles[k].r);
   }
 };
 
@@ -381,7 +404,8 @@ void Bug3D::separate(std::span<const eng::Weak<Bug3D>> bugs) {
       Crowded& eb = all[j];
       if (!eb.bug) continue;
       if (std::abs(ea.model_y - eb.model_y) > 0.05f) continue;
-      if (glm::length(eb.centre - ea.centre) >= ea.reach + eb.reach) continue;  // no circles can touch
+      if (glm::length(eb.centre - ea.centre) >= ea.reach + eb.reach)
+        continue;  // no circles can touch
       Bug3D* a = ea.bug;
       Bug3D* b = eb.bug;
       float push = -std::numeric_limits<float>::infinity();
@@ -397,10 +421,14 @@ void Bug3D::separate(std::span<const eng::Weak<Bug3D>> bugs) {
           }
         }
       if (push <= 0.0f) continue;
-      auto weight = [](bool self_fixed, bool other_fixed) { return self_fixed ? 0.0f : other_fixed ? 2.0f : 1.0f; };
+      auto weight = [](bool self_fixed, bool other_fixed) {
+        return self_fixed ? 0.0f : other_fixed ? 2.0f : 1.0f;
+      };
       const float wa = weight(ea.fixed, eb.fixed), wb = weight(eb.fixed, ea.fixed);
-      if (wa > 0.0f) a->set_position(a->clamp_point(a->position() - glm::vec3(n.x, 0.0f, n.y) * push * wa));
-      if (wb > 0.0f) b->set_position(b->clamp_point(b->position() + glm::vec3(n.x, 0.0f, n.y) * push * wb));
+      if (wa > 0.0f)
+        a->set_position(a->clamp_point(a->position() - glm::vec3(n.x, 0.0f, n.y) * push * wa));
+      if (wb > 0.0f)
+        b->set_position(b->clamp_point(b->position() + glm::vec3(n.x, 0.0f, n.y) * push * wb));
       for (Bug3D* x : {a, b}) {
         x->_avoid_obstacles();
         x->_clamp_body();

@@ -2,16 +2,15 @@
 // _model in model space like the adult models (metres at scale 1, ground at y = 0, head toward
 // -z, left side first). Every part here is merged by the bake, so a creature whose merged mesh
 // is already cached builds nothing.
-#include "art/creature.h"
-
-#include "art/creature_mats.h"
-#include "engine/core/hash.h"
-#include "engine/core/rng.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
+
+#include "art/creature.h"
+#include "art/creature_mats.h"
+#include "engine/core/hash.h"
+#include "engine/core/rng.h"
 
 namespace glim {
 
@@ -23,9 +22,13 @@ constexpr float PI = std::numbers::pi_v<float>;
 constexpr float TAU = 2.0f * PI;
 constexpr float SIDES[2] = {-1.0f, 1.0f};
 
-void turn(eng::MeshInstance3D* part, vec3 rotation) { part->set_rotation(rotation); }
+void turn(eng::MeshInstance3D* part, vec3 rotation) {
+  part->set_rotation(rotation);
+}
 
-float uniform(eng::Rng& rng, float a, float b) { return a + (b - a) * float(rng.randf()); }
+float uniform(eng::Rng& rng, float a, float b) {
+  return a + (b - a) * float(rng.randf());
+}
 
 // A tube of n points p(t), radius r(t) for t = i / (n - 1).
 template <class P, class R>
@@ -42,7 +45,8 @@ void tube_of(eng::Node3D* m, int n, P p, R r, const std::string& mat, int sides,
 
 // The leaf a clutch (or the ladybug pupa) lies on.
 void leaf_pad(eng::Node3D* m, float yaw) {
-  turn(S::ellipsoid(m, {0.016f, 0.0032f, 0.024f}, {0.0f, -0.0008f, 0.0f}, "leaf_pad", false, 16), {0.0f, yaw, 0.0f});
+  turn(S::ellipsoid(m, {0.016f, 0.0032f, 0.024f}, {0.0f, -0.0008f, 0.0f}, "leaf_pad", false, 16),
+       {0.0f, yaw, 0.0f});
 }
 
 }  // namespace
@@ -99,7 +103,8 @@ void Bug3D::_build_eggs(const std::string& kind) {
     }
     return;
   }
-  if (e.jelly) S::ellipsoid(m, {0.011f, 0.0045f, 0.011f}, {0.0f, 0.003f, 0.0f}, "egg_jelly", false, 18);
+  if (e.jelly)
+    S::ellipsoid(m, {0.011f, 0.0045f, 0.011f}, {0.0f, 0.003f, 0.0f}, "egg_jelly", false, 18);
   std::vector<glm::vec2> spots;
   const float apart = 1.7f * std::max(s.x, s.z);
   for (int i = 0; i < e.n; ++i) {
@@ -108,7 +113,8 @@ void Bug3D::_build_eggs(const std::string& kind) {
       const float a = TAU * float(rng.randf());
       const float d = std::sqrt(float(rng.randf())) * e.spread;
       p = {std::cos(a) * d, std::sin(a) * d};
-      const bool clear = std::all_of(spots.begin(), spots.end(), [&](glm::vec2 q) { return glm::length(p - q) >= apart; });
+      const bool clear = std::all_of(spots.begin(), spots.end(),
+                                     [&](glm::vec2 q) { return glm::length(p - q) >= apart; });
       if (clear) break;
     }
     spots.push_back(p);
@@ -127,12 +133,18 @@ void Bug3D::_build_caterpillar() {
   const std::string body = "larva_caterpillar";
   tube_of(
       m, 25, [&](float t) { return vec3(0.0f, 0.0055f, -L / 2.0f + t * L); },
-      [](float t) { return 0.0048f * (0.55f + 0.45f * std::sin(std::min(1.0f, 5.0f * t) * PI / 2.0f)) * (1.0f - 0.6f * std::pow(t, 6.0f)); },
+      [](float t) {
+        return 0.0048f * (0.55f + 0.45f * std::sin(std::min(1.0f, 5.0f * t) * PI / 2.0f)) *
+               (1.0f - 0.6f * std::pow(t, 6.0f));
+      },
       body, 12, 0.95f);
-  S::ellipsoid(m, {0.0034f, 0.0034f, 0.003f}, {0.0f, 0.0048f, -0.52f * L}, "chitin_black", false, 12);
+  S::ellipsoid(m, {0.0034f, 0.0034f, 0.003f}, {0.0f, 0.0048f, -0.52f * L}, "chitin_black", false,
+               12);
   for (float sx : SIDES) {
-    S::rod(m, {0.0016f * sx, 0.008f, -0.42f * L}, {0.004f * sx, 0.015f, -0.6f * L}, 0.0005f, "chitin_black");
-    S::rod(m, {0.0016f * sx, 0.008f, 0.4f * L}, {0.003f * sx, 0.013f, 0.55f * L}, 0.0005f, "chitin_black");
+    S::rod(m, {0.0016f * sx, 0.008f, -0.42f * L}, {0.004f * sx, 0.015f, -0.6f * L}, 0.0005f,
+           "chitin_black");
+    S::rod(m, {0.0016f * sx, 0.008f, 0.4f * L}, {0.003f * sx, 0.013f, 0.55f * L}, 0.0005f,
+           "chitin_black");
   }
   for (float sx : SIDES)
     for (int k = 0; k <= 7; ++k) {
@@ -153,9 +165,11 @@ void Bug3D::_build_beetle_larva(const std::string& look, float L, float r0) {
         return r0 * (0.6f + 0.4f * std::sin(std::min(1.0f, 3.2f * t) * PI / 2.0f)) * taper;
       },
       "larva_" + look, 10, 0.6f);
-  S::ellipsoid(m, vec3(0.7f, 0.5f, 0.6f) * r0, {0.0f, 0.0038f, -0.5f * L}, "chitin_black", false, 10);
+  S::ellipsoid(m, vec3(0.7f, 0.5f, 0.6f) * r0, {0.0f, 0.0038f, -0.5f * L}, "chitin_black", false,
+               10);
   for (float sx : SIDES) {
-    S::rod(m, {0.4f * r0 * sx, 0.0045f, -0.52f * L}, {0.7f * r0 * sx, 0.006f, -0.62f * L}, 0.0004f, "chitin_black");
+    S::rod(m, {0.4f * r0 * sx, 0.0045f, -0.52f * L}, {0.7f * r0 * sx, 0.006f, -0.62f * L}, 0.0004f,
+           "chitin_black");
     for (int k = 0; k < 3; ++k) {
       const float z = -L * (0.36f - 0.09f * float(k));
       const vec3 hip{0.6f * r0 * sx, 0.003f, z};
@@ -176,17 +190,22 @@ void Bug3D::_build_grub(const std::string& look, float L, float r0, bool head) {
         const float a = 0.15f * PI + 1.25f * PI * t;
         return vec3(R * std::cos(a), 0.95f * r0, R * std::sin(a));
       },
-      [&](float t) { return r0 * (0.75f + 0.25f * std::sin(PI * t)) * (t <= 0.08f ? 0.85f : 1.0f); }, "larva_" + look, 12,
-      0.92f);
+      [&](float t) {
+        return r0 * (0.75f + 0.25f * std::sin(PI * t)) * (t <= 0.08f ? 0.85f : 1.0f);
+      },
+      "larva_" + look, 12, 0.92f);
   if (!head) return;
-  const vec3 hp{R * std::cos(0.15f * PI) + 0.002f, 0.95f * r0, R * std::sin(0.15f * PI) - 0.6f * r0};
+  const vec3 hp{R * std::cos(0.15f * PI) + 0.002f, 0.95f * r0,
+                R * std::sin(0.15f * PI) - 0.6f * r0};
   S::ellipsoid(m, vec3(0.75f, 0.7f, 0.6f) * r0, hp, "stag_jaw", false, 12);
   for (float sx : SIDES)
-    S::rod(m, hp + vec3(0.3f * sx, -0.2f, -0.4f) * r0, hp + vec3(0.15f * sx, -0.3f, -0.9f) * r0, 0.0007f, "stag");
+    S::rod(m, hp + vec3(0.3f * sx, -0.2f, -0.4f) * r0, hp + vec3(0.15f * sx, -0.3f, -0.9f) * r0,
+           0.0007f, "stag");
   for (int k = 0; k < 3; ++k) {
     const float a = PI * (0.3f + 0.08f * float(k));
     const vec3 p{(R - 0.6f * r0) * std::cos(a), 0.4f * r0, (R - 0.6f * r0) * std::sin(a)};
-    S::rod(m, p, p + vec3(-0.8f * r0 * std::cos(a), -0.35f * r0, -0.8f * r0 * std::sin(a)), 0.0007f, "stag_jaw");
+    S::rod(m, p, p + vec3(-0.8f * r0 * std::cos(a), -0.35f * r0, -0.8f * r0 * std::sin(a)), 0.0007f,
+           "stag_jaw");
   }
 }
 
@@ -198,45 +217,68 @@ void Bug3D::_build_chrysalis() {
   S::rod(m, {0.004f, top, 0.0f}, {0.004f, top - 0.004f, 0.0f}, 0.0006f, "chitin_black");
   tube_of(
       m, 17, [&](float t) { return vec3(0.004f, top - 0.004f - 0.026f * t, 0.0f); },
-      [](float t) { return 0.0072f * std::sin(std::clamp(1.15f * t, 0.0f, 1.0f) * PI) * (1.0f - 0.35f * t) + 0.0006f; },
+      [](float t) {
+        return 0.0072f * std::sin(std::clamp(1.15f * t, 0.0f, 1.0f) * PI) * (1.0f - 0.35f * t) +
+               0.0006f;
+      },
       "larva_chrysalis", 14, 1.0f);
   for (int k = 0; k < 7; ++k) {
     const float a = TAU * float(k) / 7.0f;
-    S::ellipsoid(m, vec3(0.0007f), {0.004f + 0.0068f * std::cos(a), top - 0.0105f, 0.0068f * std::sin(a)}, "collar", false, 6);
+    S::ellipsoid(m, vec3(0.0007f),
+                 {0.004f + 0.0068f * std::cos(a), top - 0.0105f, 0.0068f * std::sin(a)}, "collar",
+                 false, 6);
   }
   for (int k = 0; k < 3; ++k) {
     const float a = TAU * float(k) / 3.0f + 0.4f;
-    S::ellipsoid(m, vec3(0.0006f), {0.004f + 0.004f * std::cos(a), top - 0.026f, 0.004f * std::sin(a)}, "collar", false, 6);
+    S::ellipsoid(m, vec3(0.0006f),
+                 {0.004f + 0.004f * std::cos(a), top - 0.026f, 0.004f * std::sin(a)}, "collar",
+                 false, 6);
   }
 }
 
 void Bug3D::_build_ladybug_pupa() {
   Node3D* m = _model;
   leaf_pad(m, -0.4f);
-  S::ellipsoid(m, {0.0062f, 0.0048f, 0.0085f}, {0.0f, 0.0035f, 0.0f}, "larva_ladybug_pupa", true, 18);
+  S::ellipsoid(m, {0.0062f, 0.0048f, 0.0085f}, {0.0f, 0.0035f, 0.0f}, "larva_ladybug_pupa", true,
+               18);
   S::ellipsoid(m, {0.0038f, 0.0028f, 0.0036f}, {0.0f, 0.0028f, 0.0085f}, "chitin_black", true, 10);
-  const vec3 spots[] = {{-0.0028f, 0.0068f, -0.003f}, {0.0028f, 0.0068f, -0.003f}, {-0.0035f, 0.0058f, 0.003f},
-                        {0.0035f, 0.0058f, 0.003f},   {0.0f, 0.0081f, 0.0f}};
-  for (const vec3& p : spots) S::ellipsoid(m, {0.0012f, 0.0006f, 0.0012f}, p, "chitin_black", false, 8);
+  const vec3 spots[] = {{-0.0028f, 0.0068f, -0.003f},
+                        {0.0028f, 0.0068f, -0.003f},
+                        {-0.0035f, 0.0058f, 0.003f},
+                        {0.0035f, 0.0058f, 0.003f},
+                        {0.0f, 0.0081f, 0.0f}};
+  for (const vec3& p : spots)
+    S::ellipsoid(m, {0.0012f, 0.0006f, 0.0012f}, p, "chitin_black", false, 8);
 }
 
 void Bug3D::_build_cocoon() {
   Node3D* m = _model;
   S::ellipsoid(m, {0.0045f, 0.0042f, 0.0085f}, {0.0f, 0.0042f, 0.0f}, "larva_cocoon", false, 14);
-  S::ellipsoid(m, {0.0018f, 0.0016f, 0.0012f}, {0.0f, 0.0042f, 0.0083f}, "chitin_ant_dark", false, 8);
+  S::ellipsoid(m, {0.0018f, 0.0016f, 0.0012f}, {0.0f, 0.0042f, 0.0083f}, "chitin_ant_dark", false,
+               8);
 }
 
 void Bug3D::_build_pupa_white() {
   Node3D* m = _model;
   const std::string skin = "larva_pupa_white";
   tube_of(
-      m, 13, [](float t) { return vec3(0.0f, 0.0055f + 0.0015f * std::sin(PI * t) - 0.001f * t, -0.009f + 0.022f * t); },
-      [](float t) { return 0.0052f * std::sin(std::clamp(1.1f * t + 0.08f, 0.0f, 1.0f) * PI) * (1.0f - 0.35f * t) + 0.0008f; },
+      m, 13,
+      [](float t) {
+        return vec3(0.0f, 0.0055f + 0.0015f * std::sin(PI * t) - 0.001f * t, -0.009f + 0.022f * t);
+      },
+      [](float t) {
+        return 0.0052f * std::sin(std::clamp(1.1f * t + 0.08f, 0.0f, 1.0f) * PI) *
+                   (1.0f - 0.35f * t) +
+               0.0008f;
+      },
       skin, 12, 0.85f);
   S::ellipsoid(m, {0.0038f, 0.0035f, 0.0034f}, {0.0f, 0.0055f, -0.0105f}, skin, false, 12);
   for (float sx : SIDES) {
-    S::ellipsoid(m, {0.0011f, 0.0013f, 0.0011f}, {0.0028f * sx, 0.0064f, -0.0122f}, "eye", false, 6);
-    turn(S::ellipsoid(m, {0.0018f, 0.0012f, 0.0055f}, {0.0038f * sx, 0.0058f, -0.001f}, skin, false, 10), {0.0f, 0.2f * sx, 0.0f});
+    S::ellipsoid(m, {0.0011f, 0.0013f, 0.0011f}, {0.0028f * sx, 0.0064f, -0.0122f}, "eye", false,
+                 6);
+    turn(S::ellipsoid(m, {0.0018f, 0.0012f, 0.0055f}, {0.0038f * sx, 0.0058f, -0.001f}, skin, false,
+                      10),
+         {0.0f, 0.2f * sx, 0.0f});
     for (int k = 0; k < 3; ++k) {
       const float z = -0.0075f + 0.0028f * float(k);
       S::rod(m, {0.0012f * sx, 0.0022f, z}, {0.0035f * sx, 0.0018f, z + 0.0035f}, 0.0006f, skin);
@@ -249,12 +291,17 @@ void Bug3D::_build_dragon_nymph() {
   const std::string skin = "larva_dragon_nymph";
   tube_of(
       m, 17, [](float t) { return vec3(0.0f, 0.006f, -0.012f + 0.034f * t); },
-      [](float t) { return (0.0045f + 0.0035f * std::sin(std::clamp(1.3f * t, 0.0f, 1.0f) * PI)) * (1.0f - 0.6f * std::pow(t, 4.0f)); },
+      [](float t) {
+        return (0.0045f + 0.0035f * std::sin(std::clamp(1.3f * t, 0.0f, 1.0f) * PI)) *
+               (1.0f - 0.6f * std::pow(t, 4.0f));
+      },
       skin, 12, 0.62f);
   S::ellipsoid(m, {0.0055f, 0.0035f, 0.0045f}, {0.0f, 0.0062f, -0.016f}, skin, false, 12);
   for (float sx : SIDES) {
-    S::ellipsoid(m, {0.0028f, 0.0026f, 0.0028f}, {0.0047f * sx, 0.0072f, -0.0175f}, "dragon_eye", false, 8);
-    turn(S::ellipsoid(m, {0.0022f, 0.0008f, 0.0065f}, {0.003f * sx, 0.0098f, 0.0f}, skin, false, 8), {0.0f, 0.25f * sx, 0.0f});
+    S::ellipsoid(m, {0.0028f, 0.0026f, 0.0028f}, {0.0047f * sx, 0.0072f, -0.0175f}, "dragon_eye",
+                 false, 8);
+    turn(S::ellipsoid(m, {0.0022f, 0.0008f, 0.0065f}, {0.003f * sx, 0.0098f, 0.0f}, skin, false, 8),
+         {0.0f, 0.25f * sx, 0.0f});
     for (int k = 0; k < 3; ++k) {
       const float z = -0.009f + 0.0045f * float(k);
       const vec3 hip{0.003f * sx, 0.005f, z};

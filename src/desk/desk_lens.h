@@ -5,10 +5,9 @@
 // Needs: a camera whose view size is current (the view sets it each frame).
 #pragma once
 
-#include <optional>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <optional>
 
 namespace eng {
 class Camera3D;

@@ -1,16 +1,15 @@
 // Life in the terrarium shown: growth, drinking, meals, hearts, separation, the tank's looks,
 // dropping food and the live food's scurrying.
-#include "desk/desk_scene.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "art/decor_nodes.h"
 #include "art/food_models.h"
+#include "desk/desk_scene.h"
 #include "engine/core/clock.h"
+#include "engine/core/text_format.h"
 #include "engine/scene/tween.h"
 #include "services/audio.h"
-#include "engine/core/text_format.h"
 #include "state/bug_db.h"
 #include "state/game_state.h"
 
@@ -60,7 +59,8 @@ void DeskScene::_life_step(float dt) {
     } else if (b->reached_food()) {
       _eat(id, b);
     }
-    if (mode == "view" && !b->dormant() && rec.happy > HAPPY_HEARTS && rng.randf() < HEART_RATE * dt) {
+    if (mode == "view" && !b->dormant() && rec.happy > HAPPY_HEARTS &&
+        rng.randf() < HEART_RATE * dt) {
       const glm::vec3 p = b->_model ? b->_model->global_position() : b->global_position();
       _add_heart(p + glm::vec3(0.0f, 0.03f, 0.0f));
     }
@@ -100,12 +100,14 @@ void DeskScene::_eat(int64_t id, Bug3D* node) {
   }
   if (!piece) return;
   const double p = gs().feed_bug(id, food_kind(piece));
-  if (Audio* a = Audio::instance_or_null()) a->play("eat", -2.0f, float(rng.randf_range(0.9, 1.15)));
+  if (Audio* a = Audio::instance_or_null())
+    a->play("eat", -2.0f, float(rng.randf_range(0.9, 1.15)));
   const int n = p >= 1.0 ? 4 : 2;
   const glm::vec3 at = piece->global_position();
   for (int i = 0; i < n; ++i)
-    _add_heart(at + glm::vec3(float(rng.randf_range(-0.015, 0.015)), 0.03f + 0.012f * float(i), 0.0f),
-               -0.15f * float(i));
+    _add_heart(
+        at + glm::vec3(float(rng.randf_range(-0.015, 0.015)), 0.03f + 0.012f * float(i), 0.0f),
+        -0.15f * float(i));
   _toast(gs().text().t(p >= 1.0 ? "yum" : "ok_food"));
   // The piece is nobody's food any more: it shrinks away and is freed.
   start(_fade_out(piece, 0.0, 0.6));
@@ -166,13 +168,15 @@ void DeskScene::_update_climate(float dt) {
   const Terrarium* t = gs()._find_terrarium(_tid);
   if (t) {
     if (eng::Node3D* d = _dish.get()) DecorNodes::set_dish_level(d, t->water);
-    if (_smudge_mat) _smudge_mat->set_param("fog", float(std::clamp((t->humid - 72.0) / 22.0, 0.0, 1.0)));
+    if (_smudge_mat)
+      _smudge_mat->set_param("fog", float(std::clamp((t->humid - 72.0) / 22.0, 0.0, 1.0)));
     if (eng::Node3D* k = _kind_node.get()) DecorNodes::set_lamp(k, t->heat);
     if (_heat_mat) {
       const int64_t heat = std::clamp<int64_t>(t->heat, 0, 2);
       static constexpr float GLOW[3] = {0.0f, 0.25f, 0.55f};
       _heat_mat->emission_energy = GLOW[heat];
-      _heat_mat->albedo = heat > 0 ? glm::vec4(0.45f, 0.16f, 0.08f, 1.0f) : glm::vec4(0.2f, 0.1f, 0.07f, 1.0f);
+      _heat_mat->albedo =
+          heat > 0 ? glm::vec4(0.45f, 0.16f, 0.08f, 1.0f) : glm::vec4(0.2f, 0.1f, 0.07f, 1.0f);
     }
   }
   for (DropMark& d : _drops) d.t += dt;
@@ -258,7 +262,8 @@ eng::Task DeskScene::_fall(eng::Weak<eng::Node3D> piece, int64_t want) {
   glm::vec3 q = n->position();
   q.y = _soil_top();
   n->set_position(q);
-  if (Audio* a = Audio::instance_or_null()) a->play("drop", -4.0f, float(rng.randf_range(0.9, 1.1)));
+  if (Audio* a = Audio::instance_or_null())
+    a->play("drop", -4.0f, float(rng.randf_range(0.9, 1.1)));
   _assign_food(n, want);
 }
 
@@ -275,7 +280,8 @@ void DeskScene::_assign_food(eng::Node3D* piece, int64_t want) {
     if (p <= 0.0 || b->food) continue;
     const Bug rec = gs().get_bug(id);
     const double hunger = rec.empty() ? 100.0 : rec.hunger;
-    const double score = glm::length(b->position() - piece->position()) + hunger * 0.004 - p * 0.3 - (id == want ? 2.0 : 0.0);
+    const double score = glm::length(b->position() - piece->position()) + hunger * 0.004 - p * 0.3 -
+                         (id == want ? 2.0 : 0.0);
     if (!best || score < best_score) {
       best = b;
       best_id = id;
@@ -318,8 +324,10 @@ void DeskScene::_move_live(float dt) {
       float dir = dirp ? *dirp : 0.0f;
       const glm::vec3 pos = piece->position();
       dir += std::sin(0.7f * t + 40.0f * pos.x) * dt * 2.0f;
-      glm::vec3 next = _clamp_in(pos + glm::vec3(std::cos(dir), 0.0f, std::sin(dir)) * speed * dt, LIVE_MARGIN);
-      if (auto it = eater_r.find(piece); it != eater_r.end()) next = _reachable_food_point(next, it->second);
+      glm::vec3 next =
+          _clamp_in(pos + glm::vec3(std::cos(dir), 0.0f, std::sin(dir)) * speed * dt, LIVE_MARGIN);
+      if (auto it = eater_r.find(piece); it != eater_r.end())
+        next = _reachable_food_point(next, it->second);
       if (glm::length(next - pos) < 0.5f * speed * dt) dir += 0.7f * PI;
       piece->set_meta("dir", dir);
       piece->set_position(next);
@@ -330,10 +338,12 @@ void DeskScene::_move_live(float dt) {
       const glm::vec3* base = h ? h->meta<glm::vec3>("base") : nullptr;
       if (!ph || !base) continue;
       if (kind == "fruit_flies") {
-        h->set_position(*base + glm::vec3(std::sin(5 * t + *ph) * 0.004f, 0.012f + std::sin(9 * t + *ph) * 0.006f,
+        h->set_position(*base + glm::vec3(std::sin(5 * t + *ph) * 0.004f,
+                                          0.012f + std::sin(9 * t + *ph) * 0.006f,
                                           std::cos(4 * t + *ph) * 0.004f));
       } else if (kind == "springtails") {
-        h->set_position(*base + glm::vec3(0.0f, std::max(0.0f, std::sin(6 * t + *ph)) * 0.008f, 0.0f));
+        h->set_position(*base +
+                        glm::vec3(0.0f, std::max(0.0f, std::sin(6 * t + *ph)) * 0.008f, 0.0f));
       } else if (kind == "crickets" || kind == "mealworms") {
         glm::vec3 r = h->rotation();
         r.y = *ph + std::sin(3 * t + *ph) * 0.4f;

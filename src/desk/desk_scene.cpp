@@ -86,7 +86,8 @@ void DeskScene::on_enter_tree() {
 }
 
 void DeskScene::_connect_signals() {
-  if (Loc* loc = Loc::global()) loc->changed.connect(this, [this] {
+  if (Loc* loc = Loc::global())
+    loc->changed.connect(this, [this] {
       if (_live()) _build_ui();
     });
   gs().coins_changed.connect(this, [this] {
@@ -107,7 +108,8 @@ void DeskScene::_connect_signals() {
   gs().event_news.connect(this, [this](const std::string& text) {
     if (_live()) _toast(text, 2.4f);
   });
-  if (Art* art = Art::instance()) art->stages_ready.connect(this, [this] {
+  if (Art* art = Art::instance())
+    art->stages_ready.connect(this, [this] {
       if (_live()) _refresh_info(true);
     });
 }
@@ -150,7 +152,8 @@ eng::StandardMaterialPtr DeskScene::_tex_mat(const std::string& dir, const std::
 eng::MeshInstance3D* DeskScene::_box(glm::vec3 size, glm::vec3 pos, eng::MaterialPtr material,
                                      eng::Node* parent) {
   eng::Node* p = parent ? parent : this;
-  auto* mi = p->make_child<eng::MeshInstance3D>(eng::make_mesh(eng::box_arrays(size)), std::move(material));
+  auto* mi = p->make_child<eng::MeshInstance3D>(eng::make_mesh(eng::box_arrays(size)),
+                                                std::move(material));
   mi->set_position(pos);
   return mi;
 }
@@ -213,9 +216,10 @@ eng::Node3D* DeskScene::_spawn_prop(const DeskProp& entry) {
   const DeskItemRow* row = DeskDB::item(entry.item);
   if (!row) return nullptr;
   const std::string model(row->model);
-  eng::Node3D* node = row->v < 0 ? Models::place_whole(this, model, glm::vec3(0.0f), 0.0f, float(row->scale))
-                                 : Models::place(this, model, int(row->v), glm::vec3(0.0f), 0.0f,
-                                                 float(row->scale));
+  eng::Node3D* node =
+      row->v < 0
+          ? Models::place_whole(this, model, glm::vec3(0.0f), 0.0f, float(row->scale))
+          : Models::place(this, model, int(row->v), glm::vec3(0.0f), 0.0f, float(row->scale));
   if (!node) return nullptr;
   // A flat prop lies on its back first; the turn about the vertical comes after.
   glm::vec3 r(0.0f, float(entry.rot), 0.0f);
@@ -247,7 +251,8 @@ void DeskScene::_load_desk_props() {
   if (moved) (void)gs().save();
 }
 
-std::optional<GroundPoint> DeskScene::_find_free(eng::Node3D* node, int64_t uid, GroundPoint prefer) {
+std::optional<GroundPoint> DeskScene::_find_free(eng::Node3D* node, int64_t uid,
+                                                 GroundPoint prefer) {
   const FloorRect& D = DeskDB::DESK;
   std::vector<GroundPoint> cands;
   for (double x = D.x + GRID_EDGE; x < D.x + D.w - GRID_EDGE; x += GRID_STEP)

@@ -15,13 +15,12 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
 
 #include "art/creature.h"
 #include "art/footprint.h"
@@ -89,7 +88,7 @@ class DeskScene : public eng::Node3D {
 
   // ---- terrarium view ----
   static constexpr int DROPPINGS = 9;
-  static constexpr float DECOR_MARGIN = 0.02f;  // the decor floor keeps this far from the glass
+  static constexpr float DECOR_MARGIN = 0.02f;   // the decor floor keeps this far from the glass
   static constexpr float SOFT_OBSTACLE = 0.45f;  // share of a plant's radius that blocks
   static constexpr int RELAX_PASSES = 300;
   static constexpr float FLY_MIN = 0.05f, FLY_MAX = 0.16f;

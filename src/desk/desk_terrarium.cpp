@@ -1,11 +1,10 @@
 // The terrarium on the desk: its shell, built once, and the contents of the terrarium shown.
-#include "desk/desk_scene.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "art/box_batch.h"
 #include "art/decor_nodes.h"
+#include "desk/desk_scene.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/core/log.h"
 #include "engine/render/image_gen.h"
@@ -22,8 +21,12 @@ namespace {
 constexpr float PANE = 0.003f;
 constexpr float DROPPING_R = 0.006f;
 
-float glass_h() { return DeskScene::T_SIZE.y - DeskScene::FRAME; }
-float glass_cy() { return DeskScene::FRAME + glass_h() / 2; }
+float glass_h() {
+  return DeskScene::T_SIZE.y - DeskScene::FRAME;
+}
+float glass_cy() {
+  return DeskScene::FRAME + glass_h() / 2;
+}
 
 }  // namespace
 
@@ -48,7 +51,8 @@ void DeskScene::_build_terrarium_shell() {
   _soil_mat->albedo = {0.36f, 0.26f, 0.17f, 1.0f};  // under the substrate's textures
   _soil_mat->roughness = 0.95f;
   _soil_mat->triplanar = true;
-  _soil = _box({w - 0.004f, SOIL_H, d - 0.004f}, {0.0f, FRAME + SOIL_H / 2, 0.0f}, _soil_mat, terr_root);
+  _soil = _box({w - 0.004f, SOIL_H, d - 0.004f}, {0.0f, FRAME + SOIL_H / 2, 0.0f}, _soil_mat,
+               terr_root);
   _soil->set_name("Soil");
 
   const float gh = glass_h(), cy = glass_cy();
@@ -83,8 +87,8 @@ void DeskScene::_build_terrarium_shell() {
   _heat_mat->emission = {1.0f, 0.4f, 0.12f};
   _heat_mat->emission_energy = 0.0f;
   _heat_mat->roughness = 0.7f;
-  _heat_strip = _box({w / 2, 0.028f, PANE}, {0.0f, FRAME + SOIL_H + 0.02f, -d / 2 - 0.004f}, _heat_mat,
-                     terr_root);
+  _heat_strip = _box({w / 2, 0.028f, PANE}, {0.0f, FRAME + SOIL_H + 0.02f, -d / 2 - 0.004f},
+                     _heat_mat, terr_root);
   _heat_strip->set_name("HeatStrip");
   _heat_strip->cast_shadow = false;
 
@@ -275,8 +279,9 @@ Bug3D* DeskScene::_spawn_bug(const Bug& record, std::optional<glm::vec3> at) {
 
   const glm::vec3 p0 = b->position();
   const GroundPoint q =
-      Footprint::push_out({p0.x, p0.z}, b->radius(), _obstacles ? std::span<const ObstacleCircle>(*_obstacles)
-                                                                : std::span<const ObstacleCircle>());
+      Footprint::push_out({p0.x, p0.z}, b->radius(),
+                          _obstacles ? std::span<const ObstacleCircle>(*_obstacles)
+                                     : std::span<const ObstacleCircle>());
   b->set_position(b->clamp_point({q.x, p0.y, q.y}));
   b->_avoid_obstacles();
   if (b->dormant()) {

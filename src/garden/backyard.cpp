@@ -49,25 +49,33 @@ struct TreeRow {
   int variant;
   float scale;
 };
-const TreeRow TREES[] = {{{6.2f, 2.6f}, 0, 1.25f},  {{-6.4f, 7.4f}, 1, 0.95f}, {{-12.5f, -2.0f}, 0, 1.4f},
-                         {{12.0f, 6.0f}, 1, 1.3f},  {{-3.7f, 4.6f}, 1, 1.05f}, {{7.7f, -4.5f}, 0, 1.1f},
-                         {{2.9f, 7.9f}, 1, 0.8f},   {{-8.0f, -5.6f}, 0, 0.9f}};
+const TreeRow TREES[] = {{{6.2f, 2.6f}, 0, 1.25f},   {{-6.4f, 7.4f}, 1, 0.95f},
+                         {{-12.5f, -2.0f}, 0, 1.4f}, {{12.0f, 6.0f}, 1, 1.3f},
+                         {{-3.7f, 4.6f}, 1, 1.05f},  {{7.7f, -4.5f}, 0, 1.1f},
+                         {{2.9f, 7.9f}, 1, 0.8f},    {{-8.0f, -5.6f}, 0, 0.9f}};
 
 struct FenceRun {
   glm::vec2 a, b;
 };
-const FenceRun FENCE[] = {{{-9, -7}, {-9, 9}}, {{9, -7}, {9, 9}},  {{-9, 9}, {-1, 9}},
+const FenceRun FENCE[] = {{{-9, -7}, {-9, 9}}, {{9, -7}, {9, 9}},   {{-9, 9}, {-1, 9}},
                           {{1, 9}, {9, 9}},    {{-50, 9}, {-9, 9}}, {{9, 9}, {50, 9}}};
 
 const char* const EDGE_PLANTS[3] = {"weed_plant_02", "rock_moss_set_02", "fern_02"};
-const char* const FILL_FLOWERS[4] = {"flower_gazania", "flower_empodium", "celandine_01", "dandelion_01"};
+const char* const FILL_FLOWERS[4] = {"flower_gazania", "flower_empodium", "celandine_01",
+                                     "dandelion_01"};
 const char* const LAWN_FLOWERS[3] = {"celandine_01", "dandelion_01", "flower_empodium"};
 
-float uni(eng::Rng& r, float a, float b) { return float(r.randf_range(a, b)); }
+float uni(eng::Rng& r, float a, float b) {
+  return float(r.randf_range(a, b));
+}
 
-int variant_of(eng::Rng& r, size_t count) { return int(r.next_u32() % uint32_t(count)); }
+int variant_of(eng::Rng& r, size_t count) {
+  return int(r.next_u32() % uint32_t(count));
+}
 
-GrassMask grown(const GroundRect& r, float by) { return {r.x - by, r.z - by, r.w + 2 * by, r.d + 2 * by}; }
+GrassMask grown(const GroundRect& r, float by) {
+  return {r.x - by, r.z - by, r.w + 2 * by, r.d + 2 * by};
+}
 
 }  // namespace
 
@@ -110,7 +118,8 @@ eng::Node3D* Backyard::build(eng::Node* parent) {
   return root;
 }
 
-void Backyard::_box(const std::string& mat, glm::vec3 size, glm::vec3 centre, float yaw, float tilt_x) {
+void Backyard::_box(const std::string& mat, glm::vec3 size, glm::vec3 centre, float yaw,
+                    float tilt_x) {
   glm::mat4 r = glm::rotate(glm::mat4(1.0f), yaw, glm::vec3(0, 1, 0));
   if (tilt_x != 0.0f) r = r * glm::rotate(glm::mat4(1.0f), tilt_x, glm::vec3(1, 0, 0));
   _batches[mat].boxes.add(size, centre, glm::mat3(r));
@@ -145,12 +154,15 @@ void Backyard::_house() {
   _box("roof", {17.0f, 0.16f, 5.057f}, {0.0f, 4.25f, -8.7f}, 0.0f, 0.4283f);
   _box("roof", {17.0f, 0.16f, 5.057f}, {0.0f, 4.25f, -13.3f}, 0.0f, -0.4283f);
   _box("gutter", {17.0f, 0.12f, 0.14f}, {0.0f, 3.18f, -6.38f});
-  for (float x : {-8.0f, 8.0f}) _tri("plaster", {x, 3.2f, -7.0f}, {x, 3.2f, -15.0f}, {x, 5.3f, -11.0f});
+  for (float x : {-8.0f, 8.0f})
+    _tri("plaster", {x, 3.2f, -7.0f}, {x, 3.2f, -15.0f}, {x, 5.3f, -11.0f});
   struct Opening {
     float cx, bottom, w, h;
   };
-  const Opening openings[] = {
-      {-6.0f, 1.0f, 1.4f, 1.4f}, {5.0f, 1.0f, 1.4f, 1.4f}, {-1.3f, 0.12f, 1.8f, 2.25f}, {2.4f, 1.0f, 1.1f, 1.4f}};
+  const Opening openings[] = {{-6.0f, 1.0f, 1.4f, 1.4f},
+                              {5.0f, 1.0f, 1.4f, 1.4f},
+                              {-1.3f, 0.12f, 1.8f, 2.25f},
+                              {2.4f, 1.0f, 1.1f, 1.4f}};
   for (const auto& o : openings) {
     const float cy = o.bottom + o.h / 2.0f;
     _box("trim", {o.w + 0.16f, o.h + 0.16f, 0.1f}, {o.cx, cy, -6.97f});
@@ -239,10 +251,13 @@ void Backyard::_pond() {
     const float pr = uni(rng, 0.11f, 0.18f);
     const float yaw = uni(rng, 0.0f, eng::TAU);
     glm::vec3 p = c + glm::vec3(std::cos(a) * dist, 0.036f, std::sin(a) * dist);
-    glm::mat4 xf = glm::translate(glm::mat4(1.0f), p) * glm::rotate(glm::mat4(1.0f), yaw, glm::vec3(0, 1, 0)) *
+    glm::mat4 xf = glm::translate(glm::mat4(1.0f), p) *
+                   glm::rotate(glm::mat4(1.0f), yaw, glm::vec3(0, 1, 0)) *
                    glm::scale(glm::mat4(1.0f), glm::vec3(pr, 1.0f, pr));
     _prim("lily", pad_arr, xf);
-    if (i % 3 == 0) _prim("lily_flower", flower_arr, glm::translate(glm::mat4(1.0f), p + glm::vec3(0, 0.025f, 0)));
+    if (i % 3 == 0)
+      _prim("lily_flower", flower_arr,
+            glm::translate(glm::mat4(1.0f), p + glm::vec3(0, 0.025f, 0)));
   }
 
   ScatterGroups plants;
@@ -253,8 +268,10 @@ void Backyard::_pond() {
     const auto& vars = Models::variants(id);
     if (vars.empty()) continue;
     float s = uni(rng, 0.9f, 1.3f);
-    if (i % 3 == 1) s = uni(rng, 0.08f, 0.14f);
-    else if (i % 3 == 2) s = uni(rng, 0.45f, 0.7f);
+    if (i % 3 == 1)
+      s = uni(rng, 0.08f, 0.14f);
+    else if (i % 3 == 2)
+      s = uni(rng, 0.45f, 0.7f);
     const int v = variant_of(rng, vars.size());
     const float yaw = uni(rng, 0.0f, eng::TAU);
     const glm::vec2 dir(std::cos(a), std::sin(a));

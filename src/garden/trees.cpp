@@ -14,7 +14,8 @@ namespace {
 struct Spray {
   float u, v, w, h;
 };
-constexpr Spray SPRAYS[3] = {{0.15f, 0.0f, 0.85f, 0.48f}, {0.0f, 0.33f, 0.45f, 0.4f}, {0.25f, 0.58f, 0.75f, 0.42f}};
+constexpr Spray SPRAYS[3] = {
+    {0.15f, 0.0f, 0.85f, 0.48f}, {0.0f, 0.33f, 0.45f, 0.4f}, {0.25f, 0.58f, 0.75f, 0.42f}};
 
 struct Cache {
   std::map<int, eng::MeshPtr> trees;
@@ -26,7 +27,9 @@ Cache& cache() {
   return c;
 }
 
-float uni(eng::Rng& rng, float a, float b) { return float(rng.randf_range(a, b)); }
+float uni(eng::Rng& rng, float a, float b) {
+  return float(rng.randf_range(a, b));
+}
 
 void leaf_card(eng::SurfaceBuilder& st, eng::Rng& rng, glm::vec3 c, glm::vec3 crown) {
   float size = uni(rng, 0.7f, 1.1f);
@@ -169,6 +172,8 @@ eng::MeshInstance3D* Trees::place(eng::Node* parent, glm::vec3 pos, int variant,
   return mi;
 }
 
-void Trees::reset_cache() { cache() = Cache{}; }
+void Trees::reset_cache() {
+  cache() = Cache{};
+}
 
 }  // namespace glim

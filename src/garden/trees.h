@@ -24,13 +24,16 @@ class Trees {
   static constexpr int BRANCHES = 6;
   static constexpr int SIDES = 8;
   static constexpr float YAW_PER_VARIANT = 1.7f;
-  static constexpr const char* BARK_TEX = "assets/textures/jacaranda_tree/jacaranda_tree_trunk_diff_1k.jpg";
-  static constexpr const char* LEAF_TEX = "assets/textures/jacaranda_tree/jacaranda_leaves_rgba_1k.png";
+  static constexpr const char* BARK_TEX =
+      "assets/textures/jacaranda_tree/jacaranda_tree_trunk_diff_1k.jpg";
+  static constexpr const char* LEAF_TEX =
+      "assets/textures/jacaranda_tree/jacaranda_leaves_rgba_1k.png";
 
   // The tree of a variant (surface 0 bark, 1 leaves), built on first use and then shared.
   [[nodiscard]] static eng::MeshPtr mesh(int variant);
   // An instance at ground position pos, scaled, turned variant x 1.7 rad, casting shadows.
-  static eng::MeshInstance3D* place(eng::Node* parent, glm::vec3 pos, int variant, float scale = 1.0f);
+  static eng::MeshInstance3D* place(eng::Node* parent, glm::vec3 pos, int variant,
+                                    float scale = 1.0f);
 
   [[nodiscard]] static const eng::MaterialPtr& bark_material();
   [[nodiscard]] static const eng::MaterialPtr& leaf_material();

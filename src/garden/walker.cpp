@@ -22,8 +22,10 @@ GroundPoint clamp_to(GroundPoint v, const GroundRect& r) {
 Walker::Walker(const WalkerTuning& t, uint64_t step_seed) : _t(t), _rng(step_seed) {
   _pitch = _t.pitch;
   cam_pitch = _t.pitch;
-  if (_t.scene == WalkScene::Garden) pos = {0.0f, 5.0f};
-  else pos = {0.0f, -0.75f};
+  if (_t.scene == WalkScene::Garden)
+    pos = {0.0f, 5.0f};
+  else
+    pos = {0.0f, -0.75f};
 }
 
 eng::Node3D* Walker::_build_player(eng::Node* parent, const std::string& arrive_from) {
@@ -197,7 +199,8 @@ glm::vec3 Walker::_resolve(glm::vec3 p) const {
   const float front = room.z + room.d;
   v.x = eng::clampf(v.x, room.x + 0.3f, room.x + room.w - 0.3f);
   v.y = eng::clampf(v.y, room.z + 0.3f, front - 0.15f);
-  if (v.y > front - 0.3f) v.x = eng::clampf(v.x, RoomLayout::DOOR_X0 + 0.1f, RoomLayout::DOOR_X1 - 0.1f);
+  if (v.y > front - 0.3f)
+    v.x = eng::clampf(v.x, RoomLayout::DOOR_X0 + 0.1f, RoomLayout::DOOR_X1 - 0.1f);
   return {v.x, 0.0f, v.y};
 }
 

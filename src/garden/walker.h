@@ -36,10 +36,10 @@ struct WalkerTuning {
   float pitch_min = -60.0f;  // look-around range, degrees
   float pitch_max = -2.0f;
   float body_r = 0.3f;
-  float stop_dist = 0.3f;    // a tap target nearer than this is reached
-  float gain = 1.0f;         // distance gain of tap steering
-  float step_db = -8.0f;     // footstep volume
-  float far = 200.0f;        // camera far plane
+  float stop_dist = 0.3f;  // a tap target nearer than this is reached
+  float gain = 1.0f;       // distance gain of tap steering
+  float step_db = -8.0f;   // footstep volume
+  float far = 200.0f;      // camera far plane
 };
 
 inline constexpr WalkerTuning GARDEN_WALK{};
@@ -72,10 +72,10 @@ enum class WalkExit { None, HouseDoor, RoomDoor, Desk };
 
 // What the scene tells the walker for one frame.
 struct WalkFrame {
-  glm::vec2 stick{0.0f};          // joystick vector (x right, y down, length 0..1)
-  bool stick_live = true;         // the room reads the stick as idle before its interface exists
-  bool busy = false;              // garden: a catch, a popup or the dip-net game is on
-  bool photo = false;             // garden: photo mode holds the walker still
+  glm::vec2 stick{0.0f};            // joystick vector (x right, y down, length 0..1)
+  bool stick_live = true;           // the room reads the stick as idle before its interface exists
+  bool busy = false;                // garden: a catch, a popup or the dip-net game is on
+  bool photo = false;               // garden: photo mode holds the walker still
   eng::Node3D* catching = nullptr;  // garden: the creature being caught; the view swings to it
 };
 
@@ -89,9 +89,9 @@ struct WalkStep {
 class Walker {
  public:
   static constexpr float STICK_DEAD = 0.12f;
-  static constexpr float DRAG_SLOP = 14.0f;     // px a finger may travel and still tap
-  static constexpr float LOOK_YAW = 0.005f;     // rad per px
-  static constexpr float LOOK_PITCH = 0.12f;    // degrees per px
+  static constexpr float DRAG_SLOP = 14.0f;   // px a finger may travel and still tap
+  static constexpr float LOOK_YAW = 0.005f;   // rad per px
+  static constexpr float LOOK_PITCH = 0.12f;  // degrees per px
   static constexpr float BOB_RATE = 9.0f;
   static constexpr float BOB_AMP = 0.012f;
   static constexpr float FOV = 64.0f;
@@ -117,8 +117,9 @@ class Walker {
   WalkStep step(double dt, const WalkFrame& in);
 
   // Touches no control took, and that the scene does not ignore (the garden ignores them in its
-  // menu backdrop mode and while a catch, a popup or the dip-net game is on). Returns the lift point of a tap; the scene picks with it and, when
-  // nothing is picked, hands the camera ray to tap_ground / _tap.
+  // menu backdrop mode and while a catch, a popup or the dip-net game is on). Returns the lift
+  // point of a tap; the scene picks with it and, when nothing is picked, hands the camera ray to
+  // tap_ground / _tap.
   std::optional<glm::vec2> touch(const eng::UiTouch& ev);
   // Garden: a tap on open ground; false when the ray does not go downward.
   bool tap_ground(glm::vec3 origin, glm::vec3 dir);
@@ -128,7 +129,7 @@ class Walker {
   // The point made legal for the body: pushed off and clamped, on the ground.
   [[nodiscard]] glm::vec3 _resolve(glm::vec3 p) const;
   [[nodiscard]] static GroundPoint _push_from_segment(GroundPoint v, GroundPoint a, GroundPoint b,
-                                                     float r);
+                                                      float r);
 
   // Collision inputs held by the scene.
   SharedObstacles obstacles;  // garden only
@@ -137,7 +138,7 @@ class Walker {
   // State, readable and settable by the scenes' catch and staging.
   glm::vec2 pos{0.0f};  // body on the ground (x, z)
   float yaw = 0.0f;
-  float _pitch = 0.0f;      // target camera pitch, degrees
+  float _pitch = 0.0f;     // target camera pitch, degrees
   float cam_pitch = 0.0f;  // current camera pitch, degrees
   float _bob = 0.0f;
   std::optional<glm::vec2> _move_target;
@@ -154,7 +155,9 @@ class Walker {
   WalkExit _check_door() const;
   WalkExit _check_triggers() const;
   // Walking toward a doorway: the forward direction's z beyond the threshold (sign included).
-  bool _facing(float min_fz) const { return min_fz > 0.0f ? forward().y > min_fz : forward().y < min_fz; }
+  bool _facing(float min_fz) const {
+    return min_fz > 0.0f ? forward().y > min_fz : forward().y < min_fz;
+  }
   void _footstep();
   void _sync();
 

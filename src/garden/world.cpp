@@ -17,7 +17,9 @@ namespace glim {
 
 namespace {
 
-float uni(eng::Rng& r, float a, float b) { return float(r.randf_range(a, b)); }
+float uni(eng::Rng& r, float a, float b) {
+  return float(r.randf_range(a, b));
+}
 
 glm::vec2 random_point(eng::Rng& rng, const GroundRect& r, float m = 1.0f) {
   float x = uni(rng, r.x + m, r.x + r.w - m);
@@ -25,9 +27,13 @@ glm::vec2 random_point(eng::Rng& rng, const GroundRect& r, float m = 1.0f) {
   return {x, z};
 }
 
-GroundRect shrunk(const GroundRect& r, float by) { return {r.x + by, r.z + by, r.w - 2 * by, r.d - 2 * by}; }
+GroundRect shrunk(const GroundRect& r, float by) {
+  return {r.x + by, r.z + by, r.w - 2 * by, r.d - 2 * by};
+}
 
-glm::vec2 centre_of(const GroundRect& r) { return {r.x + r.w / 2.0f, r.z + r.d / 2.0f}; }
+glm::vec2 centre_of(const GroundRect& r) {
+  return {r.x + r.w / 2.0f, r.z + r.d / 2.0f};
+}
 
 }  // namespace
 
@@ -138,16 +144,21 @@ void World::_load(CellId c) {
   WorldCell& w = _loaded.back().second;
   w.node = root;
   w.biome = b;
-  if (b == "meadow") _meadow(w, rng, r);
-  else if (b == "thicket") _thicket(w, rng, r);
-  else if (b == "rocky") _rocky(w, rng, r);
-  else _pond(w, rng, r);
+  if (b == "meadow")
+    _meadow(w, rng, r);
+  else if (b == "thicket")
+    _thicket(w, rng, r);
+  else if (b == "rocky")
+    _rocky(w, rng, r);
+  else
+    _pond(w, rng, r);
   _stones(w, rng, r);
   _creatures(w, rng, r, c);
 }
 
 void World::_unload(CellId c) {
-  auto it = std::find_if(_loaded.begin(), _loaded.end(), [&](const auto& e) { return e.first == c; });
+  auto it =
+      std::find_if(_loaded.begin(), _loaded.end(), [&](const auto& e) { return e.first == c; });
   if (it == _loaded.end()) return;
   remove_child(it->second.node);
   if (_host) {
@@ -197,7 +208,8 @@ eng::MaterialPtr World::_patch_material(const char* folder, glm::vec3 tint, floa
   return m;
 }
 
-void World::_patch(WorldCell& w, glm::vec2 c, float side, const char* folder, glm::vec3 tint, float inner) {
+void World::_patch(WorldCell& w, glm::vec2 c, float side, const char* folder, glm::vec3 tint,
+                   float inner) {
   // Patches write no depth, so where two overlap on this plane they blend rather than fight.
   auto* mi = w.node->make_child<eng::MeshInstance3D>("Patch");
   mi->mesh = eng::make_mesh(eng::plane_arrays({side, side}));
@@ -207,10 +219,18 @@ void World::_patch(WorldCell& w, glm::vec2 c, float side, const char* folder, gl
 }
 
 void World::_meadow(WorldCell& w, eng::Rng& rng, const GroundRect& r) {
-  _scatter(w, rng, r, {.ids = {"flower_gazania", "flower_empodium", "dandelion_01", "celandine_01"}, .n = 46,
-                       .s0 = 1.0f, .s1 = 1.5f});
-  _scatter(w, rng, r, {.ids = {"shrub_03", "weed_plant_02"}, .n = 14, .s0 = 1.2f, .s1 = 1.8f, .range = 30.0f,
-                       .spots = false});
+  _scatter(w, rng, r,
+           {.ids = {"flower_gazania", "flower_empodium", "dandelion_01", "celandine_01"},
+            .n = 46,
+            .s0 = 1.0f,
+            .s1 = 1.5f});
+  _scatter(w, rng, r,
+           {.ids = {"shrub_03", "weed_plant_02"},
+            .n = 14,
+            .s0 = 1.2f,
+            .s1 = 1.8f,
+            .range = 30.0f,
+            .spots = false});
 }
 
 void World::_thicket(WorldCell& w, eng::Rng& rng, const GroundRect& r) {
@@ -252,7 +272,8 @@ void World::_rocky(WorldCell& w, eng::Rng& rng, const GroundRect& r) {
     const float s = uni(rng, 0.08f, 0.16f);
     pebbles.push_back(ScatterGroups::placement({p.x, -0.02f, p.y}, yaw, s));
   }
-  if (auto* mm = Models::scatter(w.node, "rock_moss_set_02", 3, pebbles, false)) mm->visibility.end = PLANT_RANGE;
+  if (auto* mm = Models::scatter(w.node, "rock_moss_set_02", 3, pebbles, false))
+    mm->visibility.end = PLANT_RANGE;
   _scatter(w, rng, r, {.ids = {"weed_plant_02"}, .n = 10, .s0 = 1.0f, .s1 = 1.4f});
 }
 
@@ -295,8 +316,10 @@ void World::_pond(WorldCell& w, eng::Rng& rng, const GroundRect& r) {
 
 void World::_stones(WorldCell& w, eng::Rng& rng, const GroundRect& r) {
   int count = 0;
-  if (w.biome == "rocky") count = 5;
-  else if (w.biome == "thicket" || w.biome == "pond") count = 2;
+  if (w.biome == "rocky")
+    count = 5;
+  else if (w.biome == "thicket" || w.biome == "pond")
+    count = 2;
   for (int k = 0; k < count; ++k) {
     for (int t = 0; t < 6; ++t) {
       const glm::vec2 p = random_point(rng, r, 2.0f);
@@ -326,7 +349,10 @@ void World::_creatures(WorldCell& w, eng::Rng& rng, const GroundRect& r, CellId 
       spot = w.spots[rng.next_u32() % uint32_t(w.spots.size())];
     }
     BugDB::WeightFn weight;
-    if (gs) weight = [gs, spot](std::string_view t) { return gs->spawn_mult(std::string(t), spot.x, spot.z); };
+    if (gs)
+      weight = [gs, spot](std::string_view t) {
+        return gs->spawn_mult(std::string(t), spot.x, spot.z);
+      };
     const std::string type = BugDB::pick(w.biome, rng, clock, !legendary, weight);
     if (type.empty()) continue;
     if (BugDB::info(type).rarity == Rarity::legendary) legendary = true;

@@ -45,7 +45,9 @@ int Panels::_nb_tilt(std::string_view type) {
 
 namespace journal {
 
-std::string tr(std::string_view key) { return panel_text(key); }
+std::string tr(std::string_view key) {
+  return panel_text(key);
+}
 
 void place_at(eng::Control* c, glm::vec2 pos, glm::vec2 size) {
   c->set_anchors(0, 0, 0, 0);
@@ -87,7 +89,8 @@ void draw_gutter(eng::DrawList& dl, glm::vec2 size) {
     const glm::vec4 brown{0.2f, 0.12f, 0.04f, a};
     dl.draw_line({d + 0.5f, 0}, {d + 0.5f, size.y}, brown, 1.0f, false);
     const float x = GUTTER_W - 1.0f - float(d);
-    dl.draw_line({x + 0.5f, 0}, {x + 0.5f, size.y}, {brown.r, brown.g, brown.b, a * 0.8f}, 1.0f, false);
+    dl.draw_line({x + 0.5f, 0}, {x + 0.5f, size.y}, {brown.r, brown.g, brown.b, a * 0.8f}, 1.0f,
+                 false);
   }
   constexpr float PI = std::numbers::pi_v<float>;
   for (float y = 34.0f; y < size.y - 20.0f; y += 40.0f) {
@@ -138,8 +141,9 @@ NbSlot::NbSlot(std::string type, bool known, std::vector<bool> seen)
   _mark->set_valign(eng::Label::VAlign::Center);
   place_at(_mark, {0, 0}, STICKER_AREA);
 
-  auto* name = add_child(hand(_known ? tr(_type) : "? ? ?", 23.0f,
-                              _known ? Panels::NB_INK : UI::at_alpha(Panels::NB_INK, 0.4f), 700.0f));
+  auto* name =
+      add_child(hand(_known ? tr(_type) : "? ? ?", 23.0f,
+                     _known ? Panels::NB_INK : UI::at_alpha(Panels::NB_INK, 0.4f), 700.0f));
   name->set_name("Name");
   name->set_align(eng::TextAlign::Center);
   name->set_overrun(eng::Label::Overrun::Clip);
@@ -150,8 +154,10 @@ NbSlot::NbSlot(std::string type, bool known, std::vector<bool> seen)
     const float n = float(seen.size());
     for (size_t i = 0; i < seen.size(); ++i) {
       const glm::vec2 c(67.0f - 7.0f * (n - 1.0f) + 14.0f * float(i), 8.0f);
-      if (seen[i]) dl.draw_disc(c, 4.0f, UI::at_alpha(Panels::NB_INK, 0.8f));
-      else dl.draw_circle(c, 3.6f, UI::at_alpha(Panels::NB_INK, 0.35f), 1.3f);
+      if (seen[i])
+        dl.draw_disc(c, 4.0f, UI::at_alpha(Panels::NB_INK, 0.8f));
+      else
+        dl.draw_circle(c, 3.6f, UI::at_alpha(Panels::NB_INK, 0.35f), 1.3f);
     }
   });
   pips->set_name("Pips");
@@ -170,12 +176,15 @@ NbSlot::NbSlot(std::string type, bool known, std::vector<bool> seen)
     a->sticker_ready.connect(this, [this](const std::string& t) {
       if (t != _type || _placed || !is_inside_tree()) return;
       const Art* now = Art::instance();
-      if (eng::TexRef late = now ? now->sticker(_type) : eng::TexRef(); late.valid()) _place(late, _known);
+      if (eng::TexRef late = now ? now->sticker(_type) : eng::TexRef(); late.valid())
+        _place(late, _known);
     });
   }
 }
 
-void NbSlot::set_selected(bool on) { _ring->set_visible(on); }
+void NbSlot::set_selected(bool on) {
+  _ring->set_visible(on);
+}
 
 void NbSlot::_place(const eng::TexRef& tex, bool pop) {
   _placed = true;
@@ -279,8 +288,8 @@ void Panels::notebook(eng::Control* parent, const std::string& select) {
   title->set_name("Title");
   title->set_h_size_flags(eng::SIZE_EXPAND_FILL);
   title->set_overrun(eng::Label::Overrun::Ellipsis);
-  auto* count = head->add_child(hand(Loc::format(tr("found_n"), {found, BugDB::TYPES.size()}), 28.0f,
-                                     UI::at_alpha(NB_INK, 0.75f), 600.0f));
+  auto* count = head->add_child(hand(Loc::format(tr("found_n"), {found, BugDB::TYPES.size()}),
+                                     28.0f, UI::at_alpha(NB_INK, 0.75f), 600.0f));
   count->set_name("Count");
   count->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
   auto* scroll = left.column->add<eng::ScrollContainer>();
@@ -294,7 +303,8 @@ void Panels::notebook(eng::Control* parent, const std::string& select) {
     const std::string type(t);
     const bool known = gs.data.found.count(type) > 0;
     std::vector<bool> seen;
-    for (std::string_view st : BugDB::stages(type)) seen.push_back(known && gs.stage_seen(type, std::string(st)));
+    for (std::string_view st : BugDB::stages(type))
+      seen.push_back(known && gs.stage_seen(type, std::string(st)));
     auto* slot = grid->add<NbSlot>(type, known, std::move(seen));
     book->slots.push_back(slot);
     eng::Weak<eng::Control> bk(book);

@@ -110,21 +110,24 @@ JournalEntry journal_entry(const GameState& gs, const Loc* loc, std::string_view
 
   const Climate c = BugDB::climate(type);
   auto whole = [](double v) { return static_cast<int64_t>(std::lround(v)); };
-  e.climate = Loc::format(t("cl_ideal"), {whole(c.h[0]), whole(c.h[1]), whole(c.t[0]), whole(c.t[1])});
+  e.climate =
+      Loc::format(t("cl_ideal"), {whole(c.h[0]), whole(c.h[1]), whole(c.t[0]), whole(c.t[1])});
 
   e.caught = Loc::format(t("caught_n"), {f.n});
   if (f.bred > 0) e.caught += "  ·  " + Loc::format(t("bred_n"), {f.bred});
 
   std::vector<std::string> notes;
   const eng::Json* photo = nullptr;
-  if (gs.data.photos.is_object() && gs.data.photos.contains(type) && gs.data.photos[type].is_object())
+  if (gs.data.photos.is_object() && gs.data.photos.contains(type) &&
+      gs.data.photos[type].is_object())
     photo = &gs.data.photos[type];
   if (photo) {
     const int64_t stars = std::clamp<int64_t>(eng::json_get_int(*photo, "stars", 1), 1, 3);
     notes.push_back(Loc::format(t("photo_stars"), {repeat("★", stars) + repeat("☆", 3 - stars)}));
     e.photo_file = journal_photo_path(data_dir, eng::json_get_string(*photo, "file", ""));
   }
-  if (const int64_t m = gs.moments_of(type); m > 0) notes.push_back(Loc::format(t("moments_n"), {m}));
+  if (const int64_t m = gs.moments_of(type); m > 0)
+    notes.push_back(Loc::format(t("moments_n"), {m}));
   if (!f.morphs.empty()) {
     std::vector<std::string> names;
     for (const std::string& m : f.morphs) names.push_back(t("morph_" + m));

@@ -23,19 +23,19 @@ struct JournalStage {
 
 struct JournalEntry {
   std::string type;
-  bool known = false;         // the save data has a found entry
-  std::string name;           // species name, or "Unknown species"
-  std::string rarity;         // "common", "rare" or "legendary"
-  std::string rarity_text;    // the rarity's name in capitals
-  std::string description;    // the species' description, or the hint for one not found
-  std::string where;          // zones, or the one way it is found
-  std::string when;           // dayparts
+  bool known = false;       // the save data has a found entry
+  std::string name;         // species name, or "Unknown species"
+  std::string rarity;       // "common", "rare" or "legendary"
+  std::string rarity_text;  // the rarity's name in capitals
+  std::string description;  // the species' description, or the hint for one not found
+  std::string where;        // zones, or the one way it is found
+  std::string when;         // dayparts
   // Only for a found species:
   std::string eats;
   std::string climate;
   std::string caught;
-  std::string notes;          // photo stars, moments, morphs; "" = no note line
-  std::string photo_file;     // full path of the field photo to try; "" = none recorded
+  std::string notes;       // photo stars, moments, morphs; "" = no note line
+  std::string photo_file;  // full path of the field photo to try; "" = none recorded
   std::vector<JournalStage> stages;
   int seen_stages = 0;
 };

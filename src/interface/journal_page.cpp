@@ -22,7 +22,9 @@ namespace {
 
 constexpr std::array<float, 5> SCALES{1.0f, 0.9f, 0.8f, 0.72f, 0.64f};
 
-glm::vec4 ink(float a) { return UI::at_alpha(Panels::NB_INK, a); }
+glm::vec4 ink(float a) {
+  return UI::at_alpha(Panels::NB_INK, a);
+}
 
 std::unique_ptr<eng::Label> wrapped_hand(const std::string& text, float size, glm::vec4 color,
                                          float weight, float min_w) {
@@ -48,7 +50,8 @@ std::shared_ptr<eng::CanvasImage> load_picture(const std::string& path) {
   if (path.empty()) return nullptr;
   eng::Image img = eng::Image::load(path);
   if (img.width() <= 0 || img.height() <= 0) return nullptr;
-  auto out = std::make_shared<eng::CanvasImage>(img.width(), img.height(), eng::CanvasImage::Format::RGBA8);
+  auto out = std::make_shared<eng::CanvasImage>(img.width(), img.height(),
+                                                eng::CanvasImage::Format::RGBA8);
   std::copy(img.data().begin(), img.data().end(), out->data());
   out->mark_changed();
   return out;
@@ -68,7 +71,8 @@ std::unique_ptr<eng::Control> stamp(const std::string& text, glm::vec4 color) {
   auto* box = row->add<eng::PanelContainer>(s);
   box->set_mouse_filter(eng::MouseFilter::Ignore);
   box->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
-  auto* l = box->add_child(UI::label(text, 16.0f, UI::at_alpha(color, 0.9f), UI::Align::Center, false, true));
+  auto* l = box->add_child(
+      UI::label(text, 16.0f, UI::at_alpha(color, 0.9f), UI::Align::Center, false, true));
   l->set_name("StampText");
   turn_about_centre(box, -3.0f);
   return row;
@@ -87,8 +91,9 @@ std::unique_ptr<eng::Control> fact(std::string_view icon, const std::string& tex
 
 // A picture in an off-white frame with a wide bottom edge, turned by `tilt`, optionally
 // taped on. It reserves size + (16, 26).
-std::unique_ptr<eng::Control> polaroid(const eng::TexRef& tex, std::shared_ptr<eng::CanvasImage> keep,
-                                       glm::vec2 size, float tilt, bool tape) {
+std::unique_ptr<eng::Control> polaroid(const eng::TexRef& tex,
+                                       std::shared_ptr<eng::CanvasImage> keep, glm::vec2 size,
+                                       float tilt, bool tape) {
   auto area = std::make_unique<eng::Control>();
   area->set_name("Polaroid");
   area->set_mouse_filter(eng::MouseFilter::Ignore);
@@ -106,7 +111,8 @@ std::unique_ptr<eng::Control> polaroid(const eng::TexRef& tex, std::shared_ptr<e
   frame->set_pivot(fsize * 0.5f);
   frame->set_rotation_degrees(tilt);
   auto* pic = frame->add_child(UI::photo(eng::TexRef(), size, 2.0f));
-  if (auto* tr = dynamic_cast<eng::TextureRect*>(pic->child_control(0))) tr->set_texture(tex, std::move(keep));
+  if (auto* tr = dynamic_cast<eng::TextureRect*>(pic->child_control(0)))
+    tr->set_texture(tex, std::move(keep));
   if (tape) {
     auto* strip = area->add<eng::CustomDraw>([](eng::DrawList& dl, glm::vec2 sz) {
       dl.draw_rect({{0, 0}, sz}, {0.93f, 0.89f, 0.72f, 0.8f});
@@ -166,7 +172,8 @@ std::unique_ptr<eng::Control> life_strip(const JournalEntry& e, float k) {
       q->set_valign(eng::Label::VAlign::Center);
       place_at(q, {6, 8}, {w - 14.0f, 58.0f});
     }
-    auto* name = cell->add_child(hand(st.name, 20.0f * k, st.seen ? Panels::NB_INK : ink(0.4f), 600.0f));
+    auto* name =
+        cell->add_child(hand(st.name, 20.0f * k, st.seen ? Panels::NB_INK : ink(0.4f), 600.0f));
     name->set_name("Name");
     name->set_align(eng::TextAlign::Center);
     name->set_overrun(eng::Label::Overrun::Clip);
@@ -214,7 +221,8 @@ void write_entry(eng::VBoxContainer* col, const JournalEntry& e, float k) {
   side->set_h_size_flags(eng::SIZE_EXPAND_FILL);
   side->add_child(wrapped_hand(e.name, 46.0f * k, Panels::NB_INK, 700.0f, 0.0f))->set_name("Name");
   side->add_child(stamp(e.rarity_text, Panels::nb_rarity_ink(e.rarity)));
-  side->add_child(wrapped_hand(e.description, 25.0f * k, Panels::INK_BLUE, 500.0f, 330.0f))->set_name("Description");
+  side->add_child(wrapped_hand(e.description, 25.0f * k, Panels::INK_BLUE, 500.0f, 330.0f))
+      ->set_name("Description");
 
   auto* body = col->add<eng::HBoxContainer>(10.0f);
   body->set_name("Body");
@@ -250,7 +258,8 @@ void fill_entry(eng::VBoxContainer* column, const std::string& type) {
   // Long languages: write the page again a size smaller until it fits; whatever still
   // does not fit is clipped by the paper.
   for (float k : SCALES) {
-    while (column->child_count() > 0) std::unique_ptr<eng::Node> gone = column->remove_child(column->child(0));
+    while (column->child_count() > 0)
+      std::unique_ptr<eng::Node> gone = column->remove_child(column->child(0));
     write_entry(column, e, k);
     column->set_meta("scale", k);
     if (column->minimum_height_for_width(ENTRY_W) <= ENTRY_H) break;

@@ -95,7 +95,9 @@ class Panels {
     // A sound by name (default: the sound service, when it runs).
     std::function<void(const std::string& name)> play;
     // Opens the field journal over a parent (default: the journal itself).
-    std::function<void(eng::Control* parent)> notebook = [](eng::Control* p) { Panels::notebook(p); };
+    std::function<void(eng::Control* parent)> notebook = [](eng::Control* p) {
+      Panels::notebook(p);
+    };
     // The reminder service asks the phone for its permission (default: nothing).
     std::function<void()> request_reminders;
     // Renders the missing stickers, found species first, without blocking (default: nothing).
@@ -195,7 +197,8 @@ class Panels {
   static Modal ask_notify(eng::Control* parent);
   // The pieces of the quests dialog.
   static std::string_view quest_icon(std::string_view id);
-  static std::unique_ptr<eng::Control> _quest_row(const eng::Json& q, std::function<void()> refresh);
+  static std::unique_ptr<eng::Control> _quest_row(const eng::Json& q,
+                                                  std::function<void()> refresh);
   static std::unique_ptr<eng::Control> _wanted_board();
   // Whole days until the board renews, rounded up (1 to 7).
   static int64_t renew_days(double seconds_left);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "art/art.h"
 #include "engine/core/log.h"
 #include "engine/scene/weak.h"
 #include "engine/text/text_draw.h"
 #include "engine/ui/custom_draw.h"
 #include "engine/ui/panel_container.h"
-#include "art/art.h"
 #include "interface/bug_card.h"
 #include "interface/panel_parts.h"
 #include "interface/panels.h"
@@ -22,7 +22,9 @@ namespace glim {
 
 namespace {
 
-std::string tr(std::string_view key) { return panel_text(key); }
+std::string tr(std::string_view key) {
+  return panel_text(key);
+}
 
 // Frees a dialog's overlay if it still exists.
 void free_overlay(const eng::Weak<eng::Control>& overlay) {
@@ -114,7 +116,8 @@ Panels::Modal Panels::quests(eng::Control* parent, std::function<void()> on_chan
   return m;
 }
 
-std::unique_ptr<eng::Control> Panels::_quest_row(const eng::Json& q, std::function<void()> refresh) {
+std::unique_ptr<eng::Control> Panels::_quest_row(const eng::Json& q,
+                                                 std::function<void()> refresh) {
   const std::string id = eng::json_get_string(q, "id", "");
   const int64_t goal = eng::json_get_int(q, "goal", 0);
   const int64_t n = eng::json_get_int(q, "n", 0);
@@ -136,10 +139,11 @@ std::unique_ptr<eng::Control> Panels::_quest_row(const eng::Json& q, std::functi
   auto* mid = middle_column(row, 8.0f);
   auto* head = mid->add<eng::HBoxContainer>(12.0f);
   head->set_mouse_filter(eng::MouseFilter::Ignore);
-  auto* title = head->add_child(wrapped(Loc::format(tr("q_" + id), {goal}), 22.0f, UI::WHITE, 0.0f, true));
+  auto* title =
+      head->add_child(wrapped(Loc::format(tr("q_" + id), {goal}), 22.0f, UI::WHITE, 0.0f, true));
   title->set_name("Title");
-  auto* prog = head->add_child(UI::label(Loc::format("%d/%d", {n, goal}), 20.0f, UI::SOFT,
-                                         UI::Align::Right, false));
+  auto* prog = head->add_child(
+      UI::label(Loc::format("%d/%d", {n, goal}), 20.0f, UI::SOFT, UI::Align::Right, false));
   prog->set_name("Progress");
   prog->set_v_size_flags(eng::SIZE_SHRINK_BEGIN);
   auto* bar = mid->add_child(UI::bar(UI::LEAF));
@@ -183,12 +187,13 @@ std::unique_ptr<eng::Control> Panels::_wanted_board() {
   head->set_mouse_filter(eng::MouseFilter::Ignore);
   auto* ic = head->add_child(UI::icon("list", 26.0f, UI::GOLD));
   ic->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
-  auto* title = head->add_child(UI::label(tr("wanted_title"), 24.0f, UI::WHITE, UI::Align::Left, false, true));
+  auto* title = head->add_child(
+      UI::label(tr("wanted_title"), 24.0f, UI::WHITE, UI::Align::Left, false, true));
   title->set_h_size_flags(eng::SIZE_EXPAND_FILL);
   title->set_overrun(eng::Label::Overrun::Ellipsis);
-  auto* renews = head->add_child(UI::label(
-      Loc::format(tr("wanted_renews"), {renew_days(Wanted::renews_in(gs.now()))}), 16.0f, UI::FAINT,
-      UI::Align::Right, false));
+  auto* renews = head->add_child(
+      UI::label(Loc::format(tr("wanted_renews"), {renew_days(Wanted::renews_in(gs.now()))}), 16.0f,
+                UI::FAINT, UI::Align::Right, false));
   renews->set_name("Renews");
   col->add_child(wrapped(tr("wanted_sub"), 18.0f, UI::SOFT, 480.0f));
 
@@ -199,7 +204,8 @@ std::unique_ptr<eng::Control> Panels::_wanted_board() {
     auto* row = col->add<eng::HBoxContainer>(12.0f);
     row->set_name("Request" + std::to_string(i));
     row->set_mouse_filter(eng::MouseFilter::Ignore);
-    auto* pic = row->add_child(UI::photo(art ? art->photo(r.type) : eng::TexRef(), {64.0f, 64.0f}, 14.0f));
+    auto* pic =
+        row->add_child(UI::photo(art ? art->photo(r.type) : eng::TexRef(), {64.0f, 64.0f}, 14.0f));
     pic->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     auto* mid = middle_column(row, 4.0f);
     auto* name_row = mid->add<eng::HBoxContainer>(10.0f);
@@ -217,7 +223,8 @@ std::unique_ptr<eng::Control> Panels::_wanted_board() {
       pill->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
       continue;
     }
-    auto* chip = row->add_child(UI::chip_button("coin", Loc::format("+%d", {r.reward}), "gold", 46.0f));
+    auto* chip =
+        row->add_child(UI::chip_button("coin", Loc::format("+%d", {r.reward}), "gold", 46.0f));
     chip->set_name("Reward");
     chip->set_mouse_filter(eng::MouseFilter::Ignore);
     chip->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
@@ -244,11 +251,11 @@ Panels::Modal Panels::daily_reward(eng::Control* parent, std::function<void()> o
     return c;
   };
   centred(m.content->add_child(UI::icon("coin", 96.0f, UI::GOLD)));
-  auto* amount = m.content->add_child(
-      UI::label(Loc::format(tr("reward"), {st.reward}), 44.0f, UI::GOLD, UI::Align::Center, true, true));
+  auto* amount = m.content->add_child(UI::label(Loc::format(tr("reward"), {st.reward}), 44.0f,
+                                                UI::GOLD, UI::Align::Center, true, true));
   amount->set_name("Amount");
-  auto* streak = m.content->add_child(
-      UI::label(Loc::format(tr("streak_day"), {st.streak}), 22.0f, UI::SOFT, UI::Align::Center, false));
+  auto* streak = m.content->add_child(UI::label(Loc::format(tr("streak_day"), {st.streak}), 22.0f,
+                                                UI::SOFT, UI::Align::Center, false));
   streak->set_name("Streak");
   streak->set_wrap(true);
 
@@ -328,7 +335,8 @@ Panels::Modal Panels::ask_notify(eng::Control* parent) {
   auto* q = m.content->add_child(UI::title(tr("ask_notify_t"), 34.0f));
   q->set_wrap(true);
   q->set_name("Question");
-  auto* body = m.content->add_child(UI::label(tr("ask_notify_b"), 21.0f, UI::SOFT, UI::Align::Left, false));
+  auto* body =
+      m.content->add_child(UI::label(tr("ask_notify_b"), 21.0f, UI::SOFT, UI::Align::Left, false));
   body->set_wrap(true);
   body->set_name("Body");
 

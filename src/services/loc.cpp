@@ -1,7 +1,5 @@
 #include "services/loc.h"
 
-#include "engine/core/res_path.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include "engine/core/files.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
+#include "engine/core/res_path.h"
 #include "engine/text/case_map.h"
 #include "state/game_state.h"
 
@@ -131,8 +130,7 @@ void Loc::_load_extra() {
   if (lang == "en" || lang == "tr") return;
   // The harness can put any text into `lang`; such a value names no file of ours.
   if (!is_safe_code(lang)) return;
-  const std::string path =
-      eng::path_join(resource_root(), "translations/" + lang + ".json");
+  const std::string path = eng::path_join(resource_root(), "translations/" + lang + ".json");
   if (!eng::file_exists(path)) return;
   const std::optional<std::string> text = eng::read_file(path);
   if (!text) return;
@@ -200,13 +198,21 @@ bool Loc::is_language(std::string_view code) {
   return std::find(LANGUAGES.begin(), LANGUAGES.end(), code) != LANGUAGES.end();
 }
 
-std::string Loc::resource_root() { return eng::resource_root(); }
+std::string Loc::resource_root() {
+  return eng::resource_root();
+}
 
-Loc* Loc::global() { return g_loc; }
+Loc* Loc::global() {
+  return g_loc;
+}
 
-void Loc::set_global(Loc* loc) { g_loc = loc; }
+void Loc::set_global(Loc* loc) {
+  g_loc = loc;
+}
 
-std::string GameStateLangSettings::saved_lang() const { return _gs.data.lang; }
+std::string GameStateLangSettings::saved_lang() const {
+  return _gs.data.lang;
+}
 
 void GameStateLangSettings::save_lang(const std::string& code) {
   _gs.data.lang = code;

@@ -74,7 +74,7 @@ class Loc : public eng::Trackable {
  public:
   // The supported languages, in the order of the language picker.
   static constexpr std::array<std::string_view, 19> LANGUAGES = {
-      "en", "de", "fr", "es", "pt_BR", "it", "ru", "nl", "pl", "sv",
+      "en", "de", "fr", "es", "pt_BR", "it",    "ru",    "nl", "pl", "sv",
       "da", "nb", "fi", "ja", "ko",    "zh_CN", "zh_TW", "id", "tr"};
   // Each language's name in its own language.
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 19> LANGUAGE_NAMES = {{
@@ -188,7 +188,9 @@ class LocTextSource : public TextSource {
   explicit LocTextSource(const Loc& loc) : _loc(&loc) {}
   void attach(const Loc* loc) { _loc = loc; }
   bool running() const override { return _loc != nullptr; }
-  std::string t(std::string_view key) const override { return _loc ? _loc->t(key) : std::string(key); }
+  std::string t(std::string_view key) const override {
+    return _loc ? _loc->t(key) : std::string(key);
+  }
   std::string lower(std::string_view text) const override {
     return _loc ? _loc->lower(text) : std::string(text);
   }

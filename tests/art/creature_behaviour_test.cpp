@@ -1,20 +1,18 @@
 // How creatures move, with seeded generators and fixed frame times: wandering inside the area,
 // food, fleeing, the catch and the escape, obstacles, long bodies that are wedged, separation of
 // a crowd, and the per-frame animation.
-#include "creature_fixture.h"
-#include "mesh_check.h"
-
-#include "state/bug_db.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "creature_fixture.h"
+#include "mesh_check.h"
+#include "state/bug_db.h"
+
+using glim::BodyCircle;
 using glim::Bug3D;
 using glim::BugDB;
-using glim::BodyCircle;
 using glim::ObstacleCircle;
-using glim::BugDB;
 using State = Bug3D::State;
 
 namespace {
@@ -345,7 +343,8 @@ TEST(Bug3DObstacles, PassableDecorHoldsBackOnlyTheMiddleOfALongBody) {
     bool pushed;
   };
   // The snake lies along z at the origin: head circle at z = -0.36, middle at 0, tail at 0.36.
-  for (const Row& r : {Row{{0.0f, 0.02f}, true}, Row{{0.0f, -0.36f}, false}, Row{{0.0f, 0.36f}, false}}) {
+  for (const Row& r :
+       {Row{{0.0f, 0.02f}, true}, Row{{0.0f, -0.36f}, false}, Row{{0.0f, 0.36f}, false}}) {
     SCOPED_TRACE(r.at.y);
     glt::Creatures c;
     Placing s;
@@ -393,7 +392,8 @@ float worst_overlap(const std::vector<Bug3D*>& bugs) {
   for (size_t i = 0; i < bugs.size(); ++i)
     for (size_t j = i + 1; j < bugs.size(); ++j)
       for (const BodyCircle& a : bugs[i]->body_circles())
-        for (const BodyCircle& b : bugs[j]->body_circles()) worst = std::max(worst, a.r + b.r - glm::length(a.c - b.c));
+        for (const BodyCircle& b : bugs[j]->body_circles())
+          worst = std::max(worst, a.r + b.r - glm::length(a.c - b.c));
   return worst;
 }
 
@@ -542,7 +542,8 @@ TEST(Bug3DAnimation, HoverShadowWingsAndBodyWave) {
   float twitch = 0.0f, egg_move = 0.0f;
   run(c, 60 * 8, [&] {
     twitch = std::max(twitch, std::abs(pupa->_model->rotation().z));
-    egg_move = std::max(egg_move, glm::length(egg->position()) + std::abs(egg->_model->rotation().z));
+    egg_move =
+        std::max(egg_move, glm::length(egg->position()) + std::abs(egg->_model->rotation().z));
   });
   EXPECT_GT(twitch, 0.0f);
   EXPECT_LE(twitch, 0.06f * 14.0f * 0.07f + 1e-4f);

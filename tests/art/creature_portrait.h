@@ -1,21 +1,21 @@
 #pragma once
 // Draws one creature alone for a contact sheet: framed by its model bounds, seen from the
 // front-left and above, lit from the front-left; and pastes square cells into a sheet.
-#include "engine/render/scene_fixture.h"
-
-#include "art/creature.h"
-#include "creature_fixture.h"
-
 #include <cstring>
 #include <memory>
 #include <string>
+
+#include "art/creature.h"
+#include "creature_fixture.h"
+#include "engine/render/scene_fixture.h"
 
 namespace glt {
 
 constexpr int PORTRAIT = 256;
 inline const glm::vec4 PORTRAIT_BACKGROUND{0.78f, 0.8f, 0.72f, 1.0f};
 
-inline eng::Image creature_portrait(const std::string& type, const std::string& stage, const std::string& morph) {
+inline eng::Image creature_portrait(const std::string& type, const std::string& stage,
+                                    const std::string& morph) {
   Scene s(PORTRAIT);
   s.env->background_color = glm::vec3(PORTRAIT_BACKGROUND);
   s.env->ambient_source = eng::AmbientSource::Color;
@@ -49,7 +49,8 @@ inline float portrait_cover(const eng::Image& cell) {
 
 inline void paste_cell(eng::Image& sheet, const eng::Image& cell, int cx, int cy) {
   for (int y = 0; y < cell.height(); ++y)
-    std::memcpy(sheet.row(cy * PORTRAIT + y) + size_t(cx) * PORTRAIT * 4, cell.row(y), size_t(cell.width()) * 4);
+    std::memcpy(sheet.row(cy * PORTRAIT + y) + size_t(cx) * PORTRAIT * 4, cell.row(y),
+                size_t(cell.width()) * 4);
 }
 
 }  // namespace glt

@@ -1,10 +1,9 @@
 // A contact sheet of every adult species and its colour morph, lit from the front-left, to look
 // at: build/species_sheet.png.
-#include "creature_portrait.h"
-
-#include "state/bug_db.h"
-
 #include <gtest/gtest.h>
+
+#include "creature_portrait.h"
+#include "state/bug_db.h"
 
 using glim::BugDB;
 

@@ -1,24 +1,24 @@
 // The creature node and the fourteen species models: sizes against the catalogue, orientation,
 // standing or hovering, the shared merged mesh, morphs, and the node's set-up on entering.
-#include "creature_fixture.h"
-#include "mesh_check.h"
-
-#include "art/creature_mats.h"
-#include "state/bug_db.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "art/creature_mats.h"
+#include "creature_fixture.h"
+#include "mesh_check.h"
+#include "state/bug_db.h"
+
 using glim::Bug3D;
 using glim::BugDB;
 using glim::CreatureMats;
-using glim::BugDB;
 
 namespace {
 
 // The species whose bodies the builders centre on y = 0 (they hover).
-bool is_flyer(std::string_view t) { return t == "butterfly" || t == "dragonfly" || t == "firefly"; }
+bool is_flyer(std::string_view t) {
+  return t == "butterfly" || t == "dragonfly" || t == "firefly";
+}
 
 // Bounds of the baked mesh's surfaces drawn with one material.
 eng::Aabb surface_bounds(const eng::Mesh& mesh, const eng::MaterialPtr& mat) {
@@ -52,13 +52,13 @@ struct Size {
   float length, width, height;
 };
 constexpr Size SIZES[] = {
-    {"ladybug", 8.45f, 6.30f, 2.88f},   {"ant", 8.00f, 9.07f, 2.90f},
-    {"bee", 6.24f, 7.44f, 2.57f},       {"grasshopper", 12.66f, 6.08f, 4.22f},
-    {"snail", 7.73f, 3.09f, 4.62f},     {"butterfly", 13.74f, 22.92f, 2.00f},
-    {"lizard", 28.26f, 11.05f, 2.80f},  {"dragonfly", 11.53f, 18.89f, 1.74f},
-    {"firefly", 6.39f, 5.72f, 1.45f},   {"snake", 87.04f, 4.57f, 3.61f},
+    {"ladybug", 8.45f, 6.30f, 2.88f},      {"ant", 8.00f, 9.07f, 2.90f},
+    {"bee", 6.24f, 7.44f, 2.57f},          {"grasshopper", 12.66f, 6.08f, 4.22f},
+    {"snail", 7.73f, 3.09f, 4.62f},        {"butterfly", 13.74f, 22.92f, 2.00f},
+    {"lizard", 28.26f, 11.05f, 2.80f},     {"dragonfly", 11.53f, 18.89f, 1.74f},
+    {"firefly", 6.39f, 5.72f, 1.45f},      {"snake", 87.04f, 4.57f, 3.61f},
     {"stag_beetle", 10.80f, 8.14f, 2.47f}, {"mantis", 12.85f, 8.87f, 4.97f},
-    {"woodlouse", 5.90f, 3.26f, 1.10f}, {"diving_beetle", 9.25f, 6.39f, 1.64f},
+    {"woodlouse", 5.90f, 3.26f, 1.10f},    {"diving_beetle", 9.25f, 6.39f, 1.64f},
 };
 
 TEST(Bug3DSpecies, EveryAdultHasItsListedSize) {
@@ -79,11 +79,14 @@ TEST(Bug3DSpecies, EveryAdultMatchesTheCatalogueAndFacesForward) {
     SCOPED_TRACE(type);
     Bug3D* b = c.add(type);
     ASSERT_TRUE(b->_model && b->_baked_mi);
-    EXPECT_NEAR(catalogue_side(*b) * 100.0f, BugDB::model_cm(type, "adult"), 0.005f * BugDB::model_cm(type, "adult"));
+    EXPECT_NEAR(catalogue_side(*b) * 100.0f, BugDB::model_cm(type, "adult"),
+                0.005f * BugDB::model_cm(type, "adult"));
     const eng::Aabb box = glt::model_bounds(*b);
     const eng::Mesh& mesh = *b->_baked_mi->mesh;
     // Head toward -z: the eyes (the antenna clubs on the butterfly) lie in the front half.
-    const char* front = type == "butterfly" ? "chitin_black" : type == "dragonfly" ? "dragon_eye" : "eye";
+    const char* front = type == "butterfly"   ? "chitin_black"
+                        : type == "dragonfly" ? "dragon_eye"
+                                              : "eye";
     eng::Aabb eyes = surface_bounds(mesh, CreatureMats::mat(front));
     ASSERT_TRUE(eyes.valid());
     EXPECT_LT(eyes.center().z, box.center().z);
@@ -112,10 +115,12 @@ TEST(Bug3DSpecies, YoungStagesLoseTheirWingsAndFoldedWings) {
   Bug3D* young = c.add("grasshopper", "nymph");
   EXPECT_EQ(young->_look, "young");
   EXPECT_TRUE(young->_wings.empty());
-  EXPECT_NEAR(glt::model_bounds(*young).size().z * 100.0f, BugDB::model_cm("grasshopper", "nymph"), 0.05f);
+  EXPECT_NEAR(glt::model_bounds(*young).size().z * 100.0f, BugDB::model_cm("grasshopper", "nymph"),
+              0.05f);
   Bug3D* mantis = c.add("mantis", "nymph");
   EXPECT_NEAR(glt::model_bounds(*mantis).size().z * 100.0f, 12.85f, 0.06f);
-  EXPECT_EQ(surface_bounds(*mantis->_baked_mi->mesh, CreatureMats::mat("green_light")).valid(), true);
+  EXPECT_EQ(surface_bounds(*mantis->_baked_mi->mesh, CreatureMats::mat("green_light")).valid(),
+            true);
   EXPECT_NE(mantis->_baked_mi->mesh, c.add("mantis")->_baked_mi->mesh);
 }
 
@@ -141,7 +146,8 @@ TEST(Bug3DBake, OneSpeciesAndLookShareOneMergedMesh) {
   // One surface per material, each material once.
   const eng::Mesh& mesh = *a->_baked_mi->mesh;
   std::set<const eng::Material*> seen;
-  for (int i = 0; i < mesh.surface_count(); ++i) EXPECT_TRUE(seen.insert(mesh.surface_material(i).get()).second);
+  for (int i = 0; i < mesh.surface_count(); ++i)
+    EXPECT_TRUE(seen.insert(mesh.surface_material(i).get()).second);
   EXPECT_EQ(mesh.surface_count(), 4);  // stag, eye, stag_jaw, chitin_black
   // Legs were merged: no pivots are listed or left behind; the merged mesh is the only part.
   EXPECT_TRUE(a->_legs.empty());
@@ -163,7 +169,8 @@ TEST(Bug3DBake, AMorphRecoloursACopyAndLeavesTheSharedMeshAlone) {
   for (int i = 0; i < mm.surface_count(); ++i) {
     EXPECT_EQ(pm.surface_arrays(i).positions, mm.surface_arrays(i).positions);
     EXPECT_EQ(pm.surface_material(i), CreatureMats::morph_material(mm.surface_material(i), "pink"));
-    EXPECT_TRUE(mm.surface_material(i) == CreatureMats::mat("green") || mm.surface_material(i) == CreatureMats::mat("green_light") ||
+    EXPECT_TRUE(mm.surface_material(i) == CreatureMats::mat("green") ||
+                mm.surface_material(i) == CreatureMats::mat("green_light") ||
                 mm.surface_material(i) == CreatureMats::mat("eye"));
   }
   auto g = std::static_pointer_cast<eng::StandardMaterial>(pm.surface_material(0));
@@ -313,7 +320,8 @@ TEST(Bug3DNode, WanderTargetsStayInTheAreaAndClearOfObstacles) {
   int inside = 0;
   for (int i = 0; i < 200; ++i) {
     n->_new_target();
-    if (glm::length(glm::vec2(n->target.x - 1.0f, n->target.z + 2.0f)) < 0.1f + n->radius()) ++inside;
+    if (glm::length(glm::vec2(n->target.x - 1.0f, n->target.z + 2.0f)) < 0.1f + n->radius())
+      ++inside;
   }
   EXPECT_LT(inside, 5);
   // The obstacle list lives on with its other holders.

@@ -1,10 +1,9 @@
 // A contact sheet of every young-stage look beside its adult, to look at:
 // build/stage_sheet.png. Two species to a row: adult, then egg, larva or nymph, pupa.
-#include "creature_portrait.h"
-
-#include "state/bug_db.h"
-
 #include <gtest/gtest.h>
+
+#include "creature_portrait.h"
+#include "state/bug_db.h"
 
 using glim::BugDB;
 

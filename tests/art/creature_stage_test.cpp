@@ -1,25 +1,23 @@
 // The young-stage looks: their sizes against the catalogue, how a clutch lays its eggs, the
 // fallbacks for unknown kinds, which looks bend and which show no shadow.
-#include "creature_fixture.h"
-#include "mesh_check.h"
-
-#include "art/creature_mats.h"
-#include "state/bug_db.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "art/creature_mats.h"
+#include "creature_fixture.h"
+#include "mesh_check.h"
+#include "state/bug_db.h"
+
 using glim::Bug3D;
 using glim::BugDB;
 using glim::CreatureMats;
-using glim::BugDB;
 
 namespace {
 
 bool bending_look(const std::string& look) {
-  return look == "caterpillar" || look == "ladybug_larva" || look == "firefly_larva" || look == "diving_larva" ||
-         look == "grub" || look == "grub_small";
+  return look == "caterpillar" || look == "ladybug_larva" || look == "firefly_larva" ||
+         look == "diving_larva" || look == "grub" || look == "grub_small";
 }
 
 // Centres of the eggs of a clutch: the egg surface holds one 12-segment ellipsoid after another,
@@ -69,9 +67,10 @@ TEST(Bug3DStage, ClutchesLayTheirEggsAsTheirKindSays) {
     float first, top;  // centre heights of the ground eggs and of those on top (0: none on top)
   };
   const Row rows[] = {
-      {"ant", "ant", 10, 0.9f * 0.0022f, 1.8f * 0.0022f},      // lying: six on the ground, four on them
-      {"ladybug", "ladybug", 14, 0.0022f + 0.0036f, 0.0f},     // standing on their leaf
-      {"snail", "snail", 15, 0.9f * 0.0032f, 1.8f * 0.0032f},  // too many to keep apart: all fifteen
+      {"ant", "ant", 10, 0.9f * 0.0022f, 1.8f * 0.0022f},  // lying: six on the ground, four on them
+      {"ladybug", "ladybug", 14, 0.0022f + 0.0036f, 0.0f},  // standing on their leaf
+      {"snail", "snail", 15, 0.9f * 0.0032f,
+       1.8f * 0.0032f},  // too many to keep apart: all fifteen
       {"dragonfly", "dragonfly", 18, 0.9f * 0.0017f, 1.8f * 0.0017f},
       {"ladybgu", "ladybgu", 10, 0.9f * 0.0022f, 1.8f * 0.0022f},  // an unknown kind lays ant eggs
   };
@@ -81,7 +80,8 @@ TEST(Bug3DStage, ClutchesLayTheirEggsAsTheirKindSays) {
     EXPECT_EQ(b->_look, std::string("egg_") + r.kind);
     EXPECT_TRUE(b->dormant());
     EXPECT_EQ(b->speed, 0.0f);
-    const std::vector<glm::vec3> eggs = egg_centres(*b->_baked_mi->mesh, CreatureMats::mat(std::string("egg_") + r.kind));
+    const std::vector<glm::vec3> eggs =
+        egg_centres(*b->_baked_mi->mesh, CreatureMats::mat(std::string("egg_") + r.kind));
     ASSERT_EQ(int(eggs.size()), r.eggs);
     const float spread = CreatureMats::egg_look(r.kind).spread;
     for (int i = 0; i < r.eggs; ++i) {
@@ -108,7 +108,9 @@ TEST(Bug3DStage, PodAndOothecaAreSingleCases) {
   for (Bug3D* b : {pod, ootheca}) {
     const eng::Mesh& m = *b->_baked_mi->mesh;
     ASSERT_EQ(m.surface_count(), 2);
-    EXPECT_EQ(m.surface_material(0) == CreatureMats::mat("twig") || m.surface_material(1) == CreatureMats::mat("twig"), true);
+    EXPECT_EQ(m.surface_material(0) == CreatureMats::mat("twig") ||
+                  m.surface_material(1) == CreatureMats::mat("twig"),
+              true);
   }
   // The ootheca's seven ridges stand on its back, above the case itself.
   const eng::Aabb box = glt::model_bounds(*ootheca);
@@ -140,7 +142,8 @@ TEST(Bug3DStage, LarvaeAndPupaeUseTheirOwnSkinsAndParts) {
     EXPECT_EQ(b->_look, r.look);
     const eng::Mesh& m = *b->_baked_mi->mesh;
     ASSERT_EQ(size_t(m.surface_count()), r.mats.size());
-    for (size_t i = 0; i < r.mats.size(); ++i) EXPECT_EQ(m.surface_material(int(i)), CreatureMats::mat(r.mats[i])) << r.mats[i];
+    for (size_t i = 0; i < r.mats.size(); ++i)
+      EXPECT_EQ(m.surface_material(int(i)), CreatureMats::mat(r.mats[i])) << r.mats[i];
     EXPECT_TRUE(b->_wings.empty());
     EXPECT_EQ(b->_model->child_count(), 1u);
   }
@@ -149,7 +152,9 @@ TEST(Bug3DStage, LarvaeAndPupaeUseTheirOwnSkinsAndParts) {
   ASSERT_TRUE(skin->program_info());
   const auto& params = skin->program_info()->params;
   for (const char* p : {"move", "phase"})
-    EXPECT_TRUE(std::any_of(params.begin(), params.end(), [&](const auto& x) { return x.name == p && x.instance; })) << p;
+    EXPECT_TRUE(std::any_of(params.begin(), params.end(), [&](const auto& x) {
+      return x.name == p && x.instance;
+    })) << p;
 }
 
 TEST(Bug3DStage, ShadowsFollowTheStageAndHideUnderLeaves) {
@@ -160,7 +165,7 @@ TEST(Bug3DStage, ShadowsFollowTheStageAndHideUnderLeaves) {
     bool shown;
   };
   const Row rows[] = {
-      {"ladybug", "pupa", false}, {"ladybug", "egg", false}, {"butterfly", "egg", false},
+      {"ladybug", "pupa", false}, {"ladybug", "egg", false},   {"butterfly", "egg", false},
       {"ant", "egg", true},       {"butterfly", "pupa", true}, {"dragonfly", "nymph", true},
   };
   for (const Row& r : rows) {
@@ -168,7 +173,8 @@ TEST(Bug3DStage, ShadowsFollowTheStageAndHideUnderLeaves) {
     Bug3D* b = c.add(r.type, r.stage);
     EXPECT_EQ(b->_shadow->visible(), r.shown);
     EXPECT_EQ(b->_shadow->parent(), b);
-    EXPECT_NEAR(b->_shadow->mesh->aabb().size().x, 3.2f * float(BugDB::stage_radius(r.type, r.stage)), 1e-6f);
+    EXPECT_NEAR(b->_shadow->mesh->aabb().size().x,
+                3.2f * float(BugDB::stage_radius(r.type, r.stage)), 1e-6f);
   }
 }
 

@@ -24,7 +24,9 @@ using namespace glim;
 
 namespace {
 
-std::string file(std::string_view rel) { return eng::resource_path(std::string(rel)); }
+std::string file(std::string_view rel) {
+  return eng::resource_path(std::string(rel));
+}
 
 const scenery::ModelRow* row_of(std::string_view id) {
   for (const auto& r : scenery::MODELS)
@@ -32,7 +34,9 @@ const scenery::ModelRow* row_of(std::string_view id) {
   return nullptr;
 }
 
-bool power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
+bool power_of_two(int n) {
+  return n > 0 && (n & (n - 1)) == 0;
+}
 
 float lum(const eng::Image& img, int x, int y) {
   const glm::vec4 c = img.pixel(x, y);
@@ -95,7 +99,8 @@ TEST(SceneryAssets, EveryModelLoadsWithItsVariantsAtItsSize) {
     EXPECT_GE(scene->mesh_nodes().size(), r.variants);
     size_t triangles = 0;
     for (const auto& m : scene->meshes)
-      for (int s = 0; s < m->surface_count(); ++s) triangles += m->surface_arrays(s).triangle_count();
+      for (int s = 0; s < m->surface_count(); ++s)
+        triangles += m->surface_arrays(s).triangle_count();
     EXPECT_LT(triangles, 5000u);
     const eng::Aabb b = scene->bounds();
     ASSERT_TRUE(b.valid());
@@ -125,8 +130,10 @@ TEST(SceneryAssets, CatalogueVariantsExistAndDecorFitsItsFootprint) {
   }
   for (const auto& r : DeskDB::ITEMS) {
     SCOPED_TRACE(std::string(r.id));
-    if (r.v >= 0) EXPECT_GT(bounds.variant_count(std::string(r.model)), size_t(r.v));
-    else EXPECT_GT(bounds.variant_count(std::string(r.model)), 0u);
+    if (r.v >= 0)
+      EXPECT_GT(bounds.variant_count(std::string(r.model)), size_t(r.v));
+    else
+      EXPECT_GT(bounds.variant_count(std::string(r.model)), 0u);
   }
   // The food pieces use the first variant of their models and a single sorrel leaf.
   EXPECT_GT(bounds.variant_count("food_kiwi_01"), 0u);
@@ -203,8 +210,8 @@ TEST(SceneryAssets, LeafSpraysAreCutOutOfTransparency) {
   EXPECT_GT(clear, n / 5);
   EXPECT_GT(solid, n / 10);
   // Each of the three rectangles a leaf card may show holds leaves.
-  const float sprays[3][4] = {{0.15f, 0.0f, 0.85f, 0.48f}, {0.0f, 0.33f, 0.45f, 0.4f},
-                              {0.25f, 0.58f, 0.75f, 0.42f}};
+  const float sprays[3][4] = {
+      {0.15f, 0.0f, 0.85f, 0.48f}, {0.0f, 0.33f, 0.45f, 0.4f}, {0.25f, 0.58f, 0.75f, 0.42f}};
   for (const auto& s : sprays) {
     int leaf = 0;
     for (int y = int(s[1] * 1024); y < int((s[1] + s[3]) * 1024) && y < 1024; y += 4)
@@ -222,7 +229,8 @@ TEST(SceneryAssets, SkyPanoramaIsAWarmEquirectangularHdr) {
   double r = 0, b = 0;
   float peak = 0;
   for (size_t i = 0; i + 2 < sky.rgb.size(); i += 3) {
-    ASSERT_TRUE(std::isfinite(sky.rgb[i]) && std::isfinite(sky.rgb[i + 1]) && std::isfinite(sky.rgb[i + 2]));
+    ASSERT_TRUE(std::isfinite(sky.rgb[i]) && std::isfinite(sky.rgb[i + 1]) &&
+                std::isfinite(sky.rgb[i + 2]));
     ASSERT_GE(std::min({sky.rgb[i], sky.rgb[i + 1], sky.rgb[i + 2]}), 0.0f);
     r += sky.rgb[i];
     b += sky.rgb[i + 2];

@@ -76,7 +76,8 @@ struct Sheet {
   explicit Sheet(int cells) : image(COLS * CELL, ((cells + COLS - 1) / COLS) * CELL) {}
   void add(const eng::Image& cell) {
     const int x0 = (count % COLS) * CELL, y0 = (count / COLS) * CELL;
-    for (int y = 0; y < CELL; ++y) std::memcpy(image.row(y0 + y) + size_t(x0) * 4, cell.row(y), size_t(CELL) * 4);
+    for (int y = 0; y < CELL; ++y)
+      std::memcpy(image.row(y0 + y) + size_t(x0) * 4, cell.row(y), size_t(CELL) * 4);
     ++count;
   }
   void save(const std::string& name) const {
@@ -89,7 +90,8 @@ struct Sheet {
 float coverage(const eng::Image& img, glm::vec4 ground) {
   int n = 0, hit = 0;
   for (int y = 0; y < img.height(); y += 2)
-    for (int x = 0; x < img.width(); x += 2, ++n) hit += glt::channel_diff(img.pixel(x, y), ground) > 0.12f;
+    for (int x = 0; x < img.width(); x += 2, ++n)
+      hit += glt::channel_diff(img.pixel(x, y), ground) > 0.12f;
   return float(hit) / float(n);
 }
 
@@ -154,8 +156,9 @@ TEST(ScenerySheets, EveryTextureShowsOnASphereAndARepeatedPlane) {
         eng::make_mesh(eng::quad_arrays({1.6f, 1.6f})), cutout ? mat : tiled);
     wall->set_position({0.0f, 0.55f, -0.6f});
     if (!cutout) {
-      studio.stage->make_child<eng::MeshInstance3D>(eng::make_mesh(eng::sphere_arrays(0.28f, 0.56f, 32, 16)),
-                                                    mat)
+      studio.stage
+          ->make_child<eng::MeshInstance3D>(
+              eng::make_mesh(eng::sphere_arrays(0.28f, 0.56f, 32, 16)), mat)
           ->set_position({0.22f, 0.3f, 0.1f});
     }
     studio.frame_unit(0.6f);
@@ -177,10 +180,11 @@ TEST(ScenerySheets, DecorStandsOnTheTerrariumFloorAtItsSize) {
   studio.clear_stage();
   auto soil = std::make_shared<eng::StandardMaterial>();
   soil->albedo = {0.36f, 0.26f, 0.17f, 1.0f};
-  studio.stage->make_child<eng::MeshInstance3D>(eng::make_mesh(eng::box_arrays({0.44f, TOP, 0.3f})), soil)
+  studio.stage
+      ->make_child<eng::MeshInstance3D>(eng::make_mesh(eng::box_arrays({0.44f, TOP, 0.3f})), soil)
       ->set_position({0.0f, TOP / 2, 0.0f});
-  const char* items[] = {"fern", "fern_small", "moss_rock", "pebble", "branch", "stump",
-                         "gazania", "celandine", "shrub", "sorrel"};
+  const char* items[] = {"fern",  "fern_small", "moss_rock", "pebble", "branch",
+                         "stump", "gazania",    "celandine", "shrub",  "sorrel"};
   int placed = 0;
   for (size_t i = 0; i < std::size(items); ++i) {
     DecorEntry e;

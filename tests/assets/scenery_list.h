@@ -11,8 +11,8 @@ namespace scenery {
 
 struct ModelRow {
   std::string_view id;
-  size_t variants;           // the mesh variants the game indexes (at least)
-  std::array<float, 3> size; // x, y (height), z of the whole model in metres, as made
+  size_t variants;            // the mesh variants the game indexes (at least)
+  std::array<float, 3> size;  // x, y (height), z of the whole model in metres, as made
 };
 
 // clang-format off
@@ -71,11 +71,16 @@ inline std::vector<std::string> texture_set_files(std::string_view name) {
 }
 
 // Pictures loaded by their own names.
-inline constexpr std::string_view GRASS_COLOR = "assets/textures/Grass004/Grass004_1K-JPG_Color.jpg";
-inline constexpr std::string_view GRASS_NORMAL = "assets/textures/Grass004/Grass004_1K-JPG_NormalGL.jpg";
-inline constexpr std::string_view GRASS_ROUGH = "assets/textures/Grass004/Grass004_1K-JPG_Roughness.jpg";
-inline constexpr std::string_view BARK = "assets/textures/jacaranda_tree/jacaranda_tree_trunk_diff_1k.jpg";
-inline constexpr std::string_view LEAVES = "assets/textures/jacaranda_tree/jacaranda_leaves_rgba_1k.png";
+inline constexpr std::string_view GRASS_COLOR =
+    "assets/textures/Grass004/Grass004_1K-JPG_Color.jpg";
+inline constexpr std::string_view GRASS_NORMAL =
+    "assets/textures/Grass004/Grass004_1K-JPG_NormalGL.jpg";
+inline constexpr std::string_view GRASS_ROUGH =
+    "assets/textures/Grass004/Grass004_1K-JPG_Roughness.jpg";
+inline constexpr std::string_view BARK =
+    "assets/textures/jacaranda_tree/jacaranda_tree_trunk_diff_1k.jpg";
+inline constexpr std::string_view LEAVES =
+    "assets/textures/jacaranda_tree/jacaranda_leaves_rgba_1k.png";
 inline constexpr std::string_view SKY = "assets/hdri/reading_room_1k.hdr";
 inline constexpr std::string_view MENU[] = {"assets/menu/menu_day.jpg", "assets/menu/menu_dusk.jpg",
                                             "assets/menu/menu_night.jpg"};

@@ -21,7 +21,8 @@ TEST_F(DeskTest, TheDeskFramesTheTerrariumRightOfThePanelWithItsCreaturesOnTheSo
   decor("water_dish", 0.14, 0.07);
   decor("glow_mushrooms", -0.15, -0.07);
   decor("crystal", 0.05, -0.08);
-  for (const char* t : {"ladybug", "ant", "snail", "grasshopper", "woodlouse", "stag_beetle"}) add(t, "adult", 1, 70, 90);
+  for (const char* t : {"ladybug", "ant", "snail", "grasshopper", "woodlouse", "stag_beetle"})
+    add(t, "adult", 1, 70, 90);
   tank().humid = 70;
   auto* view = tree.root()->make_child<eng::SubView>(glm::ivec2(W, H));
   view->mipmaps = false;
@@ -39,18 +40,23 @@ TEST_F(DeskTest, TheDeskFramesTheTerrariumRightOfThePanelWithItsCreaturesOnTheSo
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(img.save_png(dir + "/desk.png"));
   // The tank close up, for a look at the creatures.
-  const auto lo = DeskLens::to_screen(scene->cam, scene->terr_root->position() + glm::vec3(-0.24f, 0.31f, 0.16f));
-  const auto hi = DeskLens::to_screen(scene->cam, scene->terr_root->position() + glm::vec3(0.24f, 0.0f, 0.16f));
+  const auto lo = DeskLens::to_screen(
+      scene->cam, scene->terr_root->position() + glm::vec3(-0.24f, 0.31f, 0.16f));
+  const auto hi =
+      DeskLens::to_screen(scene->cam, scene->terr_root->position() + glm::vec3(0.24f, 0.0f, 0.16f));
   ASSERT_TRUE(lo && hi);
-  const eng::Image tank_img = img.crop(int(lo->x), int(lo->y), int(hi->x - lo->x), int(hi->y - lo->y));
-  EXPECT_TRUE(tank_img.scaled_bilinear(tank_img.width() * 2, tank_img.height() * 2).save_png(dir + "/desk_tank.png"));
+  const eng::Image tank_img =
+      img.crop(int(lo->x), int(lo->y), int(hi->x - lo->x), int(hi->y - lo->y));
+  EXPECT_TRUE(tank_img.scaled_bilinear(tank_img.width() * 2, tank_img.height() * 2)
+                  .save_png(dir + "/desk_tank.png"));
 
   // The whole terrarium is in the picture, right of the side panel.
   const glm::vec3 T = DeskScene::T_SIZE;
   for (float x : {-T.x / 2, T.x / 2})
     for (float y : {0.0f, T.y})
       for (float z : {-T.z / 2, T.z / 2}) {
-        const auto px = DeskLens::to_screen(scene->cam, scene->terr_root->position() + glm::vec3(x, y, z));
+        const auto px =
+            DeskLens::to_screen(scene->cam, scene->terr_root->position() + glm::vec3(x, y, z));
         ASSERT_TRUE(px.has_value());
         EXPECT_GT(px->x, DeskScene::SIDE_W);
         EXPECT_LT(px->x, float(W));
@@ -69,7 +75,8 @@ TEST_F(DeskTest, TheDeskFramesTheTerrariumRightOfThePanelWithItsCreaturesOnTheSo
     EXPECT_LE(std::abs(p.x), T.x / 2);
     EXPECT_LE(std::abs(p.z), T.z / 2);
     EXPECT_NEAR(p.y, DeskScene::_soil_top(), 0.02f);
-    const auto px = DeskLens::to_screen(scene->cam, b->_model->global_position() + glm::vec3(0, 0.004f, 0));
+    const auto px =
+        DeskLens::to_screen(scene->cam, b->_model->global_position() + glm::vec3(0, 0.004f, 0));
     ASSERT_TRUE(px.has_value());
     if (glt::channel_diff(img.pixel(int(px->x), int(px->y)), soil) > 0.08f) ++differ;
   }

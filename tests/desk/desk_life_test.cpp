@@ -148,7 +148,8 @@ TEST_F(DeskLife, AMealShowsHeartsAndATextByHowMuchTheCreatureLikesIt) {
     EXPECT_FALSE(scene->bug(id)->food) << c.food;
     EXPECT_GT(gs->get_bug(id).hunger, hunger) << c.food;
     EXPECT_EQ(scene->_hearts.size(), c.hearts) << c.food;
-    for (size_t i = 0; i < scene->_hearts.size(); ++i) EXPECT_FLOAT_EQ(scene->_hearts[i].t, -0.15f * float(i));
+    for (size_t i = 0; i < scene->_hearts.size(); ++i)
+      EXPECT_FLOAT_EQ(scene->_hearts[i].t, -0.15f * float(i));
     EXPECT_EQ(scene->_toast_text, c.text) << c.food;
     frames(60);
     EXPECT_FALSE(p) << c.food;

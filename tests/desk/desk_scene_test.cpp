@@ -14,7 +14,8 @@ namespace {
 
 // A box prop of the given footprint registered under uid, as a spawned prop would be.
 eng::Node3D* box_prop(DeskScene& s, int64_t uid, glm::vec2 size, glm::vec2 at) {
-  auto* n = s.make_child<eng::MeshInstance3D>(eng::make_mesh(eng::box_arrays({size.x, 0.1f, size.y})));
+  auto* n =
+      s.make_child<eng::MeshInstance3D>(eng::make_mesh(eng::box_arrays({size.x, 0.1f, size.y})));
   Footprint::settle(n, at, 0.0f);
   s._props[uid] = n;
   return n;

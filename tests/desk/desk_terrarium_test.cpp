@@ -79,7 +79,8 @@ TEST_F(DeskTest, AnEggLaidOnACreatureIsMovedJustClearOfIt) {
   Bug3D* e = scene->_spawn_bug(egg, glm::vec3(0.0f, DeskScene::_soil_top(), 0.0f));
   ASSERT_TRUE(e->dormant());
   Bug3D* a = scene->bug(ant);
-  const float d = glm::length(glm::vec2(e->position().x - a->position().x, e->position().z - a->position().z));
+  const float d =
+      glm::length(glm::vec2(e->position().x - a->position().x, e->position().z - a->position().z));
   EXPECT_NEAR(d, e->radius() + a->radius(), 1e-3f);
   EXPECT_EQ(scene->_bug_order.back(), 77);
 }

@@ -14,7 +14,8 @@ using garden_test::SceneryRoot;
 
 eng::MeshInstance3D* static_mesh(eng::Node* root, const std::string& key) {
   for (size_t i = 0; i < root->child_count(); ++i)
-    if (root->child(i)->name() == "Static_" + key) return dynamic_cast<eng::MeshInstance3D*>(root->child(i));
+    if (root->child(i)->name() == "Static_" + key)
+      return dynamic_cast<eng::MeshInstance3D*>(root->child(i));
   return nullptr;
 }
 
@@ -31,12 +32,12 @@ TEST(Backyard, ListsWithEveryModelPresent) {
   EXPECT_EQ((*yard.circles)[3].c, glm::vec2(-12.5f, -2.0f));
   EXPECT_EQ(yard.segments.size(), 15u);
   EXPECT_EQ(yard.segments[0].a, glm::vec2(-8.0f, -6.95f));
-  EXPECT_EQ(yard.segments[5].b, glm::vec2(-9.0f, 9.0f));  // left wing ends at the yard corner
+  EXPECT_EQ(yard.segments[5].b, glm::vec2(-9.0f, 9.0f));   // left wing ends at the yard corner
   EXPECT_EQ(yard.segments[7].a, glm::vec2(-8.6f, -3.0f));  // bed 1's first side
   EXPECT_EQ(yard.flower_spots.size(), 105u);
-  EXPECT_FLOAT_EQ(yard.flower_spots[11].y, Backyard::BED_H);     // bed 1 after the pond's 11
-  EXPECT_FLOAT_EQ(yard.flower_spots[75].y, 0.36f);               // planter box
-  EXPECT_FLOAT_EQ(yard.flower_spots[104].y, 0.0f);               // lawn
+  EXPECT_FLOAT_EQ(yard.flower_spots[11].y, Backyard::BED_H);  // bed 1 after the pond's 11
+  EXPECT_FLOAT_EQ(yard.flower_spots[75].y, 0.36f);            // planter box
+  EXPECT_FLOAT_EQ(yard.flower_spots[104].y, 0.0f);            // lawn
   ASSERT_EQ(yard.grass_masks.size(), 5u);
   EXPECT_NEAR(yard.grass_masks[4].x, 2.0475f, 1e-4f);
   EXPECT_NEAR(yard.grass_masks[4].w, 3.105f, 1e-4f);
@@ -92,7 +93,8 @@ TEST(Backyard, StaticGeometryIsOneMeshPerMaterialAndTheSameEveryBuild) {
   EXPECT_EQ(fence->mesh->triangle_count(), (2 * 106 + 2 * 53 + 2 * 273) * 12);
   EXPECT_EQ(post->mesh->triangle_count(), ((2 * 9 + 2 * 5 + 2 * 21) + 6 * 2) * 12);
   EXPECT_EQ(fence->material_override, a.material("fence"));
-  for (const char* key : {"plaster", "roof", "glass", "paving", "pond_mud", "lily", "lily_flower"}) {
+  for (const char* key :
+       {"plaster", "roof", "glass", "paving", "pond_mud", "lily", "lily_flower"}) {
     auto* ma = static_mesh(a.root, key);
     auto* mb = static_mesh(b.root, key);
     ASSERT_TRUE(ma && mb) << key;
@@ -114,8 +116,8 @@ TEST(Backyard, TheGateIsTheOnlyWayOut) {
     glm::vec3 at;
     bool passes;
   } cases[] = {
-      {{0.0f, 0.0f, 9.0f}, true},   {{0.69f, 0.0f, 9.0f}, true}, {{-0.69f, 0.0f, 9.0f}, true},
-      {{0.8f, 0.0f, 9.0f}, false},  {{5.0f, 0.0f, 9.0f}, false}, {{-30.0f, 0.0f, 9.0f}, false},
+      {{0.0f, 0.0f, 9.0f}, true},  {{0.69f, 0.0f, 9.0f}, true}, {{-0.69f, 0.0f, 9.0f}, true},
+      {{0.8f, 0.0f, 9.0f}, false}, {{5.0f, 0.0f, 9.0f}, false}, {{-30.0f, 0.0f, 9.0f}, false},
       {{9.0f, 0.0f, 0.0f}, false},
   };
   for (const auto& c : cases) {

@@ -20,7 +20,7 @@ TEST(Joystick, FloatsToTheFingerAndDeflectsUpToItsRing) {
   j.set_anchors_preset(eng::LayoutPreset::TopLeft);
   root->layout();
   ASSERT_EQ(j.size(), glm::vec2(Joystick::WIDTH, Joystick::HEIGHT));
-  EXPECT_EQ(j.origin(), glm::vec2(198.0f, 220.0f));  // rests at 45 % / 55 %
+  EXPECT_EQ(j.origin(), glm::vec2(198.0f, 220.0f));         // rests at 45 % / 55 %
   EXPECT_TRUE(root->touch(UiTouch::press(2, {100, 100})));  // taken: the scene never sees it
   EXPECT_EQ(j.origin(), glm::vec2(100, 100));
   struct Case {

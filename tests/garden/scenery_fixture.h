@@ -29,10 +29,22 @@ class SceneryRoot {
 
 // Every model the back garden and the world cells place.
 inline std::vector<std::string> all_scenery_models() {
-  return {"weed_plant_02", "rock_moss_set_02", "fern_02", "flower_gazania", "flower_empodium",
-          "celandine_01", "dandelion_01", "outdoor_table_chair_set_01", "planter_pot_clay",
-          "planter_box_01", "painted_wooden_bench", "garden_gnome", "watering_can_metal_01",
-          "shrub_02", "shrub_03", "rock_moss_set_01"};
+  return {"weed_plant_02",
+          "rock_moss_set_02",
+          "fern_02",
+          "flower_gazania",
+          "flower_empodium",
+          "celandine_01",
+          "dandelion_01",
+          "outdoor_table_chair_set_01",
+          "planter_pot_clay",
+          "planter_box_01",
+          "painted_wooden_bench",
+          "garden_gnome",
+          "watering_can_metal_01",
+          "shrub_02",
+          "shrub_03",
+          "rock_moss_set_01"};
 }
 
 inline std::vector<std::string> without(std::vector<std::string> ids, const std::string& id) {

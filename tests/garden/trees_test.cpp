@@ -58,9 +58,9 @@ TEST(Trees, LimbIsAClosedTaperedTubeInAnyDirection) {
   struct Case {
     glm::vec3 a, b;
   } cases[] = {
-      {{0, 0, 0}, {0, 2, 0}},         // upright
-      {{0, 0, 0}, {0, 0.3f, -2}},     // along -z: takes +x as its reference
-      {{1, 1, 1}, {1.1f, 1.0f, 3}},   // along +z
+      {{0, 0, 0}, {0, 2, 0}},        // upright
+      {{0, 0, 0}, {0, 0.3f, -2}},    // along -z: takes +x as its reference
+      {{1, 1, 1}, {1.1f, 1.0f, 3}},  // along +z
   };
   for (const auto& c : cases) {
     eng::SurfaceBuilder st;

@@ -28,11 +28,11 @@ TEST(WalkerGeometry, PushFromSegment) {
     float r;
     GroundPoint want;
   } cases[] = {
-      {{0.5f, 0.1f}, {0, 0}, {1, 0}, 0.3f, {0.5f, 0.3f}},     // beside the middle
-      {{0.5f, 0.4f}, {0, 0}, {1, 0}, 0.3f, {0.5f, 0.4f}},     // far enough: unchanged
-      {{1.1f, 0.0f}, {0, 0}, {1, 0}, 0.3f, {1.3f, 0.0f}},     // past the end: round the cap
-      {{0.5f, 0.0f}, {0, 0}, {1, 0}, 0.3f, {0.5f, -0.3f}},    // on the line: the right angle
-      {{0.0f, 0.1f}, {0, 0}, {0, 0}, 0.3f, {0.0f, 0.3f}},     // degenerate segment: a point
+      {{0.5f, 0.1f}, {0, 0}, {1, 0}, 0.3f, {0.5f, 0.3f}},   // beside the middle
+      {{0.5f, 0.4f}, {0, 0}, {1, 0}, 0.3f, {0.5f, 0.4f}},   // far enough: unchanged
+      {{1.1f, 0.0f}, {0, 0}, {1, 0}, 0.3f, {1.3f, 0.0f}},   // past the end: round the cap
+      {{0.5f, 0.0f}, {0, 0}, {1, 0}, 0.3f, {0.5f, -0.3f}},  // on the line: the right angle
+      {{0.0f, 0.1f}, {0, 0}, {0, 0}, 0.3f, {0.0f, 0.3f}},   // degenerate segment: a point
   };
   for (const auto& c : cases) {
     GroundPoint got = Walker::_push_from_segment(c.v, c.a, c.b, c.r);
@@ -49,12 +49,12 @@ TEST(WalkerGeometry, GardenResolvePushesOffCirclesAndWallsThenClamps) {
     glm::vec3 in;
     glm::vec2 want;
   } cases[] = {
-      {{0.5f, 0.7f, 0.0f}, {1.3f, 0.0f}},     // inside the circle: out along +x, y dropped
-      {{0.0f, 0.0f, 0.0f}, {1.3f, 0.0f}},     // on the centre: +x
-      {{-5.0f, 0.0f, 8.9f}, {-5.0f, 8.7f}},   // against the fence
-      {{0.0f, 0.0f, 9.0f}, {0.0f, 9.0f}},     // in the gate gap: nothing stops it
-      {{-0.85f, 0.0f, 9.0f}, {-0.7f, 9.0f}},  // at a gate post: 0.3 off the fence end
-      {{80.0f, 0.0f, 90.0f}, {49.7f, 68.7f}}, // beyond the world: clamped
+      {{0.5f, 0.7f, 0.0f}, {1.3f, 0.0f}},      // inside the circle: out along +x, y dropped
+      {{0.0f, 0.0f, 0.0f}, {1.3f, 0.0f}},      // on the centre: +x
+      {{-5.0f, 0.0f, 8.9f}, {-5.0f, 8.7f}},    // against the fence
+      {{0.0f, 0.0f, 9.0f}, {0.0f, 9.0f}},      // in the gate gap: nothing stops it
+      {{-0.85f, 0.0f, 9.0f}, {-0.7f, 9.0f}},   // at a gate post: 0.3 off the fence end
+      {{80.0f, 0.0f, 90.0f}, {49.7f, 68.7f}},  // beyond the world: clamped
       {{0.0f, 0.0f, -20.0f}, {0.0f, -6.7f}},
   };
   for (const auto& c : cases) {
@@ -80,8 +80,7 @@ TEST(WalkerGeometry, RoomClampAndDoorway) {
     glm::vec3 in;
     glm::vec2 want;
   } cases[] = {
-      {{5.0f, 0.0f, -2.0f}, {2.7f, -2.0f}},
-      {{0.0f, 0.0f, -9.0f}, {0.0f, -4.7f}},
+      {{5.0f, 0.0f, -2.0f}, {2.7f, -2.0f}},   {{0.0f, 0.0f, -9.0f}, {0.0f, -4.7f}},
       {{0.0f, 0.0f, 3.0f}, {0.0f, -0.15f}},    // never nearer than 0.15 to the door wall
       {{1.0f, 0.0f, -0.2f}, {0.4f, -0.2f}},    // in the doorway: held to the door's width
       {{1.0f, 0.0f, -0.35f}, {1.0f, -0.35f}},  // just inside: free
@@ -107,7 +106,8 @@ TEST(WalkerDrive, StickBackwardsWalksBackAndFiresNoExit) {
   Walker w(GARDEN_WALK);
   w.segments = {{{-8.0f, -6.95f}, {8.0f, -6.95f}}};  // the house front
   w.set_pose({-1.3f, -6.5f}, PI, -20.0f);            // in the door strip, back to the house
-  for (int i = 0; i < 30; ++i) EXPECT_EQ(w.step(1.0 / 60.0, {.stick = {0.0f, 1.0f}}).exit, WalkExit::None);
+  for (int i = 0; i < 30; ++i)
+    EXPECT_EQ(w.step(1.0 / 60.0, {.stick = {0.0f, 1.0f}}).exit, WalkExit::None);
   EXPECT_NEAR(w.pos.y, -6.65f, 1e-3f);  // backed up to the house front and held there
 }
 
@@ -115,8 +115,8 @@ TEST(WalkerDrive, TargetBehindTurnsInPlaceThenWalks) {
   Walker w(GARDEN_WALK);
   w._move_target = glm::vec2(0.0f, 9.0f);  // behind: the walker faces -z
   w.step(0.1, {});
-  EXPECT_FLOAT_EQ(w.pos.y, 5.0f);                 // only turned
-  EXPECT_NEAR(std::fabs(w.yaw), 0.19f, 1e-4f);    // at the full 1.9 rad/s
+  EXPECT_FLOAT_EQ(w.pos.y, 5.0f);               // only turned
+  EXPECT_NEAR(std::fabs(w.yaw), 0.19f, 1e-4f);  // at the full 1.9 rad/s
   int frames = walk_until_idle(w, 600);
   EXPECT_LT(frames, 600);
   EXPECT_LT(glm::length(w.pos - glm::vec2(0.0f, 9.0f)), GARDEN_WALK.stop_dist);
@@ -156,7 +156,8 @@ TEST(WalkerDrive, BusyHoldsStillAndKeepsTargetsAndSwingsToTheCatch) {
   bug.set_position({3.0f, 0.0f, 5.0f});  // to the right
   Walker w(GARDEN_WALK);
   w._move_target = glm::vec2(0.0f, 0.0f);
-  for (int i = 0; i < 120; ++i) w.step(1.0 / 60.0, {.stick = {0.0f, -1.0f}, .busy = true, .catching = &bug});
+  for (int i = 0; i < 120; ++i)
+    w.step(1.0 / 60.0, {.stick = {0.0f, -1.0f}, .busy = true, .catching = &bug});
   EXPECT_FLOAT_EQ(w.pos.y, 5.0f);
   EXPECT_TRUE(w._move_target);
   EXPECT_NEAR(w.yaw, -PI / 2.0f, 1e-3f);  // faces +x

@@ -70,9 +70,11 @@ TEST(WorldGrid, ZonesAtTheCellBorders) {
     GroundPoint p;
     std::optional<CellId> cell;
   } cases[] = {
-      {{0.0f, 8.999f}, std::nullopt},   {{0.0f, 9.0f}, CellId{0, 0}},    {{-10.0f, 9.0f}, CellId{0, 0}},   {{-10.01f, 9.0f}, CellId{-1, 0}},
-      {{9.999f, 28.999f}, CellId{0, 0}}, {{10.0f, 29.0f}, CellId{1, 1}}, {{-50.0f, 30.0f}, CellId{-2, 1}},
-      {{-50.01f, 30.0f}, std::nullopt}, {{50.0f, 30.0f}, std::nullopt},  {{49.99f, 68.99f}, CellId{2, 2}},
+      {{0.0f, 8.999f}, std::nullopt},    {{0.0f, 9.0f}, CellId{0, 0}},
+      {{-10.0f, 9.0f}, CellId{0, 0}},    {{-10.01f, 9.0f}, CellId{-1, 0}},
+      {{9.999f, 28.999f}, CellId{0, 0}}, {{10.0f, 29.0f}, CellId{1, 1}},
+      {{-50.0f, 30.0f}, CellId{-2, 1}},  {{-50.01f, 30.0f}, std::nullopt},
+      {{50.0f, 30.0f}, std::nullopt},    {{49.99f, 68.99f}, CellId{2, 2}},
       {{0.0f, 69.0f}, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -122,7 +124,8 @@ TEST(WorldStreaming, LoadsAndUnloadsAroundThePlayer) {
   rig.world->update({0.0f, 0.0f, 39.0f}, 0.1);
   EXPECT_EQ(rig.loaded().size(), 3u);
   rig.check_at({0.0f, 39.0f});
-  EXPECT_EQ(rig.loaded(), (S{{-1, 0}, {0, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}, {-1, 2}, {0, 2}, {1, 2}}));
+  EXPECT_EQ(rig.loaded(),
+            (S{{-1, 0}, {0, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}, {-1, 2}, {0, 2}, {1, 2}}));
   EXPECT_EQ(rig.hooks.changes, 2);
   rig.check_at({0.0f, 39.0f});
   EXPECT_EQ(rig.hooks.changes, 2);  // nothing changed, no notice
@@ -226,7 +229,8 @@ TEST(WorldCells, NoCellHoldsTwoLegendaryCreatures) {
       int legendary = 0;
       for (size_t i = 0; i < rig.bugs->child_count(); ++i) {
         auto* bug = dynamic_cast<Bug3D*>(rig.bugs->child(i));
-        if (rig.hooks.cell_of(bug) == c && BugDB::info(bug->type).rarity == Rarity::legendary) ++legendary;
+        if (rig.hooks.cell_of(bug) == c && BugDB::info(bug->type).rarity == Rarity::legendary)
+          ++legendary;
       }
       EXPECT_LE(legendary, 1) << "seed " << s;
     }

@@ -50,7 +50,8 @@ TEST_F(Card, FormsShowTheirTagsAndSizes) {
   auto big = BugCard::create("butterfly", true, "T2", "larva");
   auto small_stage = BugCard::create("butterfly", false, "T2", "larva");
   auto small_adult = BugCard::create("ladybug", false);
-  const std::string rarity = UI::upper(loc.t(std::string(name_of(BugDB::info("butterfly").rarity))));
+  const std::string rarity =
+      UI::upper(loc.t(std::string(name_of(BugDB::info("butterfly").rarity))));
 
   auto bt = texts(big.get());
   EXPECT_TRUE(has(bt, loc.t("butterfly")));

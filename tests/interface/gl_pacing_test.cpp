@@ -58,8 +58,8 @@ std::shared_ptr<eng::CanvasImage> critter(std::string_view type, bool backed) {
       const float u = (x - 64.0f) / 64.0f, v = (y - 64.0f) / 64.0f;
       const float body = (u * u) / 0.30f + ((v - 0.1f) * (v - 0.1f)) / 0.42f;
       const float head = (u * u + (v + 0.55f) * (v + 0.55f)) / 0.05f;
-      const bool leg = std::abs(std::abs(u) - 0.45f - 0.25f * std::abs(v)) < 0.04f && std::abs(v) < 0.45f &&
-                       std::abs(u) < 0.85f;
+      const bool leg = std::abs(std::abs(u) - 0.45f - 0.25f * std::abs(v)) < 0.04f &&
+                       std::abs(v) < 0.45f && std::abs(u) < 0.85f;
       glm::vec4 c(0.0f);
       if (backed) c = {0.86f, 0.92f, 0.8f, 1.0f};
       if (body < 1.25f || head < 1.4f || leg) c = {1, 1, 1, 1};  // the sticker's rim
@@ -107,8 +107,8 @@ class PacingGl : public test::GlSheet {
   // A well-played game: nine species found, one with every stage, a photo, moments and a
   // morph; quests part done; a creature that fits the board; a streak of four days.
   void rich_game(const std::string& dir) {
-    const char* kinds[] = {"ladybug", "ant", "bee", "butterfly", "snail", "grasshopper", "woodlouse",
-                           "dragonfly", "lizard"};
+    const char* kinds[] = {"ladybug",     "ant",       "bee",       "butterfly", "snail",
+                           "grasshopper", "woodlouse", "dragonfly", "lizard"};
     for (const char* t : kinds) {
       FoundEntry f;
       f.n = 2;
@@ -166,7 +166,8 @@ class PacingGl : public test::GlSheet {
     render(name);
   }
   void clear() {
-    while (layer->child_control_count() > 0) std::unique_ptr<eng::Node> gone = layer->remove_child(layer->child_control(0));
+    while (layer->child_control_count() > 0)
+      std::unique_ptr<eng::Node> gone = layer->remove_child(layer->child_control(0));
   }
   // The dialog card lies wholly on screen.
   void expect_on_screen(eng::Control* c, const std::string& what) {

@@ -2,7 +2,6 @@
 // opens on, where field photos may come from, and the book itself: slots, selection,
 // stickers arriving late, the life-cycle cells, fitting and closing.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -87,14 +86,17 @@ TEST_F(Journal, CatchLineMethodPlacesAndMorphNotesFollowTheCatalogue) {
       {"woodlouse", found(1, {"adult"}), "Under stones and in pitfall traps", "Caught 1 times", ""},
       {"diving_beetle", found(2, {"adult"}), loc.t("how_dip"), "Caught 2 times", ""},
       // A morph exists but none was raised yet.
-      {"ladybug", found(3, {"adult"}), "", "Caught 3 times", "A rare colour morph exists: breed to find it"},
+      {"ladybug", found(3, {"adult"}), "", "Caught 3 times",
+       "A rare colour morph exists: breed to find it"},
   };
   for (const Case& c : cases) {
     gs->data.found[c.type] = c.f;
     const JournalEntry e = journal_entry(*gs, &loc, c.type, "/data");
     EXPECT_TRUE(e.known) << c.type;
-    if (!c.where.empty()) EXPECT_EQ(e.where, c.where) << c.type;
-    else EXPECT_NE(e.where.find(loc.t("zone_yard")), std::string::npos) << c.type;
+    if (!c.where.empty())
+      EXPECT_EQ(e.where, c.where) << c.type;
+    else
+      EXPECT_NE(e.where.find(loc.t("zone_yard")), std::string::npos) << c.type;
     EXPECT_EQ(e.caught, c.caught) << c.type;
     EXPECT_EQ(e.notes, c.notes) << c.type;
   }
@@ -118,15 +120,18 @@ TEST_F(Journal, FieldPhotosAreReadOnlyFromInsideTheDataFolder) {
     const char* path;
   };
   for (Case c : {Case{"photos/ant.png", "/d/photos/ant.png"}, Case{"", ""}, Case{"/etc/passwd", ""},
-                 Case{"../ant.png", ""}, Case{"photos/../../x.png", ""}, Case{"photos\\..\\..\\x", ""},
-                 Case{"user://photos/ant.png", ""}, Case{"C:/x.png", ""}, Case{"photos/..ant.png", "/d/photos/..ant.png"}})
+                 Case{"../ant.png", ""}, Case{"photos/../../x.png", ""},
+                 Case{"photos\\..\\..\\x", ""}, Case{"user://photos/ant.png", ""},
+                 Case{"C:/x.png", ""}, Case{"photos/..ant.png", "/d/photos/..ant.png"}})
     EXPECT_EQ(journal_photo_path("/d", c.file), c.path) << c.file;
   EXPECT_EQ(journal_photo_path("", "photos/ant.png"), "") << "no data folder, no photo";
 }
 
 // ---- the book ----
 
-eng::Control* overlay_of(eng::Control* layer) { return layer->child_control(layer->child_control_count() - 1); }
+eng::Control* overlay_of(eng::Control* layer) {
+  return layer->child_control(layer->child_control_count() - 1);
+}
 
 TEST_F(Journal, AnEmptyGameShowsEverySlotAsASilhouetteAndTheFirstSpeciesUnknown) {
   Panels::notebook(layer);
@@ -138,7 +143,8 @@ TEST_F(Journal, AnEmptyGameShowsEverySlotAsASilhouetteAndTheFirstSpeciesUnknown)
     ASSERT_NE(slot, nullptr) << t;
     EXPECT_EQ(text_of("Name", slot), "? ? ?");
     EXPECT_TRUE(find("Mark", slot)->is_visible());
-    EXPECT_NE(find<eng::TextureRect>("Sticker", slot)->material(), nullptr) << "drawn as a silhouette";
+    EXPECT_NE(find<eng::TextureRect>("Sticker", slot)->material(), nullptr)
+        << "drawn as a silhouette";
     EXPECT_EQ(find("Ring", slot)->is_visible(), t == "ladybug") << t;
     EXPECT_EQ(slot->size(), journal::SLOT);
   }
@@ -230,8 +236,10 @@ TEST_F(Journal, TheBookFitsTheSafeAreaNeverGrowsAndClosesFromDimAndButton) {
     glm::vec2 safe;
     float scale;
   };
-  for (Case c : {Case{{1920, 1080}, 1.0f}, Case{{1280, 720}, 1240.0f / 1272.0f}, Case{{800, 600}, 540.0f / 622.0f}})
-    EXPECT_NEAR(journal::fit_scale(c.safe), std::min(c.scale, (c.safe.x - 40) / 1272.0f), 1e-5) << c.safe.x;
+  for (Case c : {Case{{1920, 1080}, 1.0f}, Case{{1280, 720}, 1240.0f / 1272.0f},
+                 Case{{800, 600}, 540.0f / 622.0f}})
+    EXPECT_NEAR(journal::fit_scale(c.safe), std::min(c.scale, (c.safe.x - 40) / 1272.0f), 1e-5)
+        << c.safe.x;
 
   Panels::notebook(layer);
   frames(1);
@@ -290,7 +298,8 @@ TEST_F(Journal, ARecordedFieldPhotoShowsOnlyWhenItsFileLoads) {
     Panels::notebook(layer, c.type);
     eng::Control* entry = find("Entry", overlay_of(layer));
     EXPECT_EQ(find("FieldPhoto", entry) != nullptr, c.shows) << c.type;
-    EXPECT_NE(texts(find("Fact_camera", entry)).find("Field photo ★★★"), std::string::npos) << c.type;
+    EXPECT_NE(texts(find("Fact_camera", entry)).find("Field photo ★★★"), std::string::npos)
+        << c.type;
     overlay_of(layer)->queue_free();
     frames(1);
   }

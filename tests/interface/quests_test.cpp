@@ -16,7 +16,9 @@ namespace {
 
 using Pacing = test::PacingFixture;
 
-eng::Json& quest(GameState& gs, size_t i) { return gs.daily()["quests"][i]; }
+eng::Json& quest(GameState& gs, size_t i) {
+  return gs.daily()["quests"][i];
+}
 
 TEST_F(Pacing, EachQuestRowShowsClaimedClaimOrItsDimmedReward) {
   struct Case {
@@ -151,8 +153,9 @@ TEST_F(Pacing, WantedRowsMarkAFittingCreatureAndShowDeliveredOnesAsClaimed) {
   EXPECT_NE(find("Claimed", r1), nullptr);
   ASSERT_NE(find("Reward", r2), nullptr);
   EXPECT_EQ(find("Alert", find("Reward", r2)), nullptr) << "nobody fits the third request";
-  const std::string cond = first.bred ? "An adult raised from an egg"
-                                      : "Adult, at least " + std::to_string(first.happy) + "% happy";
+  const std::string cond = first.bred
+                               ? "An adult raised from an egg"
+                               : "Adult, at least " + std::to_string(first.happy) + "% happy";
   EXPECT_EQ(text_of("Condition", r0), cond);
   EXPECT_NE(texts(r0).find(loc.t(first.type)), std::string::npos);
 }
@@ -247,7 +250,8 @@ TEST_F(Pacing, ReminderAskIsSavedAsAskedBeforeItShowsAndEachButtonSavesItsAnswer
     tap({8, 8});
     frames(1);
     ASSERT_TRUE(overlay.get()) << "only its buttons close it";
-    EXPECT_FLOAT_EQ(find("NotNow")->size().x, find("Allow")->size().x) << "two buttons of one width";
+    EXPECT_FLOAT_EQ(find("NotNow")->size().x, find("Allow")->size().x)
+        << "two buttons of one width";
     press(find<eng::Button>(c.button));
     frames(1);
     EXPECT_FALSE(overlay.get()) << c.button;

@@ -140,35 +140,35 @@ TEST(TextTable, BothColumnsKeepTheTextRules) {
 
 TEST(TextTable, CheckerCatchesBrokenTexts) {
   const std::map<std::string, std::string> broken = {
-      {"bugs_n", "%d bugs"},                  // a placeholder lost
-      {"life_stage", "%s: %d"},               // a placeholder of the wrong kind
-      {"sub_clean", "%d% clean"},             // lone percent in a formatted row
+      {"bugs_n", "%d bugs"},                   // a placeholder lost
+      {"life_stage", "%s: %d"},                // a placeholder of the wrong kind
+      {"sub_clean", "%d% clean"},              // lone percent in a formatted row
       {"ail_mould_fix", "Under 70%% please"},  // "%%" in a row never formatted
-      {"in_danger", "A %s may eat the %s."},  // the tip has nothing to cut at
+      {"in_danger", "A %s may eat the %s."},   // the tip has nothing to cut at
       {"play", ""},
       {"Play", "Play"},
       {"no_such_row", "text"},
   };
   const auto faults = check_texts(broken);
-  for (const std::string key : {"bugs_n", "life_stage", "sub_clean", "ail_mould_fix",
-                                "in_danger", "play", "Play", "no_such_row"}) {
+  for (const std::string key : {"bugs_n", "life_stage", "sub_clean", "ail_mould_fix", "in_danger",
+                                "play", "Play", "no_such_row"}) {
     const bool found = std::any_of(faults.begin(), faults.end(), [&](const std::string& f) {
       return f.rfind(key + ": ", 0) == 0;
     });
     EXPECT_TRUE(found) << key << " not flagged;" << join(faults);
   }
-  EXPECT_TRUE(check_texts({{"sub_clean", "%%%d temiz"}, {"cl_ideal", "%d–%d %% HR · %d–%d°C"}})
-                  .empty());
+  EXPECT_TRUE(
+      check_texts({{"sub_clean", "%%%d temiz"}, {"cl_ideal", "%d–%d %% HR · %d–%d°C"}}).empty());
 }
 
 TEST(TextTable, HasARowForEveryKeyBuiltAtRunTime) {
   const auto keys = runtime_keys();
   for (const auto& key : keys) EXPECT_TRUE(Loc::STRINGS().count(key)) << key;
   // The catalogues really fed the list (one key of each kind that only they produce).
-  for (const std::string key : {"st_butterfly_larva", "morph_pink", "how_dip", "time_dusk",
-                                "zone_rocky", "g_stat_live_fed", "ch_legacy_l",
-                                "ev_fair_yes_bad", "ev_storm_no_bad", "pay_wallet",
-                                "it_dip_net_d", "gnome", "weather_wind"})
+  for (const std::string key :
+       {"st_butterfly_larva", "morph_pink", "how_dip", "time_dusk", "zone_rocky", "g_stat_live_fed",
+        "ch_legacy_l", "ev_fair_yes_bad", "ev_storm_no_bad", "pay_wallet", "it_dip_net_d", "gnome",
+        "weather_wind"})
     EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
 }
 
@@ -181,8 +181,7 @@ TEST(TextTable, SpeciesStageRowsBelongToTheSpeciesCycleAndDiffer) {
       const std::string stage = key.substr(prefix.size());
       if (std::find(STAGES.begin(), STAGES.end(), stage) == STAGES.end()) continue;
       ++own_rows;
-      EXPECT_TRUE(BugDB::has_stage(s, stage))
-          << key << " names a stage the species never reaches";
+      EXPECT_TRUE(BugDB::has_stage(s, stage)) << key << " names a stage the species never reaches";
       const TextRow& general = Loc::STRINGS().at("st_" + stage);
       EXPECT_TRUE(row.en != general.en || row.tr != general.tr) << key << " repeats st_" << stage;
     }
@@ -195,9 +194,9 @@ TEST(TextTable, TurkishNamesThatGoThroughLowerHaveNoCapitalI) {
   std::vector<std::string> names = species();
   for (const auto& [key, row] : Loc::STRINGS())
     if (key.rfind("st_", 0) == 0) names.push_back(key);
-  for (const std::string k : {"kind_insect", "kind_vivarium", "kind_paludarium", "leaf",
-                              "fruit", "nectar", "aphids", "fruit_flies", "springtails",
-                              "crickets", "mealworms", "ill_mites", "ill_mould", "ill_shed"})
+  for (const std::string k : {"kind_insect", "kind_vivarium", "kind_paludarium", "leaf", "fruit",
+                              "nectar", "aphids", "fruit_flies", "springtails", "crickets",
+                              "mealworms", "ill_mites", "ill_mould", "ill_shed"})
     names.push_back(k);
   for (const auto& key : names) {
     const std::string& tr = *Loc::STRINGS().at(key).tr;

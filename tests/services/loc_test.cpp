@@ -1,5 +1,7 @@
 // The text service: lookup order, translation files, language choice and switching,
 // device locales, lower-casing, fonts and placeholder filling.
+#include "services/loc.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 
 #include "engine/core/files.h"
 #include "engine/core/res_path.h"
-#include "services/loc.h"
 #include "state/bug_db.h"
 #include "state/game_state.h"
 
@@ -99,11 +100,11 @@ TEST_F(LocTest, LookupGoesFromTheLanguageToEnglishToTheKey) {
   loc.lang = "ja";
   loc._load_extra();
   EXPECT_EQ(loc.t("play"), "プレイ");
-  EXPECT_EQ(loc.t("app_name"), "");               // an empty translation still wins
-  EXPECT_EQ(loc.t("only_in_file"), "ファイル");   // a file key without a table row
-  EXPECT_EQ(loc.t("continue"), "Continue");       // a number is no text: English
-  EXPECT_EQ(loc.t("settings"), "Settings");       // null likewise
-  EXPECT_EQ(loc.t("music"), "Music");             // missing from the file
+  EXPECT_EQ(loc.t("app_name"), "");              // an empty translation still wins
+  EXPECT_EQ(loc.t("only_in_file"), "ファイル");  // a file key without a table row
+  EXPECT_EQ(loc.t("continue"), "Continue");      // a number is no text: English
+  EXPECT_EQ(loc.t("settings"), "Settings");      // null likewise
+  EXPECT_EQ(loc.t("music"), "Music");            // missing from the file
   EXPECT_EQ(loc.t("no_such_key"), "no_such_key");
   EXPECT_EQ(loc.extra().size(), 3u);
 }
@@ -133,8 +134,8 @@ TEST_F(LocTest, StartUsesTheSavedChoiceElseTheDevice) {
   struct Case {
     std::string saved, device, want;
   } cases[] = {
-      {"fr", "de_DE", "fr"},       {"", "de_DE", "de"},   {"xx", "de_DE", "de"},
-      {"", "sw_KE", "en"},         {"tr", "en_US", "tr"}, {"pt_BR", "ja_JP", "pt_BR"},
+      {"fr", "de_DE", "fr"}, {"", "de_DE", "de"},   {"xx", "de_DE", "de"},
+      {"", "sw_KE", "en"},   {"tr", "en_US", "tr"}, {"pt_BR", "ja_JP", "pt_BR"},
   };
   for (const auto& c : cases) {
     FakeSettings settings(&journal, c.saved);
@@ -194,16 +195,36 @@ TEST_F(LocTest, DeviceLocalesMapOntoTheOfferedLanguages) {
   struct Case {
     std::string locale, want;
   } cases[] = {
-      {"pt_PT", "pt_BR"},       {"pt", "pt_BR"},         {"pt_BR@euro", "pt_BR"},
-      {"nn_NO", "nb"},          {"no", "nb"},            {"nb_NO.UTF-8", "nb"},
-      {"in_ID", "id"},          {"id_ID", "id"},         {"zh_TW", "zh_TW"},
-      {"zh_HK", "zh_TW"},       {"zh_MO", "zh_TW"},      {"zh_TW.UTF-8", "zh_TW"},
-      {"zh_HK.Big5@x", "zh_TW"}, {"zh_Hant_SG", "zh_TW"}, {"zh-Hant-CN", "zh_TW"},
-      {"zh_Hans_SG", "zh_CN"},  {"zh_SG", "zh_CN"},      {"zh", "zh_CN"},
-      {"zh_CN.GB18030", "zh_CN"}, {"de_AT", "de"},       {"tr_TR.UTF-8", "tr"},
-      {"en_GB", "en"},          {"fr_CA@euro", "fr"},    {"ja_JP", "ja"},
-      {"C", "en"},              {"C.UTF-8", "en"},       {"POSIX", "en"},
-      {"sw_KE", "en"},          {"", "en"},              {"ko_KR.eucKR", "ko"},
+      {"pt_PT", "pt_BR"},
+      {"pt", "pt_BR"},
+      {"pt_BR@euro", "pt_BR"},
+      {"nn_NO", "nb"},
+      {"no", "nb"},
+      {"nb_NO.UTF-8", "nb"},
+      {"in_ID", "id"},
+      {"id_ID", "id"},
+      {"zh_TW", "zh_TW"},
+      {"zh_HK", "zh_TW"},
+      {"zh_MO", "zh_TW"},
+      {"zh_TW.UTF-8", "zh_TW"},
+      {"zh_HK.Big5@x", "zh_TW"},
+      {"zh_Hant_SG", "zh_TW"},
+      {"zh-Hant-CN", "zh_TW"},
+      {"zh_Hans_SG", "zh_CN"},
+      {"zh_SG", "zh_CN"},
+      {"zh", "zh_CN"},
+      {"zh_CN.GB18030", "zh_CN"},
+      {"de_AT", "de"},
+      {"tr_TR.UTF-8", "tr"},
+      {"en_GB", "en"},
+      {"fr_CA@euro", "fr"},
+      {"ja_JP", "ja"},
+      {"C", "en"},
+      {"C.UTF-8", "en"},
+      {"POSIX", "en"},
+      {"sw_KE", "en"},
+      {"", "en"},
+      {"ko_KR.eucKR", "ko"},
   };
   for (const auto& c : cases) EXPECT_EQ(Loc::language_for_locale(c.locale), c.want) << c.locale;
 
@@ -216,12 +237,10 @@ TEST_F(LocTest, LowerLeavesGermanAloneAndLowersEverythingElse) {
   struct Case {
     std::string lang, in, want;
   } cases[] = {
-      {"de", "Hirschkäfer", "Hirschkäfer"},
-      {"en", "Stag Beetle", "stag beetle"},
-      {"tr", "GEYİK BÖCEĞİ", "geyik böceği"},   // İ loses its dot, no Turkish rule
-      {"tr", "KIRLANGIÇ", "kirlangiç"},          // so I becomes a dotted i
-      {"ru", "Божья Коровка", "божья коровка"},
-      {"fr", "Éphémère", "éphémère"},
+      {"de", "Hirschkäfer", "Hirschkäfer"},     {"en", "Stag Beetle", "stag beetle"},
+      {"tr", "GEYİK BÖCEĞİ", "geyik böceği"},  // İ loses its dot, no Turkish rule
+      {"tr", "KIRLANGIÇ", "kirlangiç"},        // so I becomes a dotted i
+      {"ru", "Божья Коровка", "божья коровка"}, {"fr", "Éphémère", "éphémère"},
   };
   for (const auto& c : cases) {
     loc.lang = c.lang;
@@ -331,23 +350,31 @@ TEST(LocFormat, FillsPlaceholdersInOrderAndSurvivesBadInput) {
       {"%%%d temiz", {87}, "%87 temiz"},
       {"Ideal: %d–%d%% RH · %d–%d°C", {45, 70, 18, 26}, "Ideal: 45–70% RH · 18–26°C"},
       {"Sold: +%d coins", {-5}, "Sold: +-5 coins"},
-      {"%s grew: %s", {"Ant"}, "Ant grew: %s"},          // too few values
-      {"Close", {1, "x"}, "Close"},                       // a bare key with values
+      {"%s grew: %s", {"Ant"}, "Ant grew: %s"},  // too few values
+      {"Close", {1, "x"}, "Close"},              // a bare key with values
       {"Keep humidity at 50-75% for a while", {}, "Keep humidity at 50-75% for a while"},
       {"100%", {1}, "100%"},
       {"%x %", {1}, "%x %"},
-      {"Version %s", {42}, "Version 42"},                 // a number into %s
-      {"%d coins", {"many"}, "many coins"},               // a text into %d
+      {"Version %s", {42}, "Version 42"},    // a number into %s
+      {"%d coins", {"many"}, "many coins"},  // a text into %d
       {"%s", {std::string("ü")}, "ü"},
       {"", {}, ""},
   };
   for (const auto& c : cases) {
     std::string got;
     switch (c.args.size()) {
-      case 0: got = Loc::format(c.text, {}); break;
-      case 1: got = Loc::format(c.text, {c.args[0]}); break;
-      case 2: got = Loc::format(c.text, {c.args[0], c.args[1]}); break;
-      default: got = Loc::format(c.text, {c.args[0], c.args[1], c.args[2], c.args[3]}); break;
+      case 0:
+        got = Loc::format(c.text, {});
+        break;
+      case 1:
+        got = Loc::format(c.text, {c.args[0]});
+        break;
+      case 2:
+        got = Loc::format(c.text, {c.args[0], c.args[1]});
+        break;
+      default:
+        got = Loc::format(c.text, {c.args[0], c.args[1], c.args[2], c.args[3]});
+        break;
     }
     EXPECT_EQ(got, c.want) << c.text;
   }

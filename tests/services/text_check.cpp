@@ -10,8 +10,8 @@ using namespace glim;
 const std::vector<std::string> PERCENT_ROWS = {"wanted_happy", "sub_clean", "sub_humid",
                                                "cl_ideal"};
 const std::vector<std::string> UNFORMATTED_ROWS = {
-    "ail_mites_drops", "ail_mites_fix", "ail_mould_fix", "ail_shed_fix",
-    "ev_club_b",       "ev_club_yes_ok", "ev_flea_b",    "ev_flea_no_ok"};
+    "ail_mites_drops", "ail_mites_fix",  "ail_mould_fix", "ail_shed_fix",
+    "ev_club_b",       "ev_club_yes_ok", "ev_flea_b",     "ev_flea_no_ok"};
 
 namespace {
 
@@ -72,21 +72,19 @@ std::vector<std::string> check_texts(const std::map<std::string, std::string>& t
     const Percents want = scan(*row->second.en);
     const Percents got = scan(text);
     if (got.placeholders != want.placeholders)
-      fault(key, "placeholders \"" + got.placeholders + "\", English has \"" +
-                     want.placeholders + "\"");
+      fault(key,
+            "placeholders \"" + got.placeholders + "\", English has \"" + want.placeholders + "\"");
     if (listed(PERCENT_ROWS, key)) {
       if (got.literal != 1) fault(key, "needs exactly one \"%%\"");
     } else if (got.literal) {
       fault(key, "\"%%\" in a row that is not formatted with a percent sign");
     }
-    if (got.lone && !listed(UNFORMATTED_ROWS, key))
-      fault(key, "a lone \"%\" in a formatted row");
-    if (listed(UNFORMATTED_ROWS, key) && got.lone != 1)
-      fault(key, "needs exactly one \"%\"");
+    if (got.lone && !listed(UNFORMATTED_ROWS, key)) fault(key, "a lone \"%\" in a formatted row");
+    if (listed(UNFORMATTED_ROWS, key) && got.lone != 1) fault(key, "needs exactly one \"%\"");
   }
   // The danger tip shows what follows the first ": ".
-  if (auto it = texts.find("in_danger"); it != texts.end() &&
-                                         it->second.find(": ") == std::string::npos)
+  if (auto it = texts.find("in_danger");
+      it != texts.end() && it->second.find(": ") == std::string::npos)
     fault("in_danger", "must begin with a lead word and \": \"");
   return faults;
 }

@@ -1,8 +1,7 @@
 // Every translation file against the built-in table, and every character the game can show
 // in a language against the fonts that language draws with.
-#include <gtest/gtest.h>
-
 #include <ft2build.h>
+#include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
 #include <cctype>
@@ -23,7 +22,9 @@ using namespace glim;
 
 namespace {
 
-std::string root_path(std::string_view rel) { return eng::path_join(Loc::resource_root(), std::string(rel)); }
+std::string root_path(std::string_view rel) {
+  return eng::path_join(Loc::resource_root(), std::string(rel));
+}
 
 bool is_cjk(std::string_view lang) {
   for (const auto& [code, path] : Loc::CJK_FONTS)
@@ -147,7 +148,8 @@ TEST(BuiltInTable, EveryCharacterHasAGlyphInTheInterfaceFont) {
       if (text)
         for (char32_t c : eng::utf8_decode(*text))
           if (c >= 0x20 && !chain.covers(c)) missing.insert(c);
-  for (char32_t c : missing) ADD_FAILURE() << "no glyph for U+" << std::hex << static_cast<uint32_t>(c);
+  for (char32_t c : missing)
+    ADD_FAILURE() << "no glyph for U+" << std::hex << static_cast<uint32_t>(c);
 }
 
 // The bytes of every string literal in C++ source text, one literal per line: comments,
@@ -268,8 +270,8 @@ TEST(InsertedText, EveryMarkTheCodeAddsHasAGlyphInEveryLanguage) {
     for (const std::string& path : chain_for(std::string(lang)))
       ASSERT_TRUE(chain.add(path)) << path;
     for (char32_t c : inserted)
-      EXPECT_TRUE(chain.covers(c)) << lang << ": no glyph for U+" << std::hex
-                                   << static_cast<uint32_t>(c);
+      EXPECT_TRUE(chain.covers(c))
+          << lang << ": no glyph for U+" << std::hex << static_cast<uint32_t>(c);
   }
 }
 
