@@ -79,7 +79,7 @@ GlProcLoader App::gl_loader() {
 }
 
 bool App::open(const AppConfig& config) {
-  if (window_) return true;
+  if (_window) return true;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     log_error(std::string("[platform] SDL_Init failed: ") + SDL_GetError());
     return false;
@@ -117,69 +117,69 @@ bool App::open(const AppConfig& config) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
-  window_ = w;
-  context_ = ctx;
+  _window = w;
+  _context = ctx;
   SDL_GL_MakeCurrent(w, ctx);
-  SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &gl_major_);
-  SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &gl_minor_);
+  SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &_gl_major);
+  SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &_gl_minor);
   set_vsync(config.vsync);
-  max_fps_ = std::max(0, config.max_fps);
-  quit_requested_ = false;
-  last_counter_ = 0;
-  frames_ = 0;
+  _max_fps = std::max(0, config.max_fps);
+  _quit_requested = false;
+  _last_counter = 0;
+  _frames = 0;
   g_current = this;
   return true;
 }
 
 void App::close() {
-  if (!window_) return;
+  if (!_window) return;
   if (SDL_IsTextInputActive()) SDL_StopTextInput();
-  SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-  SDL_DestroyWindow(win(window_));
-  context_ = nullptr;
-  window_ = nullptr;
-  fingers_.clear();
-  finger_last_.clear();
+  SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+  SDL_DestroyWindow(win(_window));
+  _context = nullptr;
+  _window = nullptr;
+  _fingers.clear();
+  _finger_last.clear();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   if (g_current == this) g_current = nullptr;
 }
 
 glm::ivec2 App::window_size() const {
   int w = 0, h = 0;
-  if (window_) SDL_GetWindowSize(win(window_), &w, &h);
+  if (_window) SDL_GetWindowSize(win(_window), &w, &h);
   return {w, h};
 }
 
 glm::ivec2 App::drawable_size() const {
   int w = 0, h = 0;
-  if (window_) SDL_GL_GetDrawableSize(win(window_), &w, &h);
+  if (_window) SDL_GL_GetDrawableSize(win(_window), &w, &h);
   return {w, h};
 }
 
 void App::set_window_size(int w, int h) {
-  if (window_) SDL_SetWindowSize(win(window_), std::max(1, w), std::max(1, h));
+  if (_window) SDL_SetWindowSize(win(_window), std::max(1, w), std::max(1, h));
 }
 
 glm::ivec2 App::window_position() const {
   int x = 0, y = 0;
-  if (window_) SDL_GetWindowPosition(win(window_), &x, &y);
+  if (_window) SDL_GetWindowPosition(win(_window), &x, &y);
   return {x, y};
 }
 
 void App::set_window_position(int x, int y) {
-  if (window_) SDL_SetWindowPosition(win(window_), x, y);
+  if (_window) SDL_SetWindowPosition(win(_window), x, y);
 }
 
 void App::set_resizable(bool on) {
-  if (window_) SDL_SetWindowResizable(win(window_), on ? SDL_TRUE : SDL_FALSE);
+  if (_window) SDL_SetWindowResizable(win(_window), on ? SDL_TRUE : SDL_FALSE);
 }
 
 void App::set_title(const std::string& title) {
-  if (window_) SDL_SetWindowTitle(win(window_), title.c_str());
+  if (_window) SDL_SetWindowTitle(win(_window), title.c_str());
 }
 
 IRect App::usable_display_area() const {
-  int display = window_ ? SDL_GetWindowDisplayIndex(win(window_)) : 0;
+  int display = _window ? SDL_GetWindowDisplayIndex(win(_window)) : 0;
   if (display < 0) display = 0;
   SDL_Rect r{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(display, &r) != 0) {
@@ -197,19 +197,19 @@ IRect App::safe_area() const {
 }
 
 bool App::set_vsync(bool on) {
-  if (!window_) {
-    vsync_ = on;
+  if (!_window) {
+    _vsync = on;
     return false;
   }
   bool ok = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
-  vsync_ = ok ? on : (SDL_GL_GetSwapInterval() != 0);
+  _vsync = ok ? on : (SDL_GL_GetSwapInterval() != 0);
   return ok;
 }
 
 void App::run(const std::function<void(double)>& frame) {
-  while (!quit_requested_) {
+  while (!_quit_requested) {
     pump_events();
-    if (quit_requested_) break;
+    if (_quit_requested) break;
     double dt = next_frame_time();
     if (frame) frame(dt);
     swap();
@@ -219,27 +219,27 @@ void App::run(const std::function<void(double)>& frame) {
 double App::next_frame_time() {
   uint64_t now = SDL_GetPerformanceCounter();
   double dt = 0.0;
-  if (last_counter_ != 0) dt = double(now - last_counter_) / double(SDL_GetPerformanceFrequency());
-  last_counter_ = now;
+  if (_last_counter != 0) dt = double(now - _last_counter) / double(SDL_GetPerformanceFrequency());
+  _last_counter = now;
   return dt;
 }
 
 void App::swap() {
-  if (window_) SDL_GL_SwapWindow(win(window_));
-  ++frames_;
-  if (max_fps_ <= 0) {
-    frame_deadline_ = 0;
+  if (_window) SDL_GL_SwapWindow(win(_window));
+  ++_frames;
+  if (_max_fps <= 0) {
+    _frame_deadline = 0;
     return;
   }
   // Sleep until this frame's slot ends. The deadline advances by whole frames so the rate holds
   // on average; after a long stall it restarts from now instead of racing to catch up.
   const uint64_t freq = SDL_GetPerformanceFrequency();
-  const uint64_t period = freq / uint64_t(max_fps_);
+  const uint64_t period = freq / uint64_t(_max_fps);
   uint64_t now = SDL_GetPerformanceCounter();
-  if (frame_deadline_ == 0 || now > frame_deadline_ + period) frame_deadline_ = now;
-  frame_deadline_ += period;
-  if (frame_deadline_ > now) {
-    double wait = double(frame_deadline_ - now) / double(freq);
+  if (_frame_deadline == 0 || now > _frame_deadline + period) _frame_deadline = now;
+  _frame_deadline += period;
+  if (_frame_deadline > now) {
+    double wait = double(_frame_deadline - now) / double(freq);
     std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   }
 }
@@ -251,26 +251,26 @@ void App::pump_events() {
 
 int App::finger_index(int64_t touch_id, int64_t finger_id, bool allocate) {
   FingerKey k{touch_id, finger_id};
-  auto it = fingers_.find(k);
-  if (it != fingers_.end()) return it->second;
+  auto it = _fingers.find(k);
+  if (it != _fingers.end()) return it->second;
   if (!allocate) return -1;
   // The lowest index not in use, so a lone finger is always 0.
   int idx = 0;
   for (;;) {
     bool used = false;
-    for (auto& [key, v] : fingers_) used = used || v == idx;
+    for (auto& [key, v] : _fingers) used = used || v == idx;
     if (!used) break;
     ++idx;
   }
-  fingers_[k] = idx;
+  _fingers[k] = idx;
   return idx;
 }
 
 void App::release_finger(int64_t touch_id, int64_t finger_id) {
-  auto it = fingers_.find(FingerKey{touch_id, finger_id});
-  if (it == fingers_.end()) return;
-  finger_last_.erase(it->second);
-  fingers_.erase(it);
+  auto it = _fingers.find(FingerKey{touch_id, finger_id});
+  if (it == _fingers.end()) return;
+  _finger_last.erase(it->second);
+  _fingers.erase(it);
 }
 
 void App::handle_event(const void* ev) {
@@ -278,7 +278,7 @@ void App::handle_event(const void* ev) {
   switch (e.type) {
     case SDL_QUIT:  // also what closing the single window sends
       close_requested.emit();
-      if (auto_accept_quit_) quit_requested_ = true;
+      if (_auto_accept_quit) _quit_requested = true;
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       app_paused.emit();
@@ -307,19 +307,19 @@ void App::handle_event(const void* ev) {
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      if (down == mouse_down_) break;
-      mouse_down_ = down;
+      if (down == _mouse_down) break;
+      _mouse_down = down;
       TouchEvent t;
       t.phase = down ? TouchPhase::Down : TouchPhase::Up;
       t.finger = 0;
       t.pos = {float(e.button.x), float(e.button.y)};
-      mouse_last_ = t.pos;
+      _mouse_last = t.pos;
       touch.emit(t);
       break;
     }
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      if (!mouse_down_) {  // no finger is down: only the interface's hover looks at this
+      if (!_mouse_down) {  // no finger is down: only the interface's hover looks at this
         hover.emit(glm::vec2(float(e.motion.x), float(e.motion.y)));
         break;
       }
@@ -327,8 +327,8 @@ void App::handle_event(const void* ev) {
       t.phase = TouchPhase::Drag;
       t.finger = 0;
       t.pos = {float(e.motion.x), float(e.motion.y)};
-      t.rel = t.pos - mouse_last_;
-      mouse_last_ = t.pos;
+      t.rel = t.pos - _mouse_last;
+      _mouse_last = t.pos;
       touch.emit(t);
       break;
     }
@@ -343,13 +343,13 @@ void App::handle_event(const void* ev) {
       if (e.type == SDL_FINGERDOWN) {
         t.phase = TouchPhase::Down;
         t.finger = finger_index(e.tfinger.touchId, e.tfinger.fingerId, true);
-        finger_last_[t.finger] = pos;
+        _finger_last[t.finger] = pos;
       } else {
         t.finger = finger_index(e.tfinger.touchId, e.tfinger.fingerId, false);
         if (t.finger < 0) break;  // a finger we never saw go down
-        auto last = finger_last_.find(t.finger);
-        t.rel = last != finger_last_.end() ? pos - last->second : glm::vec2(0.0f);
-        finger_last_[t.finger] = pos;
+        auto last = _finger_last.find(t.finger);
+        t.rel = last != _finger_last.end() ? pos - last->second : glm::vec2(0.0f);
+        _finger_last[t.finger] = pos;
         if (e.type == SDL_FINGERUP) {
           t.phase = TouchPhase::Up;
           release_finger(e.tfinger.touchId, e.tfinger.fingerId);

@@ -44,7 +44,7 @@ class App {
   // Opens the window and its GL context. False (with a log line) when SDL or GL is unavailable.
   bool open(const AppConfig& config);
   void close();
-  bool is_open() const { return window_ != nullptr; }
+  bool is_open() const { return _window != nullptr; }
 
   // --- window -----------------------------------------------------------------------------
   glm::ivec2 window_size() const;    // logical window size
@@ -58,9 +58,9 @@ class App {
   // The part of the window not covered by notches or system bars; the whole window on a desktop.
   IRect safe_area() const;
   bool set_vsync(bool on);  // false when the driver refused
-  bool vsync() const { return vsync_; }
-  void set_max_fps(int fps) { max_fps_ = fps < 0 ? 0 : fps; }
-  int max_fps() const { return max_fps_; }
+  bool vsync() const { return _vsync; }
+  void set_max_fps(int fps) { _max_fps = fps < 0 ? 0 : fps; }
+  int max_fps() const { return _max_fps; }
 
   // --- frame loop -----------------------------------------------------------------------------
   // Runs frames until quit() is called: pump events, call frame(dt), swap, sleep for the cap.
@@ -69,11 +69,11 @@ class App {
   void pump_events();
   double next_frame_time();  // seconds since the previous call (0 on the first)
   void swap();               // present and then wait out the frame cap
-  void quit() { quit_requested_ = true; }
-  bool quit_requested() const { return quit_requested_; }
-  uint64_t frames_drawn() const { return frames_; }
+  void quit() { _quit_requested = true; }
+  bool quit_requested() const { return _quit_requested; }
+  uint64_t frames_drawn() const { return _frames; }
   // When true (the default) a close request also quits once its signal handlers have run.
-  void set_auto_accept_quit(bool on) { auto_accept_quit_ = on; }
+  void set_auto_accept_quit(bool on) { _auto_accept_quit = on; }
 
   // --- lifecycle ------------------------------------------------------------------------------
   Signal<> app_paused;
@@ -102,28 +102,28 @@ class App {
   static GlProcLoader gl_loader();
   // The renderer name of the GL context ("llvmpipe (LLVM ...)"), as the renderer layer reported
   // it once the context existed (set_gl_renderer); "" before.
-  const std::string& gl_renderer() const { return gl_renderer_; }
-  void set_gl_renderer(const std::string& name) { gl_renderer_ = name; }
-  int gl_major() const { return gl_major_; }
-  int gl_minor() const { return gl_minor_; }
+  const std::string& gl_renderer() const { return _gl_renderer; }
+  void set_gl_renderer(const std::string& name) { _gl_renderer = name; }
+  int gl_major() const { return _gl_major; }
+  int gl_minor() const { return _gl_minor; }
 
  private:
   int finger_index(int64_t touch_id, int64_t finger_id, bool allocate);
   void release_finger(int64_t touch_id, int64_t finger_id);
 
-  void* window_ = nullptr;   // SDL_Window*
-  void* context_ = nullptr;  // SDL_GLContext
-  bool vsync_ = true;
-  int max_fps_ = 0;
-  bool quit_requested_ = false;
-  bool auto_accept_quit_ = true;
-  bool mouse_down_ = false;
-  glm::vec2 mouse_last_{0.0f};
-  uint64_t last_counter_ = 0;
-  uint64_t frame_deadline_ = 0;
-  uint64_t frames_ = 0;
-  std::string gl_renderer_;
-  int gl_major_ = 0, gl_minor_ = 0;
+  void* _window = nullptr;   // SDL_Window*
+  void* _context = nullptr;  // SDL_GLContext
+  bool _vsync = true;
+  int _max_fps = 0;
+  bool _quit_requested = false;
+  bool _auto_accept_quit = true;
+  bool _mouse_down = false;
+  glm::vec2 _mouse_last{0.0f};
+  uint64_t _last_counter = 0;
+  uint64_t _frame_deadline = 0;
+  uint64_t _frames = 0;
+  std::string _gl_renderer;
+  int _gl_major = 0, _gl_minor = 0;
   // SDL finger ids mapped to small finger indices; touches start at 0 like the mouse.
   struct FingerKey {
     int64_t touch, finger;
@@ -134,8 +134,8 @@ class App {
       return std::hash<int64_t>()(k.touch * 31 + k.finger);
     }
   };
-  std::unordered_map<FingerKey, int, FingerHash> fingers_;
-  std::unordered_map<int, glm::vec2> finger_last_;
+  std::unordered_map<FingerKey, int, FingerHash> _fingers;
+  std::unordered_map<int, glm::vec2> _finger_last;
 };
 
 }  // namespace eng

@@ -192,7 +192,7 @@ bool random_bytes(std::span<uint8_t> out) {
     ssize_t n = getrandom(out.data() + done, out.size() - done, 0);
     if (n < 0) {
       if (errno == EINTR) continue;
-      log_error("[OS] getrandom failed");
+      log_error("[platform] getrandom failed");
       return false;
     }
     done += size_t(n);
@@ -207,12 +207,12 @@ void set_app_identity(const std::string& org, const std::string& app) {
 
 std::string user_data_dir() {
   if (app_name().empty()) {
-    log_error("[OS] no per-user data folder: the application name is not set");
+    log_error("[platform] no per-user data folder: the application name is not set");
     return "";
   }
   char* p = SDL_GetPrefPath(app_org().empty() ? nullptr : app_org().c_str(), app_name().c_str());
   if (!p) {
-    log_error(std::string("[OS] no per-user data folder: ") + SDL_GetError());
+    log_error(std::string("[platform] no per-user data folder: ") + SDL_GetError());
     return "";
   }
   std::string s = p;
@@ -243,11 +243,11 @@ bool open_url(const std::string& url) {
   bool allowed = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 ||
                  lower.rfind("mailto:", 0) == 0;
   if (!allowed || url.find_first_of("\r\n") != std::string::npos) {
-    log_error("[OS] refused to open an address that is not a web or mail link");
+    log_error("[platform] refused to open an address that is not a web or mail link");
     return false;
   }
   if (SDL_OpenURL(url.c_str()) != 0) {
-    log_error(std::string("[OS] could not open link: ") + SDL_GetError());
+    log_error(std::string("[platform] could not open link: ") + SDL_GetError());
     return false;
   }
   return true;
