@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "art/art.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/res_path.h"
@@ -719,15 +720,19 @@ void Menu::press_play() {
 
 eng::Task Menu::shot_prepare(std::string name) {
   GameState& gs = GameState::instance();
+  Art* art = Art::instance();
+  if (art) co_await art->ensure();  // the adult photos first, for every shot
   if (name == "menu_settings") {
     _open_settings();
   } else if (name == "menu_notebook") {
+    if (art && !art->stages_done) co_await eng::signal(art->stages_ready);
     gs.data.photos["butterfly"] = eng::Json{{"stars", 3}, {"file", ""}};
     gs.data.moments["butterfly"]["emerged"] = 2;
     gs.data.moments["butterfly"]["hatched"] = 1;
     if (auto it = gs.data.found.find("butterfly"); it != gs.data.found.end())
       it->second.morphs = {"blue"};
     if (hooks.notebook && _modal_root) hooks.notebook(_modal_root, "butterfly");
+    if (art) co_await art->ensure_stickers();
   } else if (name == "menu_quests") {
     gs.quest_progress("feed", 3);
     if (hooks.quests && _modal_root) hooks.quests(_modal_root, [this] { _refresh_badges(); });

@@ -23,9 +23,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // The shot names whose scenes stand today. Each scene adds its own names here.
+// "menu_notebook" waits for every stage photo and sticker of the studio, about half a minute of
+// software drawing on its own: scripts/shots.sh takes it, this quick run leaves it out.
 const std::vector<std::string> NAMES = {
-    "menu",       "menu_settings", "menu_notebook", "menu_quests",   "menu_daily",
-    "menu_story", "menu_about",    "menu_welcome",  "menu_feedback",
+    "menu",       "menu_settings", "menu_quests",  "menu_daily",
+    "menu_story", "menu_about",    "menu_welcome", "menu_feedback",
 };
 
 struct GameRun {
