@@ -76,10 +76,8 @@ bool open_window(eng::App& app) {
   eng::gl_context_created(eng::App::gl_loader());
   app.set_gl_renderer(eng::gl_renderer_string());
   eng::Renderer::get().warm_up();
-  auto& view = eng::window_view();
-  view.environment = std::make_shared<eng::Environment>();
-  view.environment->background = eng::Background::Color;
-  view.environment->background_color = glm::vec3(0.96f, 0.93f, 0.86f);
+  // No environment override on the window's view: each scene brings its own (the desk's sky and
+  // tone mapping), and the 2D scenes cover the whole screen.
   return true;
 }
 
