@@ -6,6 +6,7 @@
 
 #include "art/creature.h"
 #include "art/creature_shapes.h"
+#include "bench_gl_app.h"
 #include "engine/platform/app.h"
 #include "engine/render/gl.h"
 #include "engine/render/render_stats.h"
@@ -118,18 +119,7 @@ BENCHMARK(BM_CreatureFrame)
     ->Unit(benchmark::kMicrosecond);
 
 eng::App& app() {
-  static eng::App* a = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto* x = new eng::App();
-    eng::AppConfig c;
-    c.width = 64;
-    c.height = 64;
-    c.hidden = true;
-    c.vsync = false;
-    if (x->open(c)) eng::gl_context_created(eng::App::gl_loader());
-    return x;
-  }();
-  return *a;
+  return glim_bench::gl_app();
 }
 
 // A frame with n creatures of one species on a small lawn: the draws each creature costs

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "art/art_atlases.h"
 #include "engine/core/log.h"
@@ -394,10 +393,7 @@ struct Food : Sketch {
 };
 
 void note_unknown_food(std::string_view kind) {
-  static std::set<std::string, std::less<>> seen;
-  if (seen.find(kind) != seen.end()) return;
-  seen.emplace(kind);
-  eng::log_error("[art] no food picture for '" + std::string(kind) + "'");
+  eng::log_error_once("[art] no food picture for '" + std::string(kind) + "'");
 }
 
 }  // namespace

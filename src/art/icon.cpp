@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <map>
-#include <set>
 
 #include "art/art_atlases.h"
 #include "engine/core/log.h"
@@ -500,10 +499,7 @@ const std::map<std::string, IconShape, std::less<>>& shapes() {
 
 // Logs an unknown name once.
 void note_unknown(std::string_view name) {
-  static std::set<std::string, std::less<>> seen;
-  if (seen.find(name) != seen.end()) return;
-  seen.emplace(name);
-  eng::log_error("[art] no icon named '" + std::string(name) + "', drawing a circle");
+  eng::log_error_once("[art] no icon named '" + std::string(name) + "', drawing a circle");
 }
 
 }  // namespace

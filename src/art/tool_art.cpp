@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "art/food_art.h"
 #include "engine/core/log.h"
@@ -190,10 +189,7 @@ struct Tool : Sketch {
 };
 
 void note_unknown_tool(std::string_view id) {
-  static std::set<std::string, std::less<>> seen;
-  if (seen.find(id) != seen.end()) return;
-  seen.emplace(id);
-  eng::log_error("[art] no shop-item picture for '" + std::string(id) + "'");
+  eng::log_error_once("[art] no shop-item picture for '" + std::string(id) + "'");
 }
 
 }  // namespace

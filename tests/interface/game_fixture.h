@@ -1,5 +1,6 @@
 // A game model of its own for an interface test: fixed clock, scripted generator, a fresh data
-// folder named after the running test, installed as GameState::instance() while it lives.
+// folder named after the running test, installed as GameState::instance() while it lives; the
+// letters read and change it, and a second model can read its save through seams().
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,12 +27,7 @@ struct TestGame {
             std::to_string(::getpid())))
               .string();
     std::filesystem::remove_all(dir);
-    Seams seams;
-    seams.clock = &clock;
-    seams.rng = &rng;
-    seams.paths.data_dir = dir;
-    seams.paths.mobile = true;
-    gs = std::make_unique<GameState>(seams);
+    gs = std::make_unique<GameState>(seams());
     gs->start();
     GameState::set_instance(gs.get());
   }
@@ -39,6 +35,15 @@ struct TestGame {
     GameState::set_instance(nullptr);
     gs.reset();
     std::filesystem::remove_all(dir);
+  }
+  // Seams of a model on this folder and clock (a second model reads the same save).
+  Seams seams() {
+    Seams s;
+    s.clock = &clock;
+    s.rng = &rng;
+    s.paths.data_dir = dir;
+    s.paths.mobile = true;
+    return s;
   }
 };
 

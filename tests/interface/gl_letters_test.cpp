@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/ui/text_entry.h"
-#include "game_on_disk.h"
+#include "game_fixture.h"
 #include "gl_sheet_fixture.h"
 #include "interface/panels.h"
 #include "interface/ui.h"
@@ -18,7 +18,7 @@ namespace glim {
 namespace {
 
 struct LettersGl : test::GlSheet {
-  std::unique_ptr<test::GameOnDisk> game;
+  std::unique_ptr<test::TestGame> game;
   GameState* gs = nullptr;
   eng::Control* letters = nullptr;
 
@@ -26,7 +26,7 @@ struct LettersGl : test::GlSheet {
     test::GlSheet::SetUp();
     if (!renderer) return;
     folder = "letters";
-    game = std::make_unique<test::GameOnDisk>("letters_gl");
+    game = std::make_unique<test::TestGame>("letters_gl");
     gs = game->gs.get();
     Loc::set_global(loc);
     Panels::hooks.track = [](const std::string&, const eng::Json&) {};

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/ui/text_entry.h"
-#include "game_on_disk.h"
+#include "game_fixture.h"
 #include "interface/panels.h"
 #include "interface/ui.h"
 #include "kit_fixture.h"
@@ -25,8 +25,8 @@ struct KeyboardPlatform : eng::UiPlatform {
 };
 
 struct Letters : test::KitFixture {
-  test::GameOnDisk game{std::string("letters_") +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  test::TestGame game{std::string("letters_") +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name()};
   GameState* gs = game.gs.get();
   ScriptedRandom& rng = game.rng;
   const std::string& dir = game.dir;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -38,6 +39,16 @@ void log_info(std::string_view line) {
 
 void log_error(std::string_view line) {
   write_line(LogLevel::error, line);
+}
+
+void log_error_once(std::string_view line) {
+  static std::mutex seen_mutex;
+  static std::set<std::string, std::less<>> seen;
+  {
+    std::lock_guard<std::mutex> lock(seen_mutex);
+    if (!seen.emplace(line).second) return;
+  }
+  log_error(line);
 }
 
 void set_log_sink(LogSink sink) {

@@ -16,6 +16,9 @@ namespace eng {
 void log_info(std::string_view line);
 // One line on standard output, also printed when logging is quiet.
 void log_error(std::string_view line);
+// log_error the first time this exact line comes, and never again in the run (a missing picture
+// or name asked for every frame is reported once).
+void log_error_once(std::string_view line);
 // Quiet mode drops log_info lines (tests and release runs that want silence).
 void set_log_quiet(bool quiet);
 bool log_quiet();
