@@ -12,6 +12,8 @@
 #include "engine/render/render_target.h"
 #include "engine/render/view.h"
 #include "engine/ui/texture_rect.h"
+#include "services/loc.h"
+#include "art/art.h"
 
 using namespace desk_test;
 
@@ -19,6 +21,16 @@ TEST_F(DeskUiTest, TheDeskWithItsInterfaceKeepsTheTankClearOfThePanels) {
   REQUIRE_GL();
   eng::CanvasRenderer renderer;
   ASSERT_TRUE(renderer.init());
+  // English texts and the game's own fonts.
+  Loc loc;
+  LocTextSource texts(loc);
+  Seams with_texts = gs->seams();
+  with_texts.text = &texts;
+  auto english = std::make_unique<GameState>(with_texts);
+  english->data = gs->data;
+  gs = std::move(english);
+  Art art;
+  (void)art.start(&loc);
   decor("water_dish", 0.14, 0.07);
   decor("crystal", 0.05, -0.08);
   for (const char* t : {"ladybug", "ant", "snail"}) add(t, "adult", 1, 70, 90);
