@@ -382,6 +382,7 @@ void DeskScene::on_process(double dt) {
   _cam_step(f);
   _life_step(f);
   _toast_step(f);
+  if (overlay && !_drag_food.empty()) overlay->queue_redraw();
   if (_mode == "view") _refresh_info();
 }
 

@@ -39,6 +39,7 @@ class Button;
 class Label;
 class UiRoot;
 struct UiTouch;
+class DrawList;
 }  // namespace eng
 
 namespace glim {
@@ -286,8 +287,15 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   void _build_tutorial(eng::Control* parent) { (void)parent; }
   void _fill_strip() {}
   void set_mode(const std::string& m) { (void)m; }
-  void set_clean_mode(bool on) { _clean_mode = on; }
-  void set_spray_mode(bool on) { _spray_mode = on; }
+  // A tool mode that starts ends a food drag under way.
+  void set_clean_mode(bool on) {
+    if (on) _cancel_food_drag();
+    _clean_mode = on;
+  }
+  void set_spray_mode(bool on) {
+    if (on) _cancel_food_drag();
+    _spray_mode = on;
+  }
   void _cycle_heat() {}
   void _refresh_heat_btn() {}
   void _move_selected() {}
@@ -314,6 +322,8 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   // The creature whose body shows nearest to a screen point, closer than WANT_RADIUS.
   [[nodiscard]] int64_t _wanted_near(glm::vec2 pos) const;
   void _refresh_slots();
+  // The drawing over the 3D view and under the panels: the ring where a dragged food lands.
+  void _draw_overlay(eng::DrawList& dl) const;
   void _on_life(const std::string& kind, const Bug& bug, const Json& info);
   void _show_offline_life() {}
   void _maybe_ask_notify() {}

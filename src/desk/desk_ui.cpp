@@ -7,6 +7,7 @@
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/button.h"
+#include "engine/ui/custom_draw.h"
 #include "engine/ui/grid_container.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
@@ -102,7 +103,14 @@ void DeskScene::_build_ui() {
   _toast_t = -1.0f;
 
   auto* root = full_layer(layer, "DeskUi");
-  overlay = full_layer(root, "Overlay");
+  auto* over = root->add<eng::CustomDraw>(
+      [this](eng::DrawList& dl, glm::vec2 size) {
+        (void)size;
+        _draw_overlay(dl);
+      });
+  over->set_name("Overlay");
+  over->set_anchors_preset(eng::LayoutPreset::FullRect);
+  overlay = over;
   safe = UI::safe_root(root);
   _build_top_bar(safe);
   _build_view_ui(safe);

@@ -8,6 +8,7 @@
 #include "services/loc.h"
 #include "services/poll.h"
 #include "state/bug_db.h"
+#include "state/events.h"
 
 using namespace desk_test;
 
@@ -281,6 +282,15 @@ TEST_F(DeskUiTest, ARebuildMidDragLeavesNoGhostAndToolModesSilenceTheTray) {
   EXPECT_EQ(scene->_drag_ghost.get(), nullptr);
   EXPECT_EQ(scene->_drag_index, -1);
 
+  // A tool mode that starts mid-drag ends the drag too.
+  ui->layout();
+  touch(eng::UiTouch::press(0, centre(scene->food_slots.at("leaf"))));
+  ASSERT_FALSE(scene->_drag_food.empty());
+  scene->set_spray_mode(true);
+  EXPECT_TRUE(scene->_drag_food.empty());
+  EXPECT_EQ(scene->_drag_ghost.get(), nullptr);
+  scene->set_spray_mode(false);
+
   scene->_clean_mode = true;
   scene->_toast_text.clear();
   ui->layout();
@@ -318,4 +328,14 @@ TEST_F(DeskUiTest, TheLikesMarkFollowsTheSelectionAndNeverShowsForADormantStage)
     }
     EXPECT_EQ(any, c.any) << c.what;
   }
+}
+
+TEST_F(DeskUiTest, TheLetterChipShowsOnlyWhileALetterIsPending) {
+  ASSERT_FALSE(Events::all().empty());
+  gs->data.events["pending"] = Events::all().front().id;
+  open_ui();
+  ASSERT_NE(scene->letter_chip, nullptr);
+  gs->data.events["pending"] = "";
+  scene->_build_ui();
+  EXPECT_EQ(scene->letter_chip, nullptr);
 }
