@@ -95,4 +95,26 @@ TEST_F(DeskUiTest, TheDeskWithItsInterfaceKeepsTheTankClearOfThePanels) {
   // The drag ghost follows the finger above the tank.
   ASSERT_NE(scene->_drag_ghost.get(), nullptr);
   EXPECT_EQ(scene->_drag_ghost->position(), over - DeskScene::GHOST_GRIP);
+
+  // The other languages' longer words still fit the bar, the card and the dock.
+  for (const char* lang : {"de", "ru", "ja"}) {
+    loc.set_lang(lang);
+    scene->_build_ui();
+    ui->refresh_all();
+    scene->_toast(gs->text().t("drop_inside"), 3.0);
+    frames(1);
+    eng::DrawList ldl;
+    ui->record(ldl);
+    rt.bind();
+    renderer.render(ldl, eng::canvas_target(rt), ui->pixel_scale());
+    EXPECT_TRUE(rt.read_pixels().save_png(dir + "/desk_ui_" + lang + ".png")) << lang;
+    const eng::Rect2 b = scene->safe->find_child("TopBar")->global_rect();
+    const eng::Rect2 d = scene->view_ui->find_child("Dock")->global_rect();
+    EXPECT_LE(b.right(), float(W)) << lang;
+    EXPECT_GE(d.left(), 0.0f) << lang;
+    EXPECT_LE(d.right(), float(W)) << lang;
+    EXPECT_LE(scene->view_ui->find_child("InfoCard")->global_rect().right(), DeskScene::SIDE_W)
+        << lang;
+  }
+  loc.set_lang("en");
 }
