@@ -105,8 +105,8 @@ void DeskScene::_connect_signals() {
     if (_live() && gs().take_chapter_announcement()) _toast(gs().text().t("chapter_ready"), 2.6f);
   });
   gs().events_changed.connect(this, [this] {
-    // The interface frame decides whether a dialog is open; until it exists none is.
-    if (!_live() || _mode != "view") return;
+    // An open dialog or shop keeps its screen; the letter chip comes with the next build.
+    if (!_live() || _mode != "view" || _dialog_open()) return;
     _build_ui();
     if (!gs().pending_event().empty()) _toast(gs().text().t("new_letter"), 1.8f);
   });

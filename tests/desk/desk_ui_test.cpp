@@ -339,3 +339,29 @@ TEST_F(DeskUiTest, TheLetterChipShowsOnlyWhileALetterIsPending) {
   scene->_build_ui();
   EXPECT_EQ(scene->letter_chip, nullptr);
 }
+
+TEST_F(DeskUiTest, ANewLetterRebuildsTheBarOnlyWhileNothingIsOpen) {
+  ASSERT_FALSE(Events::all().empty());
+  const std::string id = Events::all().front().id;
+  struct Case {
+    const char* what;
+    bool shop, dialog, rebuilt;
+  } cases[] = {{"nothing open", false, false, true},
+               {"shop shown", true, false, false},
+               {"dialog open", false, true, false}};
+  for (const Case& c : cases) {
+    gs->data.events["pending"] = "";
+    open_ui();
+    if (c.shop) scene->modal()->show();
+    if (c.dialog) scene->modal_root()->add<eng::Control>();
+    scene->_toast_text.clear();
+    const int before = scene->_builds;
+    gs->data.events["pending"] = id;
+    gs->events_changed.emit();
+    EXPECT_EQ(scene->_builds, before + (c.rebuilt ? 1 : 0)) << c.what;
+    EXPECT_EQ(scene->letter_chip != nullptr, c.rebuilt) << c.what;
+    EXPECT_EQ(!scene->_toast_text.empty(), c.rebuilt) << c.what;
+    scene->queue_free();
+    frames(1);
+  }
+}
