@@ -35,15 +35,9 @@ TEST_F(DeskUiTest, TheDeskWithItsInterfaceKeepsTheTankClearOfThePanels) {
   decor("crystal", 0.05, -0.08);
   for (const char* t : {"ladybug", "ant", "snail"}) add(t, "adult", 1, 70, 90);
   gs->data.coins = 480;
-  auto* view = tree.root()->make_child<eng::SubView>(glm::ivec2(W, H));
-  view->mipmaps = false;
-  view->settings.msaa = 4;
-  auto s = std::make_unique<DeskScene>(gs.get());
-  scene = s.get();
-  view->add_child(std::move(s));
+  auto* view = open_in_view({W, H});
   ASSERT_TRUE(scene->set_up());
   ASSERT_NE(scene->toast, nullptr) << "the desk found the interface";
-  scene->cam->view_size = {float(W), float(H)};
   frames(90);
   view->draw(0.0);
   const eng::Image shot = view->image();
