@@ -365,3 +365,15 @@ TEST_F(DeskUiTest, ANewLetterRebuildsTheBarOnlyWhileNothingIsOpen) {
     frames(1);
   }
 }
+
+TEST_F(DeskUiTest, TheQuestChipCountsTodaysQuestsThatReachedTheirGoal) {
+  Json& quests = gs->daily()["quests"];
+  ASSERT_TRUE(quests.is_array());
+  ASSERT_GE(quests.size(), 2u);
+  const size_t total = quests.size();
+  quests[0]["n"] = eng::json_get_int(quests[0], "goal", 1);
+  quests[1]["n"] = eng::json_get_int(quests[1], "goal", 1);
+  quests[1]["done"] = true;  // claimed still counts
+  open_ui();
+  EXPECT_EQ(text_of(scene->quest_chip, "label"), "2/" + std::to_string(total));
+}
