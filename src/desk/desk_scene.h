@@ -321,7 +321,8 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   [[nodiscard]] std::optional<glm::vec3> _soil_point(glm::vec2 pos) const;
   // The creature whose body shows nearest to a screen point, closer than WANT_RADIUS.
   [[nodiscard]] int64_t _wanted_near(glm::vec2 pos) const;
-  void _refresh_slots();
+  void _refresh_slots(bool force = false);
+  std::string _slots_key;  // what the slots last showed
   // The drawing over the 3D view and under the panels: the ring where a dragged food lands.
   void _draw_overlay(eng::DrawList& dl) const;
   void _on_life(const std::string& kind, const Bug& bug, const Json& info);

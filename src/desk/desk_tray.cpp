@@ -117,7 +117,7 @@ void DeskScene::_build_tray(eng::Control* row) {
     jar->set_name("JarChip");
   }
   jar->pressed.connect(jar, [this] { _open_cultures(); });
-  _refresh_slots();
+  _refresh_slots(true);
 }
 
 std::unique_ptr<eng::Control> DeskScene::_tray_switch() {
@@ -240,10 +240,16 @@ std::unique_ptr<eng::Control> DeskScene::_ghost(const std::string& kind) {
 
 // ==== refresh ====
 
-void DeskScene::_refresh_slots() {
+void DeskScene::_refresh_slots(bool force) {
   const Bug rec = _selected >= 0 ? gs().get_bug(_selected) : Bug{};
   const std::string type = _selected >= 0 ? rec.type : "";
   const std::string stage = rec.stage.empty() ? "adult" : rec.stage;
+  // Runs every frame: the slots change only when the selection or a culture's portions do.
+  std::string key = type + "/" + stage;
+  for (auto& [kind, slot] : food_slots)
+    if (BugDB::is_live(kind)) key += "/" + std::to_string(gs().portions(kind));
+  if (!force && key == _slots_key) return;
+  _slots_key = key;
   for (auto& [kind, slot] : food_slots) {
     if (BugDB::is_live(kind)) {
       const int64_t n = gs().portions(kind);

@@ -399,8 +399,7 @@ void DeskScene::_build_edit_ui(eng::Control* parent) {
 }
 
 void DeskScene::_refresh_info(bool force) {
-  (void)force;
-  _refresh_slots();
+  _refresh_slots(force);
 }
 
 // ==== coins and toast ====

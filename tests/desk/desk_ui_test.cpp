@@ -259,6 +259,8 @@ TEST_F(DeskUiTest, ADragFromASlotDropsTheFoodWhereTheFingerLetsGo) {
   EXPECT_EQ(scene->_drag_ghost.get(), nullptr);
   EXPECT_EQ(scene->contents->child_count(), pieces + 1);
   EXPECT_EQ(gs->portions("aphids"), 1);
+  frames(1);
+  EXPECT_EQ(text_of(slot, "badge"), "×1") << "the frame's refresh follows the culture";
 
   // Let go over the side panel: nothing dropped, nothing taken.
   touch(eng::UiTouch::press(0, start));
