@@ -59,7 +59,7 @@ void DeskScene::_life_step(float dt) {
     } else if (b->reached_food()) {
       _eat(id, b);
     }
-    if (mode == "view" && !b->dormant() && rec.happy > HAPPY_HEARTS &&
+    if (_mode == "view" && !b->dormant() && rec.happy > HAPPY_HEARTS &&
         rng.randf() < HEART_RATE * dt) {
       const glm::vec3 p = b->_model ? b->_model->global_position() : b->global_position();
       _add_heart(p + glm::vec3(0.0f, 0.03f, 0.0f));
@@ -185,7 +185,7 @@ void DeskScene::_update_climate(float dt) {
 
   _thirst_t -= dt;
   eng::Node3D* dish = _dish.get();
-  if (_thirst_t > 0.0f || !dish || !t || t->water <= 0.0 || mode != "view") return;
+  if (_thirst_t > 0.0f || !dish || !t || t->water <= 0.0 || _mode != "view") return;
   _thirst_t = float(rng.randf_range(THIRST_MIN, THIRST_MAX));
   std::vector<Bug3D*> free;
   for (int64_t id : _bug_order) {

@@ -12,6 +12,7 @@
 #include "engine/platform/os.h"
 #include "engine/render/primitives.h"
 #include "engine/scene/scene_tree.h"
+#include "engine/ui/ui_root.h"
 #include "services/audio.h"
 #include "services/device.h"
 #include "services/loc.h"
@@ -67,6 +68,10 @@ void DeskScene::on_enter_tree() {
   }
   rng.seed(SEED);
   _tid = gs().data.active;
+  _tray_tab = "fresh";
+  if (!ui_root && tree())
+    for (size_t i = 0; i < tree()->root()->child_count() && !ui_root; ++i)
+      ui_root = dynamic_cast<eng::UiRoot*>(tree()->root()->child(i));
   if (gs().data.desk == DeskLayout{}) gs().data.desk = DeskDB::default_layout();
 
   terr_root = make_child<eng::Node3D>("Terrarium");
@@ -100,8 +105,8 @@ void DeskScene::_connect_signals() {
     if (_live() && gs().take_chapter_announcement()) _toast(gs().text().t("chapter_ready"), 2.6f);
   });
   gs().events_changed.connect(this, [this] {
-    // The interface frame decides whether a dialog is open; until it exists none is.
-    if (!_live() || mode != "view") return;
+    // An open dialog or shop keeps its screen; the letter chip comes with the next build.
+    if (!_live() || _mode != "view" || _dialog_open()) return;
     _build_ui();
     if (!gs().pending_event().empty()) _toast(gs().text().t("new_letter"), 1.8f);
   });
@@ -120,11 +125,6 @@ eng::Task DeskScene::_after_photos() {
   _refresh_info(true);
   _show_offline_life();
   _maybe_ask_notify();
-}
-
-void DeskScene::_toast(const std::string& text, float hold) {
-  _toast_text = text;
-  _toast_hold = hold;
 }
 
 void DeskScene::_on_life(const std::string& kind, const Bug& bug, const Json& info) {
@@ -362,6 +362,18 @@ void DeskScene::_frame_offset() {
   cam->h_offset = left / w;
 }
 
+void DeskScene::on_exit_tree() {
+  _cancel_food_drag();
+  if (eng::Control* l = _ui_layer.get()) l->queue_free();
+  _ui_layer = nullptr;
+  overlay = safe = _modal = _modal_root = nullptr;
+  toast = nullptr;
+  coin_pill = nullptr;
+  food_slots.clear();
+  climate_labels.clear();
+  stats.clear();
+}
+
 // ==== frame loop ====
 
 void DeskScene::on_process(double dt) {
@@ -369,7 +381,9 @@ void DeskScene::on_process(double dt) {
   const float f = float(dt);
   _cam_step(f);
   _life_step(f);
-  if (mode == "view") _refresh_info();
+  _toast_step(f);
+  if (overlay && !_drag_food.empty()) overlay->queue_redraw();
+  if (_mode == "view") _refresh_info();
 }
 
 }  // namespace glim

@@ -31,7 +31,16 @@
 #include "engine/render/texture.h"
 #include "engine/scene/node3d.h"
 #include "engine/scene/task.h"
+#include "services/poll.h"
 #include "state/save_data.h"
+
+namespace eng {
+class Button;
+class Label;
+class UiRoot;
+struct UiTouch;
+class DrawList;
+}  // namespace eng
 
 namespace glim {
 
@@ -57,7 +66,7 @@ struct DropMark {
   float r = 0.0f;
 };
 
-class DeskScene : public eng::Node3D {
+class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
  public:
   // ---- sizes and poses (metres) ----
   static constexpr glm::vec3 T_SIZE{0.44f, 0.3f, 0.3f};
@@ -119,7 +128,7 @@ class DeskScene : public eng::Node3D {
   int64_t _selected = -1;
   int64_t _focus = -1;
   glm::vec3 _focus_off = FOCUS_OFF;
-  std::string mode = "view";
+  std::string _mode = "view";  // "view" or "edit"
   std::string _edit_tab = "decor";
   CamPose _cam_from, _cam_to;
   float _cam_t = 1.0f;
@@ -150,9 +159,60 @@ class DeskScene : public eng::Node3D {
   float _spray_cool = 0.0f;
   int64_t _smudge_seen = -1;
   int64_t _smudge_tid = -1;
-  // The last toast asked for (the interface shows it).
+  // The last toast asked for and how long it has shown.
   std::string _toast_text;
   float _toast_hold = 0.0f;
+  float _toast_t = -1.0f;  // negative: none showing
+
+  // ---- interface frame (widgets of the current build; null until built) ----
+  static constexpr float TOAST_FADE = 0.5f;
+  static constexpr float TOAST_W = 720.0f;
+  eng::UiRoot* ui_root = nullptr;  // the interface the desk draws in (found in the tree if unset)
+  eng::Weak<eng::Control> _ui_layer;
+  eng::Control* overlay = nullptr;
+  eng::Control* safe = nullptr;
+  eng::Control* _modal = nullptr;       // the shop and cultures screens; hidden when built
+  eng::Control* _modal_root = nullptr;  // the shared dialogs; empty when built
+  eng::Label* t_label = nullptr;
+  eng::Control* climate_row = nullptr;
+  std::map<std::string, eng::Control*> climate_labels;
+  eng::Button* coin_pill = nullptr;
+  eng::Button* quest_chip = nullptr;
+  eng::Button* letter_chip = nullptr;
+  eng::Button* back_chip = nullptr;
+  eng::Button* next_chip = nullptr;
+  eng::Control* view_ui = nullptr;
+  eng::Control* edit_ui = nullptr;
+  eng::Control* info_photo = nullptr;
+  eng::Control* info_tag_box = nullptr;
+  eng::Label* info_name = nullptr;
+  std::map<std::string, eng::Control*> stats;
+  eng::Control* clean_stat = nullptr;
+  eng::Label* info_hint = nullptr;
+  eng::Button* move_btn = nullptr;
+  eng::Control* card_actions = nullptr;
+  eng::Control* dock_tip = nullptr;
+  eng::Control* food_tray = nullptr;
+  std::map<std::string, eng::Control*> food_slots;
+  eng::Button* sponge_btn = nullptr;
+  eng::Button* spray_btn = nullptr;
+  eng::Button* heat_btn = nullptr;
+  eng::Button* edit_btn = nullptr;
+  eng::Button* garden_btn = nullptr;
+  eng::Label* clean_hint = nullptr;
+  eng::Label* toast = nullptr;
+  int _builds = 0;
+
+  // ---- food tray and drag ----
+  static constexpr float SLOT_H = 74.0f;
+  static constexpr float WANT_RADIUS = 80.0f;  // px from a creature's body
+  static constexpr glm::vec2 GHOST_SIZE{84.0f, 84.0f};
+  static constexpr glm::vec2 GHOST_GRIP{42.0f, 66.0f};
+  std::string _tray_tab = "fresh";
+  std::string _drag_food;
+  int _drag_index = -1;
+  glm::vec2 _drag_pos{0.0f};
+  eng::Weak<eng::Control> _drag_ghost;
 
   // ---- set-up, room, props, camera ----
   [[nodiscard]] bool set_up() const { return cam != nullptr; }
@@ -206,12 +266,65 @@ class DeskScene : public eng::Node3D {
   [[nodiscard]] glm::vec3 _reachable_food_point(glm::vec3 p, float eater_r) const;
   void _add_heart(glm::vec3 pos, float age = 0.0f);
 
-  // ---- hooks the interface, tools and events fill in ----
-  void _toast(const std::string& text, float hold = 1.0f);
-  void _build_ui() {}
-  void _refresh_coins() {}
-  void _refresh_info(bool force = false) { (void)force; }
+  // ---- interface frame ----
+  // What the poll reads: the shared dialogs' layer, the mode and the shop's layer.
+  eng::Control* modal_root() override { return _modal_root; }
+  std::string mode() const override { return _mode; }
+  eng::Control* modal() override { return _modal; }
+  // Shows one centred line at full strength for `hold` seconds, then fades it out.
+  void _toast(const std::string& text, double hold = 1.0) override;
+  // Throws the interface away and builds it anew for the current mode.
+  void _build_ui();
+  [[nodiscard]] eng::Control* _side(eng::Control* parent);
+  void _build_top_bar(eng::Control* parent);
+  void _build_view_ui(eng::Control* parent);
+  void _build_dock(eng::Control* parent);
+  void _refresh_coins();
+  void _toast_step(float dt);
+  [[nodiscard]] bool _dialog_open() const;
+  // Steps left to the edit sheet, the tutorial panel and the care tools.
+  void _build_edit_ui(eng::Control* parent);
+  void _build_tutorial(eng::Control* parent) { (void)parent; }
+  void _fill_strip() {}
+  void set_mode(const std::string& m) { (void)m; }
+  // A tool mode that starts ends a food drag under way.
+  void set_clean_mode(bool on) {
+    if (on) _cancel_food_drag();
+    _clean_mode = on;
+  }
+  void set_spray_mode(bool on) {
+    if (on) _cancel_food_drag();
+    _spray_mode = on;
+  }
+  void _cycle_heat() {}
+  void _refresh_heat_btn() {}
+  void _move_selected() {}
+  void _open_shop() {}
+  void _open_cultures() {}
+  // The card's own fields come later; the tray's slots follow the selection already.
+  void _refresh_info(bool force = false);
   void _refresh_tutorial() {}
+
+  // ---- food tray ----
+  [[nodiscard]] std::unique_ptr<eng::Control> _tray_switch();
+  [[nodiscard]] std::unique_ptr<eng::Control> _food_slot(const std::string& kind, float w);
+  [[nodiscard]] std::unique_ptr<eng::Control> _ghost(const std::string& kind);
+  [[nodiscard]] static glm::vec4 _food_color(std::string_view kind);
+  void _build_tray(eng::Control* row);
+  // A touch that reached a slot, in the slot's own units. Always consumed.
+  bool _food_input(const std::string& kind, eng::Control* slot, const eng::UiTouch& e);
+  void _end_food_drag(glm::vec2 pos);
+  // Drops a drag under way without feeding (the interface is rebuilt or a tool starts).
+  void _cancel_food_drag();
+  // The point on the terrarium floor under a screen point, (x, 0, z) in tank coordinates.
+  [[nodiscard]] std::optional<glm::vec3> _food_target(glm::vec2 pos) const;
+  [[nodiscard]] std::optional<glm::vec3> _soil_point(glm::vec2 pos) const;
+  // The creature whose body shows nearest to a screen point, closer than WANT_RADIUS.
+  [[nodiscard]] int64_t _wanted_near(glm::vec2 pos) const;
+  void _refresh_slots(bool force = false);
+  std::string _slots_key;  // what the slots last showed
+  // The drawing over the 3D view and under the panels: the ring where a dragged food lands.
+  void _draw_overlay(eng::DrawList& dl) const;
   void _on_life(const std::string& kind, const Bug& bug, const Json& info);
   void _show_offline_life() {}
   void _maybe_ask_notify() {}
@@ -223,6 +336,7 @@ class DeskScene : public eng::Node3D {
 
  protected:
   void on_enter_tree() override;
+  void on_exit_tree() override;
   void on_process(double dt) override;
 
  private:

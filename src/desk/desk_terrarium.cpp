@@ -79,7 +79,7 @@ void DeskScene::_build_terrarium_shell() {
   _lid = _box({w, 0.002f, d}, {0.0f, h, 0.0f}, lid, terr_root);
   _lid->set_name("Lid");
   _lid->cast_shadow = false;
-  _lid->set_visible(mode == "view");
+  _lid->set_visible(_mode == "view");
 
   _heat_mat = std::make_shared<eng::StandardMaterial>();
   _heat_mat->albedo = {0.25f, 0.12f, 0.08f, 1.0f};

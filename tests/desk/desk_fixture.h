@@ -11,6 +11,7 @@
 #include <string>
 
 #include "desk/desk_scene.h"
+#include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
 #include "state/game_state.h"
 #include "state/life_fixture.h"
@@ -41,6 +42,19 @@ class DeskTest : public life_test::LifeTest {
     scene = s.get();
     tree.root()->add_child(std::move(s));
     return *scene;
+  }
+
+  // Opens the scene inside an offscreen view of the given size, drawn with 4x multisampling;
+  // the camera takes the view's size.
+  eng::SubView* open_in_view(glm::ivec2 size) {
+    auto* view = tree.root()->make_child<eng::SubView>(size);
+    view->mipmaps = false;
+    view->settings.msaa = 4;
+    auto s = std::make_unique<DeskScene>(gs.get());
+    scene = s.get();
+    view->add_child(std::move(s));
+    if (scene->cam) scene->cam->view_size = glm::vec2(size);
+    return view;
   }
 
   // Steps n frames of the scene (the game model's own tick does not run).

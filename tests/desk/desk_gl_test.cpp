@@ -24,14 +24,8 @@ TEST_F(DeskTest, TheDeskFramesTheTerrariumRightOfThePanelWithItsCreaturesOnTheSo
   for (const char* t : {"ladybug", "ant", "snail", "grasshopper", "woodlouse", "stag_beetle"})
     add(t, "adult", 1, 70, 90);
   tank().humid = 70;
-  auto* view = tree.root()->make_child<eng::SubView>(glm::ivec2(W, H));
-  view->mipmaps = false;
-  view->settings.msaa = 4;
-  auto s = std::make_unique<DeskScene>(gs.get());
-  scene = s.get();
-  view->add_child(std::move(s));
+  auto* view = open_in_view({W, H});
   ASSERT_TRUE(scene->set_up());
-  scene->cam->view_size = {float(W), float(H)};
   frames(90);
   view->draw(0.0);
   const eng::Image img = view->image();

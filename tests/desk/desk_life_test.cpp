@@ -54,14 +54,14 @@ TEST_F(DeskLife, NobodyIsSentWithAnEmptyDishOrWhileEditing) {
   for (const Case& c : cases) {
     tank().water = c.water;
     if (!scene) open();
-    scene->mode = c.mode;
+    scene->_mode = c.mode;
     scene->_thirst_t = 0.0f;
     scene->bug(walker)->food = nullptr;
     frames(2);
     EXPECT_FALSE(scene->bug(walker)->food) << c.what;
   }
   // The timer ran on while editing: the first view frame sends the walker.
-  scene->mode = "view";
+  scene->_mode = "view";
   frames(1);
   EXPECT_EQ(scene->bug(walker)->food.get(), scene->_dish.get());
 }
@@ -319,7 +319,7 @@ TEST_F(DeskLife, HappyAwakeCreaturesShowHeartsNowAndThenInViewOnly) {
     add("ladybug", c.stage, 1, 100, c.happy);
     if (!scene) open();
     scene->_load_terrarium();
-    scene->mode = c.mode;
+    scene->_mode = c.mode;
     size_t seen = 0;
     for (int i = 0; i < 60 * 30; ++i) {
       scene->_hearts.clear();

@@ -50,7 +50,7 @@ TEST_F(DeskTest, OpeningShowsTheActiveTerrariumAtItsDeskPlaceSeenFromTheFront) {
   EXPECT_EQ(scene->_tid, 2);
   EXPECT_EQ(scene->terr_root->position(), glm::vec3(0.1f, 0.0f, 0.05f));
   EXPECT_EQ(scene->_props.at(0).get(), scene->terr_root);
-  EXPECT_EQ(scene->mode, "view");
+  EXPECT_EQ(scene->mode(), "view");
   const glm::vec3 eye = scene->cam->position();
   EXPECT_NEAR(eye.x, 0.1f, 1e-5f);
   EXPECT_NEAR(eye.y, 0.52f, 1e-5f);
