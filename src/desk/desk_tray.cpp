@@ -73,14 +73,11 @@ glm::vec4 DeskScene::_food_color(std::string_view kind) {
     std::string_view kind;
     glm::vec4 c;
   };
-  static constexpr Tint TINTS[] = {{"leaf", {0.55f, 0.78f, 0.42f, 1.0f}},
-                                   {"fruit", {0.92f, 0.52f, 0.4f, 1.0f}},
-                                   {"nectar", {0.98f, 0.74f, 0.32f, 1.0f}},
-                                   {"aphids", {0.62f, 0.84f, 0.42f, 1.0f}},
-                                   {"fruit_flies", {0.86f, 0.56f, 0.5f, 1.0f}},
-                                   {"springtails", {0.68f, 0.72f, 0.84f, 1.0f}},
-                                   {"crickets", {0.8f, 0.62f, 0.42f, 1.0f}},
-                                   {"mealworms", {0.9f, 0.72f, 0.42f, 1.0f}}};
+  static constexpr Tint TINTS[] = {
+      {"leaf", {0.55f, 0.78f, 0.42f, 1.0f}},       {"fruit", {0.92f, 0.52f, 0.4f, 1.0f}},
+      {"nectar", {0.98f, 0.74f, 0.32f, 1.0f}},     {"aphids", {0.62f, 0.84f, 0.42f, 1.0f}},
+      {"fruit_flies", {0.86f, 0.56f, 0.5f, 1.0f}}, {"springtails", {0.68f, 0.72f, 0.84f, 1.0f}},
+      {"crickets", {0.8f, 0.62f, 0.42f, 1.0f}},    {"mealworms", {0.9f, 0.72f, 0.42f, 1.0f}}};
   for (const Tint& t : TINTS)
     if (t.kind == kind) return t.c;
   return UI::WHITE;
@@ -328,13 +325,12 @@ void DeskScene::_draw_overlay(eng::DrawList& dl) const {
   if (_drag_food.empty() || _mode != "view" || (_modal && _modal->is_visible()) || !cam) return;
   const std::optional<glm::vec3> at = _food_target(_drag_pos);
   if (!at) return;
-  const auto px = DeskLens::to_screen(
-      cam, terr_root->global_position() + glm::vec3(at->x, _soil_top(), at->z));
+  const auto px =
+      DeskLens::to_screen(cam, terr_root->global_position() + glm::vec3(at->x, _soil_top(), at->z));
   if (!px) return;
   static const auto started = std::chrono::steady_clock::now();
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                               started)
-                        .count();
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   const float k = 0.5f + 0.5f * float(std::sin(0.006 * ms));
   const glm::vec2 c = *px * (UI_HEIGHT / cam->view_size.y);
   dl.draw_arc(c, 26.0f + 4.0f * k, 0.0f, 2.0f * PI, 32, UI::at_alpha(UI::LEAF, 0.95f), 4.0f);

@@ -67,7 +67,8 @@ eng::Control* DeskScene::_side(eng::Control* parent) {
 }
 
 bool DeskScene::_dialog_open() const {
-  return (_modal && _modal->is_visible()) || (_modal_root && _modal_root->child_control_count() > 0);
+  return (_modal && _modal->is_visible()) ||
+         (_modal_root && _modal_root->child_control_count() > 0);
 }
 
 void DeskScene::_build_ui() {
@@ -103,11 +104,10 @@ void DeskScene::_build_ui() {
   _toast_t = -1.0f;
 
   auto* root = full_layer(layer, "DeskUi");
-  auto* over = root->add<eng::CustomDraw>(
-      [this](eng::DrawList& dl, glm::vec2 size) {
-        (void)size;
-        _draw_overlay(dl);
-      });
+  auto* over = root->add<eng::CustomDraw>([this](eng::DrawList& dl, glm::vec2 size) {
+    (void)size;
+    _draw_overlay(dl);
+  });
   over->set_name("Overlay");
   over->set_anchors_preset(eng::LayoutPreset::FullRect);
   overlay = over;
@@ -207,8 +207,7 @@ void DeskScene::_build_top_bar(eng::Control* parent) {
         ++total;
         if (eng::json_get_int(q, "n", 0) >= eng::json_get_int(q, "goal", 1)) ++reached;
       }
-    quest_chip = chips->add_child(UI::chip_button(
-        "check", Loc::format("%d/%d", {reached, total})));
+    quest_chip = chips->add_child(UI::chip_button("check", Loc::format("%d/%d", {reached, total})));
     quest_chip->set_name("QuestChip");
     if (eng::Control* ic = quest_chip->meta_control("icon")) UI::set_icon_color(ic, UI::LEAF);
     Panels::badge(quest_chip, gs().quest_claimable());
@@ -378,10 +377,9 @@ void DeskScene::_build_dock(eng::Control* parent) {
   edit_btn->set_name("EditTile");
   edit_btn->pressed.connect(edit_btn, [this] { set_mode("edit"); });
   const bool from_room = gs().desk_from == "room";
-  garden_btn = tools->add_child(UI::tile(from_room ? "home" : "tree",
-                                         tx.t(from_room ? "room" : "garden"),
-                                         tx.t(from_room ? "room_sub" : "garden_sub"), "primary",
-                                         146.0f));
+  garden_btn =
+      tools->add_child(UI::tile(from_room ? "home" : "tree", tx.t(from_room ? "room" : "garden"),
+                                tx.t(from_room ? "room_sub" : "garden_sub"), "primary", 146.0f));
   garden_btn->set_name("ExitTile");
   garden_btn->pressed.connect(garden_btn, [this] {
     if (gs().desk_from == "room") {

@@ -3,6 +3,7 @@
 // dragged over the tank. Saved as build/desk/desk_ui.png.
 #include <filesystem>
 
+#include "art/art.h"
 #include "desk/desk_lens.h"
 #include "desk/desk_ui_fixture.h"
 #include "engine/canvas/canvas_renderer.h"
@@ -13,7 +14,6 @@
 #include "engine/render/view.h"
 #include "engine/ui/texture_rect.h"
 #include "services/loc.h"
-#include "art/art.h"
 
 using namespace desk_test;
 

@@ -197,8 +197,8 @@ TEST_F(DeskUiTest, ALiveSlotShowsItsPortionsAndDimsWhenTheCultureIsEmpty) {
   // An empty culture starts no drag and says why.
   touch(eng::UiTouch::press(0, centre(crickets)));
   EXPECT_TRUE(scene->_drag_food.empty());
-  EXPECT_EQ(scene->_toast_text, Loc::format(gs->text().t("culture_low"),
-                                           {gs->text().lower(gs->text().t("crickets"))}));
+  EXPECT_EQ(scene->_toast_text,
+            Loc::format(gs->text().t("culture_low"), {gs->text().lower(gs->text().t("crickets"))}));
 }
 
 TEST_F(DeskUiTest, AReleaseLandsOnTheFloorClampedInsideTheGlassOrIsRefused) {
