@@ -12,7 +12,7 @@ varying float v_rand;
 void vertex(inout Vertex v) {
   v_tip = v.color.r;
   v_rand = v.custom.x;
-  vec3 base = (model * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
+  vec3 base = (v.model * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
   float phase = v.custom.x * 6.2831853 + base.x * 0.7 + base.z * 0.5;
   float bend = v_tip * v_tip * (0.006 + 0.02 * wind);
   v.position.x += sin(TIME * 1.7 + phase) * bend;
