@@ -42,6 +42,19 @@ const DaypartLook NIGHT{{0.03f, 0.05f, 0.12f}, {0.1f, 0.14f, 0.24f}, {0.08f, 0.1
                         40.0f,                 {0.6f, 0.7f, 1.0f},   0.32f,
                         0.5f,                  1.25f,                {0.12f, 0.15f, 0.24f}};
 
+// The world's hooks with the garden's own creature spawning.
+class SceneHooks : public GardenHooks {
+ public:
+  SceneHooks(GardenScene* scene, eng::Node* bugs) : GardenHooks(bugs), _scene(scene) {}
+  void spawn_creature(const std::string& type, glm::vec3 at, const GroundRect& area,
+                      const SharedObstacles& circles, CellId cell) override {
+    _scene->spawn_creature(type, at, area, circles, cell);
+  }
+
+ private:
+  GardenScene* _scene;
+};
+
 }  // namespace
 
 const DaypartLook& GardenScene::look(const std::string& daypart) {
@@ -70,7 +83,7 @@ void GardenScene::on_enter_tree() {
   bugs_root = make_child<eng::Node3D>("Bugs");
 
   // The world cells beyond the fence; nothing loads before the first frame.
-  hooks = std::make_unique<GardenHooks>(bugs_root, rng.next_u32());
+  hooks = std::make_unique<SceneHooks>(this, bugs_root);
   hooks->player = player();
   hooks->on_world_changed = [this] { world_changed(); };
   world = make_child<World>();
@@ -365,39 +378,155 @@ float GardenScene::_ground_y(const std::string& type) {
   return WALKER_Y;
 }
 
-Bug3D* GardenScene::_spawn_bug(const std::string& type) {
+namespace {
+
+// What both kinds of creature share: species, size, own generator, roaming rectangle at the
+// species' rest height, obstacles, the player to flee from and the hover band.
+std::unique_ptr<Bug3D> new_creature(const std::string& type, eng::Rng& rng, const GroundRect& area,
+                                    const SharedObstacles& circles, eng::Node3D* player) {
   auto bug = std::make_unique<Bug3D>();
-  const glm::vec2 at = walker.pos;
-  bug->type = type.empty() ? BugDB::pick("yard", rng, gs().clock(), true,
-                                         [this, at](std::string_view t) {
-                                           return gs().spawn_mult(std::string(t), at.x, at.y);
-                                         })
-                           : type;
-  bug->set_scale(glm::vec3(float(BugDB::garden_scale(bug->type))));
+  bug->type = type;
+  bug->set_scale(glm::vec3(float(BugDB::garden_scale(type))));
   bug->rng.seed(rng.next_u32());
-  const GroundRect& y = Backyard::YARD;
-  const float gy = _ground_y(bug->type);
   bug->area_radius = 0.0f;
-  bug->area_size = {y.w - 1.6f, y.d - 1.6f};
-  bug->area_center = {y.x + y.w / 2.0f, gy, y.z + y.d / 2.0f};
-  bug->obstacles = obstacles;
-  bug->player = player();
-  bug->fly_min = 0.35f;
-  bug->fly_max = 0.85f;
+  bug->area_size = {area.w, area.d};
+  bug->area_center = {area.x + area.w / 2.0f, GardenScene::_ground_y(type),
+                      area.z + area.d / 2.0f};
+  bug->obstacles = circles;
+  bug->player = player;
+  bug->fly_min = GardenScene::FLY_MIN;
+  bug->fly_max = GardenScene::FLY_MAX;
+  return bug;
+}
+
+}  // namespace
+
+Bug3D* GardenScene::_spawn_bug(const std::string& type) {
+  const glm::vec2 at = walker.pos;
+  const std::string kind =
+      type.empty() ? BugDB::pick("yard", rng, gs().clock(), true,
+                                 [this, at](std::string_view t) {
+                                   return gs().spawn_mult(std::string(t), at.x, at.y);
+                                 })
+                   : type;
+  const GroundRect& y = Backyard::YARD;
+  const GroundRect area{y.x + YARD_MARGIN, y.z + YARD_MARGIN, y.w - 2.0f * YARD_MARGIN,
+                        y.d - 2.0f * YARD_MARGIN};
+  auto bug = new_creature(kind, rng, area, obstacles, player());
   glm::vec3 p;
-  if (!flower_spots.empty() && rng.randf() < 0.75) {
+  if (!flower_spots.empty() && rng.randf() < FLOWER_START) {
     const glm::vec3 f = flower_spots[size_t(rng.next_u32() % flower_spots.size())];
-    const float jx = float(rng.randf_range(-0.6, 0.6));
-    const float jz = float(rng.randf_range(-0.6, 0.6));
+    const float jx = float(rng.randf_range(-FLOWER_JITTER, FLOWER_JITTER));
+    const float jz = float(rng.randf_range(-FLOWER_JITTER, FLOWER_JITTER));
     p = f + glm::vec3(jx, 0.0f, jz);
   } else {
     p = bug->random_point();
   }
-  p.y = gy;
+  p.y = _ground_y(kind);
   bug->set_position(bug->clamp_point(p));
   Bug3D* raw = bug.get();
   bugs_root->add_child(std::move(bug));
   return raw;
+}
+
+Bug3D* GardenScene::spawn_creature(const std::string& type, glm::vec3 at, const GroundRect& area,
+                                   const SharedObstacles& circles, CellId cell) {
+  auto bug = new_creature(type, rng, area, circles, player());
+  bug->set_meta(GardenHooks::CELL_META, cell);
+  if (BugDB::info(type).rarity == Rarity::legendary && ui_ready && !menu_bg) {
+    const Loc* loc = Loc::global();
+    const std::string name = loc ? loc->t(type) : type;
+    const std::string text = loc ? Loc::format(loc->t("legendary_near"), {name})
+                                 : "legendary_near: " + name;
+    // Posted for the end of the frame, after whatever else the frame shows.
+    if (eng::SceneTree* t = tree())
+      t->call_deferred([this, text] { _toast(text, LEGEND_HOLD); }, this);
+    else
+      _toast(text, LEGEND_HOLD);
+  }
+  const float jx = float(rng.randf_range(-CELL_JITTER, CELL_JITTER));
+  const float jz = float(rng.randf_range(-CELL_JITTER, CELL_JITTER));
+  bug->set_position({at.x + jx, _ground_y(type), at.z + jz});
+  Bug3D* raw = bug.get();
+  bugs_root->add_child(std::move(bug));
+  raw->set_position(raw->clamp_point(raw->position()));
+  return raw;
+}
+
+bool GardenScene::catchable(const Bug3D& b) {
+  if (b.state == Bug3D::State::CAUGHT) return false;
+  const bool* hidden = const_cast<Bug3D&>(b).meta<bool>("hidden");
+  return !(hidden && *hidden);
+}
+
+Bug3D* GardenScene::nearest_bug() const {
+  if (!cam() || !player()) return nullptr;
+  const glm::vec3 body = player()->global_position();
+  Bug3D* best = nullptr;
+  float best_d = CATCH_RANGE;
+  for (Bug3D* b : bugs()) {
+    if (!catchable(*b)) continue;
+    const glm::vec3 p = _bug_point(*b);
+    if (cam()->is_position_behind(p)) continue;
+    const float d = _hdist(p, body);
+    if (d < best_d) {
+      best_d = d;
+      best = b;
+    }
+  }
+  return best;
+}
+
+Bug3D* GardenScene::_pick_at(glm::vec2 screen) const {
+  if (!cam()) return nullptr;
+  Bug3D* best = nullptr;
+  float best_d = TAP_PICK;
+  for (Bug3D* b : bugs()) {
+    if (!catchable(*b)) continue;
+    const glm::vec3 p = _bug_point(*b);
+    if (cam()->is_position_behind(p)) continue;
+    const float d = glm::length(cam()->unproject_position(p) - screen);
+    if (d < best_d) {
+      best_d = d;
+      best = b;
+    }
+  }
+  return best;
+}
+
+void GardenScene::_tap(glm::vec2 screen) {
+  if (Bug3D* b = _pick_at(screen)) {
+    if (_hdist(b->global_position(), player()->global_position()) < CATCH_RANGE)
+      start_catch(b);
+    else
+      walker._pending_bug = b;
+    return;
+  }
+  // Stones and traps get the taps that picked no creature once they exist.
+  walker.tap_ground(cam()->project_ray_origin(screen), cam()->project_ray_normal(screen));
+}
+
+void GardenScene::start_catch(Bug3D* b) {
+  if (!b || _catch_bug.get()) return;
+  _catch_bug = b;
+  hooks->set_catch_bug(b);
+  walker._pending_bug = nullptr;
+  walker._move_target.reset();
+}
+
+void GardenScene::_update_marker() {
+  if (!ui_ready) return;
+  Bug3D* target = _catch_bug.get();
+  if (!target) target = nearest_bug();
+  marker_shown = false;
+  if (target) {
+    const glm::vec3 p = _bug_point(*target);
+    if (!cam()->is_position_behind(p)) {
+      marker_shown = true;
+      marker_at = cam()->unproject_position(p);
+    }
+  }
+  net_enabled = target && !_catch_bug.get();
 }
 
 std::vector<Bug3D*> GardenScene::bugs() const {
@@ -494,7 +623,11 @@ void GardenScene::on_process(double dt) {
   _zone_check();
   _separate();
   WalkFrame in;
+  in.busy = _catch_bug.get() != nullptr;
+  in.catching = _catch_bug.get();
   const WalkStep s = walker.step(dt, in);
+  if (s.reached) start_catch(dynamic_cast<Bug3D*>(s.reached));
+  _update_marker();
   if (s.exit == WalkExit::HouseDoor) _go_room();
 }
 

@@ -57,6 +57,13 @@ class GardenScene : public eng::Node3D {
   static constexpr uint64_t SEED = 21;
   static constexpr float CATCH_RANGE = GardenWalkArea::CATCH_RANGE;
   static constexpr float WALKER_Y = 0.045f;
+  static constexpr float FLY_MIN = 0.35f, FLY_MAX = 0.85f;
+  static constexpr float YARD_MARGIN = 0.8f;  // yard creatures keep this far inside the fence
+  static constexpr float FLOWER_START = 0.75f;
+  static constexpr float FLOWER_JITTER = 0.6f;
+  static constexpr float CELL_JITTER = 0.5f;
+  static constexpr float TAP_PICK = 110.0f;  // px
+  static constexpr float LEGEND_HOLD = 2.4f;
   static constexpr float GROUND = 160.0f;
   static constexpr float FOG_START = 25.0f, FOG_END = 110.0f, FOG_DENSITY = 0.35f;
   static constexpr float SHADOW_RANGE = 10.0f;
@@ -93,6 +100,12 @@ class GardenScene : public eng::Node3D {
   eng::Node3D* bugs_root = nullptr;
   World* world = nullptr;
   std::unique_ptr<GardenHooks> hooks;
+  eng::Weak<Bug3D> _catch_bug;  // the creature being caught
+  bool ui_ready = false;        // the interface exists
+  // What the catch marker and the net button show this frame (the interface draws them).
+  bool marker_shown = false;
+  glm::vec2 marker_at{0.0f};
+  bool net_enabled = false;
   std::string _zone = "yard";
   std::string _daypart = "day";
   bool leaving = false;
@@ -116,6 +129,15 @@ class GardenScene : public eng::Node3D {
 
   // ---- creatures, zones and exits ----
   Bug3D* _spawn_bug(const std::string& type = "");
+  Bug3D* spawn_creature(const std::string& type, glm::vec3 at, const GroundRect& area,
+                        const SharedObstacles& circles, CellId cell);
+  [[nodiscard]] static bool catchable(const Bug3D& b);
+  [[nodiscard]] Bug3D* nearest_bug() const;
+  // The catchable creature under a tap point, within 110 px on screen; null when none.
+  [[nodiscard]] Bug3D* _pick_at(glm::vec2 screen) const;
+  // A tap the walker handed over: catch, walk up to a creature, or walk to the ground point.
+  void _tap(glm::vec2 screen);
+  void _update_marker();
   [[nodiscard]] static float _ground_y(const std::string& type);
   void world_changed();
   void _zone_check();
@@ -129,6 +151,8 @@ class GardenScene : public eng::Node3D {
   void _toast(const std::string& text, float hold = 1.0f);
   void _build_ui() {}
   void _setup_weather() {}
+  // The net catch takes over from here; until it exists the creature is only held.
+  void start_catch(Bug3D* b);
 
   [[nodiscard]] GameState& gs() const { return *_gs; }
 

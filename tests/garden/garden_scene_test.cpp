@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "state/bug_db.h"
+
 #include "garden/garden_scene.h"
 #include "engine/scene/scene_tree.h"
 #include "state/life_fixture.h"
@@ -227,6 +229,115 @@ TEST_F(GardenSceneTest, ANewZoneIsAnnouncedOncePerSave) {
   g._zone_check();  // back again: only the zone changes
   EXPECT_EQ(g._zone, "meadow");
   EXPECT_TRUE(g._toast_text.empty()) << g._toast_text;
+}
+
+// A garden emptied of its roaming creatures, the player at the origin facing -z, and creatures
+// put exactly where a test wants them (no frame runs, so nobody moves).
+class GardenPickTest : public GardenSceneTest {
+ protected:
+  GardenPickTest() {
+    open();
+    for (Bug3D* b : scene->bugs()) b->queue_free();
+    frames(1);
+    scene->walker.set_pose({0.0f, 0.0f}, 0.0f, -20.0f);
+  }
+  Bug3D* put(float x, float z, const std::string& type = "ladybug") {
+    Bug3D* b = scene->_spawn_bug(type);
+    b->set_position({x, GardenScene::_ground_y(type), z});
+    return b;
+  }
+  glm::vec2 screen(Bug3D* b) const {
+    return scene->cam()->unproject_position(GardenScene::_bug_point(*b));
+  }
+};
+
+TEST_F(GardenPickTest, TheNetButtonTakesTheNearestCatchableCreatureInView) {
+  Bug3D* behind = put(0.0f, 0.5f);  // nearest of all, but behind the camera
+  Bug3D* hidden = put(0.1f, -0.6f);
+  hidden->set_meta("hidden", true);
+  Bug3D* caught = put(-0.1f, -0.7f);
+  caught->state = Bug3D::State::CAUGHT;
+  Bug3D* front = put(0.3f, -1.1f);
+  put(0.0f, -1.3f);  // farther
+  EXPECT_EQ(scene->nearest_bug(), front);
+  EXPECT_NE(scene->nearest_bug(), behind);
+
+  // Out of reach, nothing qualifies.
+  for (Bug3D* b : scene->bugs()) b->set_position(b->position() + glm::vec3(0.0f, 0.0f, -2.0f));
+  EXPECT_EQ(scene->nearest_bug(), nullptr);
+  // Once the interface exists the marker follows the target and the button goes with it.
+  scene->ui_ready = true;
+  scene->_update_marker();
+  EXPECT_FALSE(scene->marker_shown);
+  EXPECT_FALSE(scene->net_enabled);
+  front->set_position({0.3f, front->position().y, -1.1f});  // back within reach
+  scene->_update_marker();
+  EXPECT_TRUE(scene->marker_shown);
+  EXPECT_TRUE(scene->net_enabled);
+  EXPECT_LT(glm::length(scene->marker_at - screen(front)), 0.5f);
+}
+
+TEST_F(GardenPickTest, ATapCatchesWithinReachWalksUpBeyondItAndElseWalksToTheGround) {
+  Bug3D* far = put(0.6f, -3.0f);
+  Bug3D* near = put(-0.4f, -1.1f);
+  // Within 110 px on screen the creature nearest to the finger is picked.
+  EXPECT_EQ(scene->_pick_at(screen(far) + glm::vec2(60.0f, 0.0f)), far);
+  EXPECT_EQ(scene->_pick_at(screen(far) + glm::vec2(0.0f, 130.0f)), nullptr);
+
+  scene->_tap(screen(far));
+  EXPECT_EQ(scene->walker._pending_bug.get(), far);
+  EXPECT_EQ(scene->_catch_bug.get(), nullptr);
+
+  scene->_tap(screen(near));
+  EXPECT_EQ(scene->_catch_bug.get(), near);
+  EXPECT_EQ(scene->walker._pending_bug.get(), nullptr);  // the walk-up is dropped
+
+  scene->_catch_bug = nullptr;
+  scene->hooks->set_catch_bug(nullptr);
+  scene->_tap({1200.0f, 650.0f});  // open lawn to the right
+  EXPECT_TRUE(scene->walker._move_target.has_value());
+  EXPECT_EQ(scene->_catch_bug.get(), nullptr);
+}
+
+TEST_F(GardenPickTest, CellCreaturesRoamTheirCellTaggedAndKeepOutOfItsCircles) {
+  auto circles = std::make_shared<ObstacleCircles>();
+  const GroundRect area{-10.0f, 9.0f, 20.0f, 20.0f};
+  Bug3D* b = scene->spawn_creature("ant", {2.0f, 0.0f, 15.0f}, area, circles, CellId{0, 0});
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->obstacles, circles);
+  EXPECT_EQ(b->area_size, glm::vec2(20.0f, 20.0f));
+  EXPECT_EQ(b->area_center, glm::vec3(0.0f, 0.045f, 19.0f));
+  EXPECT_LE(std::abs(b->position().x - 2.0f), 0.5f);
+  EXPECT_LE(std::abs(b->position().z - 15.0f), 0.5f);
+  const std::optional<CellId> cell = scene->hooks->cell_of(b);
+  ASSERT_TRUE(cell.has_value());
+  EXPECT_EQ(*cell, (CellId{0, 0}));
+  EXPECT_FALSE(scene->hooks->cell_of(put(0.0f, 0.0f)).has_value());  // yard creatures: none
+  // A spot at the cell's edge is pulled inside.
+  Bug3D* edge = scene->spawn_creature("ant", {-10.4f, 0.0f, 9.0f}, area, circles, CellId{0, 0});
+  EXPECT_GE(edge->position().x, -10.0f - 1e-4f);
+  EXPECT_GE(edge->position().z, 9.0f - 1e-4f);
+}
+
+TEST_F(GardenPickTest, ALegendaryCreatureAnnouncesItselfOnlyWhenTheInterfaceIsUp) {
+  const GroundRect area{-10.0f, 9.0f, 20.0f, 20.0f};
+  auto circles = std::make_shared<ObstacleCircles>();
+  std::string legend;
+  for (std::string_view t : BugDB::TYPES)
+    if (BugDB::info(t).rarity == Rarity::legendary) legend = std::string(t);
+  ASSERT_FALSE(legend.empty());
+  scene->spawn_creature(legend, {0.0f, 0.0f, 15.0f}, area, circles, CellId{0, 0});
+  frames(1);
+  EXPECT_TRUE(scene->_toast_text.empty());
+
+  scene->ui_ready = true;
+  scene->spawn_creature("ant", {0.0f, 0.0f, 15.0f}, area, circles, CellId{0, 0});
+  frames(1);
+  EXPECT_TRUE(scene->_toast_text.empty());
+  scene->spawn_creature(legend, {0.0f, 0.0f, 15.0f}, area, circles, CellId{0, 0});
+  EXPECT_TRUE(scene->_toast_text.empty());  // posted for the end of the frame
+  frames(1);
+  EXPECT_NE(scene->_toast_text.find(legend), std::string::npos) << scene->_toast_text;
 }
 
 TEST_F(GardenSceneTest, TheDeskButtonLeadsToTheRoomUntilTheSetUpIsBought) {
