@@ -17,6 +17,7 @@
 #include "services/loc.h"
 #include "services/transition.h"
 #include "state/bug_db.h"
+#include "state/events.h"
 #include "state/game_state.h"
 
 namespace glim {
@@ -105,6 +106,26 @@ void GardenScene::on_enter_tree() {
     audio->ambience(true);
   }
   _build_ui();
+  _connect_signals();
+}
+
+void GardenScene::_connect_signals() {
+  if (Loc* loc = Loc::global())
+    loc->changed.connect(this, [this] {
+      if (is_inside_tree()) _build_ui();
+    });
+  gs().story_changed.connect(this, [this] {
+    if (is_inside_tree() && gs().take_chapter_announcement())
+      _toast(gs().text().t("chapter_ready"), 2.6f);
+  });
+  gs().events_changed.connect(this, [this] {
+    if (!is_inside_tree()) return;
+    _refresh_mail();
+    if (!gs().pending_event().empty()) _toast(gs().text().t("new_letter"), 1.8f);
+  });
+  gs().event_news.connect(this, [this](const std::string& text) {
+    if (is_inside_tree()) _toast(text, 2.4f);
+  });
 }
 
 void GardenScene::_build_world() {
@@ -434,10 +455,8 @@ Bug3D* GardenScene::spawn_creature(const std::string& type, glm::vec3 at, const 
   auto bug = new_creature(type, rng, area, circles, player());
   bug->set_meta(GardenHooks::CELL_META, cell);
   if (BugDB::info(type).rarity == Rarity::legendary && ui_ready && !menu_bg) {
-    const Loc* loc = Loc::global();
-    const std::string name = loc ? loc->t(type) : type;
-    const std::string text = loc ? Loc::format(loc->t("legendary_near"), {name})
-                                 : "legendary_near: " + name;
+    const TextSource& tx = gs().text();
+    const std::string text = Loc::format(tx.t("legendary_near"), {tx.t(type)});
     // Posted for the end of the frame, after whatever else the frame shows.
     if (eng::SceneTree* t = tree())
       t->call_deferred([this, text] { _toast(text, LEGEND_HOLD); }, this);
@@ -574,10 +593,8 @@ void GardenScene::_zone_check() {
   if (z == _zone) return;
   _zone = z;
   if (gs().discover(z)) {
-    const Loc* loc = Loc::global();
-    const std::string found = loc ? loc->t("new_zone") : "new_zone";
-    const std::string name = loc ? loc->t("zone_" + z) : "zone_" + z;
-    _toast(found + ": " + name, 1.2f);
+    const TextSource& tx = gs().text();
+    _toast(Loc::format("%s: %s", {tx.t("new_zone"), tx.t("zone_" + z)}), 1.2f);
   }
 }
 

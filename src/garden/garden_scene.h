@@ -150,6 +150,7 @@ class GardenScene : public eng::Node3D {
   // ---- hooks the interface, catch and methods fill in ----
   void _toast(const std::string& text, float hold = 1.0f);
   void _build_ui() {}
+  void _refresh_mail() {}
   void _setup_weather() {}
   // The net catch takes over from here; until it exists the creature is only held.
   void start_catch(Bug3D* b);
@@ -168,6 +169,7 @@ class GardenScene : public eng::Node3D {
   void _build_ground();
   void _build_grass();
   void _backdrop_frame(double dt);
+  void _connect_signals();
   void _separate();
 
   GameState* _gs;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "services/loc.h"
 #include "state/bug_db.h"
 
 #include "garden/garden_scene.h"
@@ -217,7 +218,7 @@ TEST_F(GardenSceneTest, ANewZoneIsAnnouncedOncePerSave) {
   g.walker.pos = in;
   g._zone_check();
   EXPECT_EQ(g._zone, "meadow");
-  EXPECT_NE(g._toast_text.find("zone_meadow"), std::string::npos) << g._toast_text;
+  EXPECT_EQ(g._toast_text, gs->text().t("new_zone") + ": " + gs->text().t("zone_meadow"));
   EXPECT_FLOAT_EQ(g._toast_hold, 1.2f);
 
   g._toast_text.clear();
@@ -337,7 +338,18 @@ TEST_F(GardenPickTest, ALegendaryCreatureAnnouncesItselfOnlyWhenTheInterfaceIsUp
   scene->spawn_creature(legend, {0.0f, 0.0f, 15.0f}, area, circles, CellId{0, 0});
   EXPECT_TRUE(scene->_toast_text.empty());  // posted for the end of the frame
   frames(1);
-  EXPECT_NE(scene->_toast_text.find(legend), std::string::npos) << scene->_toast_text;
+  EXPECT_EQ(scene->_toast_text, Loc::format(gs->text().t("legendary_near"), {gs->text().t(legend)}));
+  EXPECT_FLOAT_EQ(scene->_toast_hold, 2.4f);
+}
+
+TEST_F(GardenSceneTest, EventNewsShowsAsAToastWhileTheGardenIsOpen) {
+  GardenScene& g = open();
+  gs->event_news.emit("The hedgehog moved in.");
+  EXPECT_EQ(g._toast_text, "The hedgehog moved in.");
+  EXPECT_FLOAT_EQ(g._toast_hold, 2.4f);
+  g.queue_free();
+  frames(1);
+  gs->event_news.emit("Nobody hears this.");  // the closed garden is no longer connected
 }
 
 TEST_F(GardenSceneTest, TheDeskButtonLeadsToTheRoomUntilTheSetUpIsBought) {
