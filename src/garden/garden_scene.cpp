@@ -11,6 +11,7 @@
 #include "engine/render/primitives.h"
 #include "engine/render/surface_builder.h"
 #include "engine/render/texture.h"
+#include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
 #include "services/audio.h"
 #include "services/device.h"
@@ -71,6 +72,11 @@ GardenScene::~GardenScene() = default;
 
 void GardenScene::register_in(Transition& transition) {
   transition.register_scene(Transition::GARDEN, [] { return std::make_unique<GardenScene>(); });
+}
+
+eng::Task GardenScene::shot_prepare(std::string name) {
+  (void)name;
+  co_return;
 }
 
 // ==== opening ====
@@ -145,6 +151,7 @@ void GardenScene::_build_world() {
   _env->fog_amount = FOG_DENSITY;
   _env->fog_sky = false;
   make_child<eng::WorldEnvironment>(_env, "Environment");
+  _claim_window_environment();
 
   _sun = make_child<eng::DirectionalLight3D>("Sun");
   _sun->light.angular_size = 2.5f;
@@ -165,6 +172,24 @@ void GardenScene::_build_world() {
   segments = yard.segments;
   flower_spots = yard.flower_spots;
   _set_grass_masks(yard.grass_masks);
+}
+
+void GardenScene::_claim_window_environment() {
+  // The window's view draws with its own environment in place of the tree's; while the garden
+  // is drawn by the window it lends the window its sky, and gives the old one back on leaving.
+  for (const eng::Node* n = parent(); n; n = n->parent())
+    if (dynamic_cast<const eng::SubView*>(n)) return;
+  eng::WindowView& w = eng::window_view();
+  _window_env = w.environment;
+  w.environment = _env;
+  _lent_env = true;
+}
+
+void GardenScene::on_exit_tree() {
+  if (!_lent_env) return;
+  eng::WindowView& w = eng::window_view();
+  if (w.environment == _env) w.environment = _window_env;
+  _lent_env = false;
 }
 
 void GardenScene::_apply_daypart(const std::string& dp) {

@@ -29,6 +29,7 @@
 #include "garden/garden_hooks.h"
 #include "garden/walker.h"
 #include "garden/world.h"
+#include "services/shot.h"
 
 namespace glim {
 
@@ -45,7 +46,7 @@ struct DaypartLook {
   glm::vec3 fog_color;
 };
 
-class GardenScene : public eng::Node3D {
+class GardenScene : public eng::Node3D, public ShotScene {
  public:
   static constexpr int BUG_COUNT = 9;
   static constexpr float GRASS_TILE = 2.0f;
@@ -157,14 +158,26 @@ class GardenScene : public eng::Node3D {
 
   [[nodiscard]] GameState& gs() const { return *_gs; }
 
+  // ---- the screenshot harness ----
+  // The posed garden shots come with the staging; until then the garden is captured as it opens.
+  eng::Task shot_prepare(std::string name) override;
+  bool set_menu_bg(bool on) override {
+    menu_bg = on;
+    return true;
+  }
+
   // Puts the garden into the transition's scene registry in place of its placeholder.
   static void register_in(Transition& transition);
 
  protected:
   void on_enter_tree() override;
   void on_process(double dt) override;
+  void on_exit_tree() override;
 
  private:
+  void _claim_window_environment();
+  std::shared_ptr<eng::Environment> _window_env;
+  bool _lent_env = false;
   void _build_world();
   void _build_ground();
   void _build_grass();

@@ -9,6 +9,7 @@
 #include "state/bug_db.h"
 
 #include "garden/garden_scene.h"
+#include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
 #include "state/life_fixture.h"
 
@@ -340,6 +341,18 @@ TEST_F(GardenPickTest, ALegendaryCreatureAnnouncesItselfOnlyWhenTheInterfaceIsUp
   frames(1);
   EXPECT_EQ(scene->_toast_text, Loc::format(gs->text().t("legendary_near"), {gs->text().t(legend)}));
   EXPECT_FLOAT_EQ(scene->_toast_hold, 2.4f);
+}
+
+TEST_F(GardenSceneTest, TheWindowDrawsTheGardensSkyWhileItIsOpen) {
+  eng::WindowView& w = eng::window_view();
+  const auto before = std::make_shared<eng::Environment>();
+  w.environment = before;
+  GardenScene& g = open();
+  EXPECT_EQ(w.environment, g._env);
+  g.queue_free();
+  frames(1);
+  EXPECT_EQ(w.environment, before);
+  w.environment.reset();
 }
 
 TEST_F(GardenSceneTest, EventNewsShowsAsAToastWhileTheGardenIsOpen) {
