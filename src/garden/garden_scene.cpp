@@ -503,17 +503,17 @@ bool GardenScene::catchable(const Bug3D& b) {
   return !(hidden && *hidden);
 }
 
-Bug3D* GardenScene::nearest_bug() const {
-  if (!cam() || !player()) return nullptr;
-  const glm::vec3 body = player()->global_position();
+Bug3D* GardenScene::_closest(float limit,
+                             const std::function<float(glm::vec3 point)>& distance) const {
+  if (!cam()) return nullptr;
   Bug3D* best = nullptr;
-  float best_d = CATCH_RANGE;
+  float best_d = limit;
   for (Bug3D* b : bugs()) {
     if (!catchable(*b)) continue;
     const glm::vec3 p = _bug_point(*b);
     if (cam()->is_position_behind(p)) continue;
-    const float d = _hdist(p, body);
-    if (d < best_d) {
+    const float d = distance(p);
+    if (d < best_d) {  // strictly nearer: the first found wins a tie
       best_d = d;
       best = b;
     }
@@ -521,21 +521,16 @@ Bug3D* GardenScene::nearest_bug() const {
   return best;
 }
 
+Bug3D* GardenScene::nearest_bug() const {
+  if (!player()) return nullptr;
+  const glm::vec3 body = player()->global_position();
+  return _closest(CATCH_RANGE, [body](glm::vec3 p) { return _hdist(p, body); });
+}
+
 Bug3D* GardenScene::_pick_at(glm::vec2 screen) const {
-  if (!cam()) return nullptr;
-  Bug3D* best = nullptr;
-  float best_d = TAP_PICK;
-  for (Bug3D* b : bugs()) {
-    if (!catchable(*b)) continue;
-    const glm::vec3 p = _bug_point(*b);
-    if (cam()->is_position_behind(p)) continue;
-    const float d = glm::length(cam()->unproject_position(p) - screen);
-    if (d < best_d) {
-      best_d = d;
-      best = b;
-    }
-  }
-  return best;
+  return _closest(TAP_PICK, [this, screen](glm::vec3 p) {
+    return glm::length(cam()->unproject_position(p) - screen);
+  });
 }
 
 void GardenScene::_tap(glm::vec2 screen) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <glm/vec4.hpp>
 #include <memory>
 #include <string>
@@ -139,6 +140,9 @@ class GardenScene : public eng::Node3D, public ShotScene {
   // A tap the walker handed over: catch, walk up to a creature, or walk to the ground point.
   void _tap(glm::vec2 screen);
   void _update_marker();
+  // The catchable creature in view with the smallest distance below limit; null when none.
+  [[nodiscard]] Bug3D* _closest(float limit,
+                                const std::function<float(glm::vec3 point)>& distance) const;
   [[nodiscard]] static float _ground_y(const std::string& type);
   void world_changed();
   void _zone_check();
