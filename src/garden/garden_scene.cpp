@@ -31,18 +31,42 @@ constexpr const char* GROUND_DETAIL = "assets/textures/Grass004/Grass004_1K-JPG_
 constexpr const char* NET_WOOD = "assets/textures/wood_table_001/wood_table_001_diff_1k.png";
 constexpr float NO_MASK = 1000000.0f;
 
-const DaypartLook DAY{{0.38f, 0.6f, 0.86f},  {0.78f, 0.86f, 0.9f}, {0.62f, 0.7f, 0.55f},
-                      {0.3f, 0.4f, 0.25f},   20.0f,                -48.0f,
-                      -32.0f,                {1.0f, 0.95f, 0.86f}, 1.35f,
-                      1.0f,                  1.05f,                {0.76f, 0.84f, 0.9f}};
-const DaypartLook DUSK{{0.26f, 0.3f, 0.55f}, {0.95f, 0.62f, 0.42f}, {0.5f, 0.42f, 0.36f},
-                       DAY.ground_bottom,    DAY.sun_disc,          -14.0f,
-                       -60.0f,               {1.0f, 0.68f, 0.45f},  0.9f,
-                       0.75f,                DAY.exposure,          {0.75f, 0.6f, 0.55f}};
-const DaypartLook NIGHT{{0.03f, 0.05f, 0.12f}, {0.1f, 0.14f, 0.24f}, {0.08f, 0.1f, 0.12f},
-                        {0.03f, 0.04f, 0.05f}, 2.0f,                 -55.0f,
-                        40.0f,                 {0.6f, 0.7f, 1.0f},   0.32f,
-                        0.5f,                  1.25f,                {0.12f, 0.15f, 0.24f}};
+const DaypartLook DAY{{0.38f, 0.6f, 0.86f},
+                      {0.78f, 0.86f, 0.9f},
+                      {0.62f, 0.7f, 0.55f},
+                      {0.3f, 0.4f, 0.25f},
+                      20.0f,
+                      -48.0f,
+                      -32.0f,
+                      {1.0f, 0.95f, 0.86f},
+                      1.35f,
+                      1.0f,
+                      1.05f,
+                      {0.76f, 0.84f, 0.9f}};
+const DaypartLook DUSK{{0.26f, 0.3f, 0.55f},
+                       {0.95f, 0.62f, 0.42f},
+                       {0.5f, 0.42f, 0.36f},
+                       DAY.ground_bottom,
+                       DAY.sun_disc,
+                       -14.0f,
+                       -60.0f,
+                       {1.0f, 0.68f, 0.45f},
+                       0.9f,
+                       0.75f,
+                       DAY.exposure,
+                       {0.75f, 0.6f, 0.55f}};
+const DaypartLook NIGHT{{0.03f, 0.05f, 0.12f},
+                        {0.1f, 0.14f, 0.24f},
+                        {0.08f, 0.1f, 0.12f},
+                        {0.03f, 0.04f, 0.05f},
+                        2.0f,
+                        -55.0f,
+                        40.0f,
+                        {0.6f, 0.7f, 1.0f},
+                        0.32f,
+                        0.5f,
+                        1.25f,
+                        {0.12f, 0.15f, 0.24f}};
 
 // The world's hooks with the garden's own creature spawning.
 class SceneHooks : public GardenHooks {
@@ -217,8 +241,8 @@ void GardenScene::_build_ground() {
     mat->set_param("detail_tex", detail);
     mat->set_param("has_detail", true);
   }
-  auto* ground = make_child<eng::MeshInstance3D>(
-      eng::make_mesh(eng::plane_arrays({GROUND, GROUND})), mat);
+  auto* ground =
+      make_child<eng::MeshInstance3D>(eng::make_mesh(eng::plane_arrays({GROUND, GROUND})), mat);
   ground->set_name("Ground");
   ground->cast_shadow = false;
 }
@@ -342,7 +366,8 @@ eng::SurfaceArrays GardenScene::_net_bag(float r, float depth) {
     rho[size_t(j)] = r * std::sqrt(std::max(0.0f, 1.0f - std::pow(t, 2.4f)));
     y[size_t(j)] = -depth * t;
     if (j == 0) continue;
-    const float s = std::hypot(rho[size_t(j)] - rho[size_t(j - 1)], y[size_t(j)] - y[size_t(j - 1)]);
+    const float s =
+        std::hypot(rho[size_t(j)] - rho[size_t(j - 1)], y[size_t(j)] - y[size_t(j - 1)]);
     const float c =
         TAU * std::max((rho[size_t(j)] + rho[size_t(j - 1)]) / 2.0f, 0.12f * r) / NET_CELLS;
     v[size_t(j)] = v[size_t(j - 1)] + s / c;
@@ -366,8 +391,8 @@ eng::SurfaceArrays GardenScene::_net_bag(float r, float depth) {
 namespace {
 
 // A tapered rod along d centred at c, radius r0 at the end toward -d and r1 at the end toward d.
-eng::MeshInstance3D* rod(eng::Node* parent, float r0, float r1, float len, glm::vec3 c,
-                         glm::vec3 d, eng::MaterialPtr mat) {
+eng::MeshInstance3D* rod(eng::Node* parent, float r0, float r1, float len, glm::vec3 c, glm::vec3 d,
+                         eng::MaterialPtr mat) {
   // The cylinder runs along +y with its top (+y) radius first: +y is turned onto d.
   const glm::vec3 up{0.0f, 1.0f, 0.0f};
   const glm::vec3 axis = glm::cross(up, d);
@@ -410,8 +435,8 @@ void GardenScene::_build_net() {
   rod(_net_ring, 0.0105f, 0.013f, 0.85f, rim + 0.485f * d, d, wood);
 
   auto bag_mat = std::make_shared<eng::ShaderMaterial>("net");
-  auto* bag = _net_ring->make_child<eng::MeshInstance3D>(
-      eng::make_mesh(_net_bag(R - 0.002f, 0.3f)), bag_mat);
+  auto* bag = _net_ring->make_child<eng::MeshInstance3D>(eng::make_mesh(_net_bag(R - 0.002f, 0.3f)),
+                                                         bag_mat);
   bag->set_name("NetBag");
   bag->cast_shadow = false;
 }
@@ -436,8 +461,7 @@ std::unique_ptr<Bug3D> new_creature(const std::string& type, eng::Rng& rng, cons
   bug->rng.seed(rng.next_u32());
   bug->area_radius = 0.0f;
   bug->area_size = {area.w, area.d};
-  bug->area_center = {area.x + area.w / 2.0f, GardenScene::_ground_y(type),
-                      area.z + area.d / 2.0f};
+  bug->area_center = {area.x + area.w / 2.0f, GardenScene::_ground_y(type), area.z + area.d / 2.0f};
   bug->obstacles = circles;
   bug->player = player;
   bug->fly_min = GardenScene::FLY_MIN;
@@ -449,12 +473,12 @@ std::unique_ptr<Bug3D> new_creature(const std::string& type, eng::Rng& rng, cons
 
 Bug3D* GardenScene::_spawn_bug(const std::string& type) {
   const glm::vec2 at = walker.pos;
-  const std::string kind =
-      type.empty() ? BugDB::pick("yard", rng, gs().clock(), true,
-                                 [this, at](std::string_view t) {
-                                   return gs().spawn_mult(std::string(t), at.x, at.y);
-                                 })
-                   : type;
+  const std::string kind = type.empty()
+                               ? BugDB::pick("yard", rng, gs().clock(), true,
+                                             [this, at](std::string_view t) {
+                                               return gs().spawn_mult(std::string(t), at.x, at.y);
+                                             })
+                               : type;
   const GroundRect& y = Backyard::YARD;
   const GroundRect area{y.x + YARD_MARGIN, y.z + YARD_MARGIN, y.w - 2.0f * YARD_MARGIN,
                         y.d - 2.0f * YARD_MARGIN};

@@ -90,8 +90,8 @@ class GardenScene : public eng::Node3D, public ShotScene {
   eng::MultiMeshPtr _dense, _sparse;
   std::array<eng::MultiMeshInstance3D*, GRASS_SIDE * GRASS_SIDE> _tiles{};
   glm::ivec2 _grass_center{1 << 30, 1 << 30};  // no player stands here: the first update lays all
-  int grass_moves = 0;                          // times the tiles were laid out
-  std::vector<glm::vec4> _masks;                // what the grass shader was last given
+  int grass_moves = 0;                         // times the tiles were laid out
+  std::vector<glm::vec4> _masks;               // what the grass shader was last given
   Backyard yard;
   SharedObstacles obstacles;
   std::vector<WallSegment> segments;

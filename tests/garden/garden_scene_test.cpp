@@ -1,16 +1,16 @@
 // The garden scene opened headless on a fixed noon clock: the seeded yard creatures, the grass
 // tiles that follow the player, the grass masks, the daypart looks, the net bag, the menu
 // backdrop's sway, zones with their discovery toast, and the exits' bookkeeping.
+#include "garden/garden_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "services/loc.h"
-#include "state/bug_db.h"
-
-#include "garden/garden_scene.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
+#include "services/loc.h"
+#include "state/bug_db.h"
 #include "state/life_fixture.h"
 
 namespace glim {
@@ -73,9 +73,9 @@ TEST_F(GardenSceneTest, EveryOpeningStartsTheSameNineYardCreaturesInsideTheYard)
 }
 
 TEST_F(GardenSceneTest, RestHeightsFollowHowTheSpeciesMoves) {
-  const std::pair<const char*, float> cases[] = {
-      {"butterfly", 0.0f}, {"bee", 0.0f},   {"lizard", 0.006f},
-      {"snake", 0.006f},   {"ant", 0.045f}, {"ladybug", 0.045f}};
+  const std::pair<const char*, float> cases[] = {{"butterfly", 0.0f}, {"bee", 0.0f},
+                                                 {"lizard", 0.006f},  {"snake", 0.006f},
+                                                 {"ant", 0.045f},     {"ladybug", 0.045f}};
   for (const auto& [type, y] : cases) EXPECT_FLOAT_EQ(GardenScene::_ground_y(type), y) << type;
 }
 
@@ -118,8 +118,8 @@ TEST_F(GardenSceneTest, OnlyTheFirstSixteenMasksReachTheGrass) {
     g._set_grass_masks(rects);
     ASSERT_EQ(g._masks.size(), size_t(GardenScene::MASKS)) << n;
     for (size_t i = 0; i < g._masks.size(); ++i) {
-      const glm::vec4 want = i < n ? glm::vec4(float(i), -1.0f, float(i) + 2.0f, 2.0f)
-                                   : glm::vec4(1000000.0f);
+      const glm::vec4 want =
+          i < n ? glm::vec4(float(i), -1.0f, float(i) + 2.0f, 2.0f) : glm::vec4(1000000.0f);
       EXPECT_EQ(g._masks[i], want) << n << " masks, entry " << i;
     }
     auto p = g._grass_mat->param("masks");
@@ -136,8 +136,8 @@ TEST_F(GardenSceneTest, TheFirstFrameSendsTheYardMasksAndTheLoadedCellsAfterThem
   std::vector<GrassMask> want = yard;
   for (const GrassMask& m : g.world->masks()) want.push_back(m);
   for (size_t i = 0; i < yard.size() && i < 16; ++i)
-    EXPECT_EQ(g._masks[i], glm::vec4(yard[i].x, yard[i].z, yard[i].x + yard[i].w,
-                                      yard[i].z + yard[i].d));
+    EXPECT_EQ(g._masks[i],
+              glm::vec4(yard[i].x, yard[i].z, yard[i].x + yard[i].w, yard[i].z + yard[i].d));
   // The obstacles in force now hold the yard's and the cells' circles; the yard's own list
   // keeps only its own.
   EXPECT_EQ(g.obstacles->size(), g.yard.circles->size() + g.world->circles().size());
@@ -339,7 +339,8 @@ TEST_F(GardenPickTest, ALegendaryCreatureAnnouncesItselfOnlyWhenTheInterfaceIsUp
   scene->spawn_creature(legend, {0.0f, 0.0f, 15.0f}, area, circles, CellId{0, 0});
   EXPECT_TRUE(scene->_toast_text.empty());  // posted for the end of the frame
   frames(1);
-  EXPECT_EQ(scene->_toast_text, Loc::format(gs->text().t("legendary_near"), {gs->text().t(legend)}));
+  EXPECT_EQ(scene->_toast_text,
+            Loc::format(gs->text().t("legendary_near"), {gs->text().t(legend)}));
   EXPECT_FLOAT_EQ(scene->_toast_hold, 2.4f);
 }
 
