@@ -33,6 +33,7 @@
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui_app/ui_app.h"
+#include "garden/garden_scene.h"
 #include "interface/ask_dialogs.h"
 #include "interface/menu.h"
 #include "interface/panels.h"
@@ -174,6 +175,7 @@ TreeServices start_tree_services(eng::Node* root, eng::UiRoot* ui, eng::App& app
   s.transition->register_scene(glim::Transition::MENU,
                                [ui] { return std::make_unique<glim::Menu>(ui, user_args()); });
   glim::DeskScene::register_in(*s.transition);
+  glim::GardenScene::register_in(*s.transition);
   s.analytics =
       root->make_child<glim::Analytics>(http, glim::AnalyticsEnv::from_system(app.gl_renderer()));
   seams.usage.attach(s.analytics);

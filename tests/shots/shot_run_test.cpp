@@ -148,7 +148,6 @@ TEST_F(Shots, EveryStandingShotIsWrittenAtTheOutputSize) {
 TEST_F(Shots, MissingScenesUnsafeNamesAndBadSizesEndWithAnError) {
   std::vector<GameRun> runs = {
       {"room", {"--shot=room"}},
-      {"garden", {"--shot=garden"}},
       {"unsafe", {"--shot=../../menu"}},
       {"badsize", {"--shot=menu", "--size=10x10"}},
   };
@@ -164,8 +163,8 @@ TEST_F(Shots, MissingScenesUnsafeNamesAndBadSizesEndWithAnError) {
       EXPECT_NE(f.path().extension(), ".png") << f.path();
   }
   EXPECT_EQ(lines_starting(runs[0].out, "SHOT room -> ").size(), 1u);
-  EXPECT_FALSE(lines_starting(runs[2].out, "[services] refusing the shot name").empty());
-  EXPECT_FALSE(lines_starting(runs[3].out, "[services] refusing --size=10x10").empty());
+  EXPECT_FALSE(lines_starting(runs[1].out, "[services] refusing the shot name").empty());
+  EXPECT_FALSE(lines_starting(runs[2].out, "[services] refusing --size=10x10").empty());
 }
 
 TEST_F(Shots, AShotStoppedBeforeItsPictureFails) {

@@ -1,0 +1,196 @@
+// Does: the garden scene ("scenes/garden"), built in code when it enters the tree: the daypart's
+//   sky, sun and fog, the wide ground, the grass tiles that follow the player, the fenced back
+//   garden with its lists, the walker with the hand net in view, the streamed world cells and
+//   the yard creatures; every frame it drives the walker, streams the cells, follows the zone
+//   the player is in and leaves through the house door. Also the menu backdrop mode: a slowly
+//   swaying view with no interface, input or sound change.
+// Does not: the interface, the net catch, stones and traps, lures, weather, the tutorial or
+//   photo mode yet (their hooks are empty); the toast text is only kept for the interface.
+// Needs: the main thread; the game model (the global one unless given); the sound, device and
+//   transition services when they exist (each is optional).
+#pragma once
+
+#include <array>
+#include <functional>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "art/creature.h"
+#include "engine/core/rng.h"
+#include "engine/render/environment.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/multimesh.h"
+#include "engine/render/nodes.h"
+#include "engine/scene/node3d.h"
+#include "engine/scene/weak.h"
+#include "garden/backyard.h"
+#include "garden/garden_hooks.h"
+#include "garden/walker.h"
+#include "garden/world.h"
+#include "services/shot.h"
+
+namespace glim {
+
+class GameState;
+class Transition;
+
+// The look of one daypart: sky, sun, ambient light, exposure and fog colour.
+struct DaypartLook {
+  glm::vec3 sky_top, sky_horizon, ground_horizon, ground_bottom;
+  float sun_disc;      // degrees the sun's glow reaches
+  float sun_x, sun_y;  // turns about x and the up axis, degrees
+  glm::vec3 sun_color;
+  float sun_energy, ambient, exposure;
+  glm::vec3 fog_color;
+};
+
+class GardenScene : public eng::Node3D, public ShotScene {
+ public:
+  static constexpr int BUG_COUNT = 9;
+  static constexpr float GRASS_TILE = 2.0f;
+  static constexpr int GRASS_HALF = 3;
+  static constexpr int GRASS_SIDE = 2 * GRASS_HALF + 1;
+  static constexpr int DENSE_CLUMPS = 420, SPARSE_CLUMPS = 110;
+  static constexpr int MASKS = 16;
+  static constexpr float NET_CELLS = 30.0f;
+  static constexpr uint64_t SEED = 21;
+  static constexpr float CATCH_RANGE = GardenWalkArea::CATCH_RANGE;
+  static constexpr float WALKER_Y = 0.045f;
+  static constexpr float FLY_MIN = 0.35f, FLY_MAX = 0.85f;
+  static constexpr float YARD_MARGIN = 0.8f;  // yard creatures keep this far inside the fence
+  static constexpr float FLOWER_START = 0.75f;
+  static constexpr float FLOWER_JITTER = 0.6f;
+  static constexpr float CELL_JITTER = 0.5f;
+  static constexpr float TAP_PICK = 110.0f;  // px
+  static constexpr float LEGEND_HOLD = 2.4f;
+  static constexpr float GROUND = 160.0f;
+  static constexpr float FOG_START = 25.0f, FOG_END = 110.0f, FOG_DENSITY = 0.35f;
+  static constexpr float SHADOW_RANGE = 10.0f;
+  // The menu backdrop's pose and sway.
+  static constexpr glm::vec2 BACKDROP_AT{1.6f, 7.6f};
+  static constexpr float BACKDROP_YAW = 0.12f, BACKDROP_SWAY = 0.32f, BACKDROP_RATE = 0.12f;
+  static constexpr float BACKDROP_PITCH = -8.0f;
+
+  static const DaypartLook& look(const std::string& daypart);  // unknown: the day look
+
+  // null: the global game model.
+  explicit GardenScene(GameState* state = nullptr);
+  ~GardenScene() override;
+
+  // ---- state set up at opening ----
+  bool menu_bg = false;  // set by the screenshot harness before the scene enters the tree
+  float _t = 0.0f;
+  eng::Rng rng{SEED};
+  std::shared_ptr<eng::Environment> _env;
+  eng::DirectionalLight3D* _sun = nullptr;
+  std::shared_ptr<eng::ShaderMaterial> _grass_mat;
+  eng::MultiMeshPtr _dense, _sparse;
+  std::array<eng::MultiMeshInstance3D*, GRASS_SIDE * GRASS_SIDE> _tiles{};
+  glm::ivec2 _grass_center{1 << 30, 1 << 30};  // no player stands here: the first update lays all
+  int grass_moves = 0;                         // times the tiles were laid out
+  std::vector<glm::vec4> _masks;               // what the grass shader was last given
+  Backyard yard;
+  SharedObstacles obstacles;
+  std::vector<WallSegment> segments;
+  std::vector<glm::vec3> flower_spots;
+  Walker walker{GARDEN_WALK};
+  eng::Node3D* _net_pivot = nullptr;
+  eng::Node3D* _net_ring = nullptr;
+  eng::Node3D* bugs_root = nullptr;
+  World* world = nullptr;
+  std::unique_ptr<GardenHooks> hooks;
+  eng::Weak<Bug3D> _catch_bug;  // the creature being caught
+  bool ui_ready = false;        // the interface exists
+  // What the catch marker and the net button show this frame (the interface draws them).
+  bool marker_shown = false;
+  glm::vec2 marker_at{0.0f};
+  bool net_enabled = false;
+  std::string _zone = "yard";
+  std::string _daypart = "day";
+  bool leaving = false;
+  // The last toast asked for (the interface shows it).
+  std::string _toast_text;
+  float _toast_hold = 0.0f;
+
+  [[nodiscard]] eng::Node3D* player() const { return walker.player(); }
+  [[nodiscard]] eng::Camera3D* cam() const { return walker.cam(); }
+  [[nodiscard]] bool opened() const { return _opened; }
+
+  // ---- looks ----
+  void _apply_daypart(const std::string& dp);
+  void _set_grass_masks(const std::vector<GrassMask>& rects);
+  void _update_grass();
+  [[nodiscard]] static eng::SurfaceArrays _blade_clump();
+  [[nodiscard]] eng::MultiMeshPtr _grass_mm(int count) const;
+  [[nodiscard]] static eng::SurfaceArrays _net_bag(float r, float depth);
+  void _build_player();
+  void _build_net();
+
+  // ---- creatures, zones and exits ----
+  Bug3D* _spawn_bug(const std::string& type = "");
+  Bug3D* spawn_creature(const std::string& type, glm::vec3 at, const GroundRect& area,
+                        const SharedObstacles& circles, CellId cell);
+  [[nodiscard]] static bool catchable(const Bug3D& b);
+  [[nodiscard]] Bug3D* nearest_bug() const;
+  // The catchable creature under a tap point, within 110 px on screen; null when none.
+  [[nodiscard]] Bug3D* _pick_at(glm::vec2 screen) const;
+  // A tap the walker handed over: catch, walk up to a creature, or walk to the ground point.
+  void _tap(glm::vec2 screen);
+  void _update_marker();
+  // The catchable creature in view with the smallest distance below limit; null when none.
+  [[nodiscard]] Bug3D* _closest(float limit,
+                                const std::function<float(glm::vec3 point)>& distance) const;
+  [[nodiscard]] static float _ground_y(const std::string& type);
+  void world_changed();
+  void _zone_check();
+  [[nodiscard]] static float _hdist(glm::vec3 a, glm::vec3 b);
+  [[nodiscard]] static glm::vec3 _bug_point(const Bug3D& b);
+  [[nodiscard]] std::vector<Bug3D*> bugs() const;
+  void _go_room();
+  void _go_desk();
+
+  // ---- hooks the interface, catch and methods fill in ----
+  void _toast(const std::string& text, float hold = 1.0f);
+  void _build_ui() {}
+  void _refresh_mail() {}
+  void _setup_weather() {}
+  // The net catch takes over from here; until it exists the creature is only held.
+  void start_catch(Bug3D* b);
+
+  [[nodiscard]] GameState& gs() const { return *_gs; }
+
+  // ---- the screenshot harness ----
+  // The posed garden shots come with the staging; until then the garden is captured as it opens.
+  eng::Task shot_prepare(std::string name) override;
+  bool set_menu_bg(bool on) override {
+    menu_bg = on;
+    return true;
+  }
+
+  // Puts the garden into the transition's scene registry in place of its placeholder.
+  static void register_in(Transition& transition);
+
+ protected:
+  void on_enter_tree() override;
+  void on_process(double dt) override;
+  void on_exit_tree() override;
+
+ private:
+  void _claim_window_environment();
+  std::shared_ptr<eng::Environment> _window_env;
+  bool _lent_env = false;
+  void _build_world();
+  void _build_ground();
+  void _build_grass();
+  void _backdrop_frame(double dt);
+  void _connect_signals();
+  void _separate();
+
+  GameState* _gs;
+  bool _opened = false;
+};
+
+}  // namespace glim
