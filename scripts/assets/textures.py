@@ -32,10 +32,10 @@ def noise(rng, scale, beta=2.0, aspect=(1.0, 1.0)):
     fx, fy = np.meshgrid(f * aspect[0], f * aspect[1])
     r = np.sqrt(fx * fx + fy * fy)
     r[0, 0] = 1.0
-    spec = np.fft.fft2(rng.standard_normal((N, N)))
+    spectrum = np.fft.fft2(rng.standard_normal((N, N)))
     shape = r ** (-beta / 2.0) * np.exp(-(r * scale) ** 2)
     shape[0, 0] = 0.0
-    out = np.real(np.fft.ifft2(spec * shape))
+    out = np.real(np.fft.ifft2(spectrum * shape))
     out -= out.min()
     return out / max(out.max(), 1e-9)
 

@@ -37,7 +37,7 @@ bool contains(std::string_view s, std::string_view p) {
   return s.find(p) != std::string_view::npos;
 }
 
-Json spec(const char* type, const char* stage, double hunger, double happy, double growth) {
+Json staged_bug(const char* type, const char* stage, double hunger, double happy, double growth) {
   return Json::object(
       {{"type", type}, {"stage", stage}, {"hunger", hunger}, {"happy", happy}, {"growth", growth}});
 }
@@ -108,14 +108,14 @@ Json Shot::bug_specs(std::string_view name) {
   if (name == "desk_egg" || name == "desk_larva" || name == "desk_pupa" || name == "desk_adult" ||
       name == "inventory_life")
     return Json::array(
-        {spec("butterfly", "egg", 100, 100, 62), spec("butterfly", "larva", 74, 81, 55),
-         spec("butterfly", "pupa", 100, 100, 30), spec("butterfly", "adult", 86, 90, 72),
-         spec("ladybug", "larva", 66, 70, 20), spec("ladybug", "egg", 100, 100, 15)});
+        {staged_bug("butterfly", "egg", 100, 100, 62), staged_bug("butterfly", "larva", 74, 81, 55),
+         staged_bug("butterfly", "pupa", 100, 100, 30), staged_bug("butterfly", "adult", 86, 90, 72),
+         staged_bug("ladybug", "larva", 66, 70, 20), staged_bug("ladybug", "egg", 100, 100, 15)});
   if (name == "desk_snake")
-    return Json::array({spec("snake", "adult", 80, 84, 40), spec("snake", "egg", 100, 100, 40)});
-  return Json::array({spec("butterfly", "adult", 82, 88, 45), spec("ladybug", "adult", 64, 76, 70),
-                      spec("bee", "adult", 22, 41, 15), spec("stag_beetle", "adult", 90, 92, 95),
-                      spec("snail", "adult", 55, 60, 30), spec("lizard", "adult", 70, 80, 20)});
+    return Json::array({staged_bug("snake", "adult", 80, 84, 40), staged_bug("snake", "egg", 100, 100, 40)});
+  return Json::array({staged_bug("butterfly", "adult", 82, 88, 45), staged_bug("ladybug", "adult", 64, 76, 70),
+                      staged_bug("bee", "adult", 22, 41, 15), staged_bug("stag_beetle", "adult", 90, 92, 95),
+                      staged_bug("snail", "adult", 55, 60, 30), staged_bug("lizard", "adult", 70, 80, 20)});
 }
 
 std::string Shot::scene_for(std::string_view name) {
