@@ -109,13 +109,16 @@ Json Shot::bug_specs(std::string_view name) {
       name == "inventory_life")
     return Json::array(
         {staged_bug("butterfly", "egg", 100, 100, 62), staged_bug("butterfly", "larva", 74, 81, 55),
-         staged_bug("butterfly", "pupa", 100, 100, 30), staged_bug("butterfly", "adult", 86, 90, 72),
-         staged_bug("ladybug", "larva", 66, 70, 20), staged_bug("ladybug", "egg", 100, 100, 15)});
+         staged_bug("butterfly", "pupa", 100, 100, 30),
+         staged_bug("butterfly", "adult", 86, 90, 72), staged_bug("ladybug", "larva", 66, 70, 20),
+         staged_bug("ladybug", "egg", 100, 100, 15)});
   if (name == "desk_snake")
-    return Json::array({staged_bug("snake", "adult", 80, 84, 40), staged_bug("snake", "egg", 100, 100, 40)});
-  return Json::array({staged_bug("butterfly", "adult", 82, 88, 45), staged_bug("ladybug", "adult", 64, 76, 70),
-                      staged_bug("bee", "adult", 22, 41, 15), staged_bug("stag_beetle", "adult", 90, 92, 95),
-                      staged_bug("snail", "adult", 55, 60, 30), staged_bug("lizard", "adult", 70, 80, 20)});
+    return Json::array(
+        {staged_bug("snake", "adult", 80, 84, 40), staged_bug("snake", "egg", 100, 100, 40)});
+  return Json::array(
+      {staged_bug("butterfly", "adult", 82, 88, 45), staged_bug("ladybug", "adult", 64, 76, 70),
+       staged_bug("bee", "adult", 22, 41, 15), staged_bug("stag_beetle", "adult", 90, 92, 95),
+       staged_bug("snail", "adult", 55, 60, 30), staged_bug("lizard", "adult", 70, 80, 20)});
 }
 
 std::string Shot::scene_for(std::string_view name) {

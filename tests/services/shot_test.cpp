@@ -158,7 +158,7 @@ TEST_F(ShotStaging, ListsOfCreaturesByName) {
     EXPECT_EQ(kept(), c.bugs) << c.name;
     EXPECT_FALSE(gs->save_enabled) << c.name;
   }
-  // The staged values of a spec are copied over the record.
+  // The staged values of a creature are copied over the record.
   Shot::stage(*gs, "desk_egg", {0, 0});
   EXPECT_DOUBLE_EQ(gs->data.bugs[1].hunger, 74.0);
   EXPECT_DOUBLE_EQ(gs->data.bugs[1].happy, 81.0);
