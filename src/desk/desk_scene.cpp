@@ -369,6 +369,8 @@ void DeskScene::on_exit_tree() {
   overlay = safe = _modal = _modal_root = nullptr;
   toast = nullptr;
   coin_pill = nullptr;
+  strip = nullptr;
+  sel_tools = nullptr;
   food_slots.clear();
   climate_labels.clear();
   stats.clear();

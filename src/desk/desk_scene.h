@@ -5,8 +5,9 @@
 //   decor apart, places the creatures clear of decor and of each other, and runs life in the
 //   tank every frame: growth, drinking at the dish, meals, hearts, separation, the glass
 //   smudge, droppings, dish level, condensation and heat; it drops food and hands it to the
-//   creature that wants it most.
-// Does not: build the interface frame, the food tray, the care tools, editing or the staging
+//   creature that wants it most. In edit mode it places, drags, turns and removes decor and
+//   desk props and changes the substrate; it sells live-food cultures, terrariums and tools.
+// Does not: build the interface frame, the food tray, the care tools or the staging
 //   (their hooks below are empty until those exist); save by itself except where the rules ask
 //   (moved props, spread decor; meals save through the game model).
 // Needs: the main thread; the game model (the global one unless given); the sound, device,
@@ -36,7 +37,10 @@
 
 namespace eng {
 class Button;
+class GridContainer;
 class Label;
+class Tween;
+struct TexRef;
 class UiRoot;
 struct UiTouch;
 class DrawList;
@@ -285,8 +289,6 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   // Steps left to the edit sheet, the tutorial panel and the care tools.
   void _build_edit_ui(eng::Control* parent);
   void _build_tutorial(eng::Control* parent) { (void)parent; }
-  void _fill_strip() {}
-  void set_mode(const std::string& m) { (void)m; }
   // A tool mode that starts ends a food drag under way.
   void set_clean_mode(bool on) {
     if (on) _cancel_food_drag();
@@ -299,8 +301,6 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   void _cycle_heat() {}
   void _refresh_heat_btn() {}
   void _move_selected() {}
-  void _open_shop() {}
-  void _open_cultures() {}
   // The card's own fields come later; the tray's slots follow the selection already.
   void _refresh_info(bool force = false);
   void _refresh_tutorial() {}
@@ -329,6 +329,73 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   void _show_offline_life() {}
   void _maybe_ask_notify() {}
 
+  // ---- edit mode: decor, substrate and desk props (desk_edit.cpp) ----
+  static constexpr float TURN_STEP = 0.7853981634f;  // a turn of decor or a prop, 45 degrees
+  static constexpr float PICK_DECOR = 85.0f;         // px around a decor piece
+  static constexpr float PICK_PROP = 120.0f;         // px around a prop's footprint centre
+  static constexpr float PROP_MARK_H = 0.03f;        // height of a prop's marker on the desk
+  static constexpr float DECOR_MARK_H = 0.02f;       // height of a decor marker above its base
+  static constexpr int PUSH_PASSES = 6;
+  static constexpr int SPOT_COLS = 11, SPOT_ROWS = 7;
+  static constexpr GroundPoint PROP_PREFER{0.0f, 0.3f};
+  static constexpr float GROW_FROM = 0.2f;  // a new piece grows from this share of its scale
+  static constexpr double GROW_TIME = 0.35, TURN_TIME = 0.2, SHRINK_TIME = 0.2;
+  static constexpr float PROP_TURN_MAX = 0.6f;  // a new prop's random turn, either way
+  static constexpr glm::vec4 EDIT_GREEN{0.7f, 0.95f, 0.6f, 1.0f};
+  int64_t _sel_prop = -1;  // 0 is the terrarium itself
+  bool _dragging = false;
+  GroundPoint _drag_off{0.0f};
+  std::shared_ptr<eng::Tween> _turn_tween;  // the selected piece's turn under way
+  // "view" or "edit": stops following, ends the sponge, rebuilds the interface and glides
+  // the camera to the mode's pose.
+  void set_mode(const std::string& m);
+  // Every touch on the 3D view that no control took while the desk is in edit mode.
+  void _edit_touch(const eng::UiTouch& e);
+  void _edit_input(const eng::UiTouch& e);
+  void _desk_input(const eng::UiTouch& e);
+  [[nodiscard]] std::optional<GroundPoint> _desk_point(glm::vec2 pos) const;
+  [[nodiscard]] std::optional<glm::vec2> _decor_screen_pos(const eng::Node3D* node) const;
+  [[nodiscard]] std::optional<GroundPoint> _free_spot(float r) const;
+  void _place_new(const std::string& item);
+  void _rotate_sel();
+  void _remove_sel();
+  void _pick_substrate(const std::string& id);
+  [[nodiscard]] bool _try_move_prop(int64_t uid, GroundPoint c);
+  void _save_prop(int64_t uid);
+  void _rotate_prop();
+  void _remove_prop();
+  void _add_prop(const std::string& item);
+  [[nodiscard]] eng::Node3D* _sel_decor_node() const;
+  [[nodiscard]] GroundPoint _prop_centre(int64_t uid) const;
+  // The markers over decor or props in edit mode, in interface units.
+  void _draw_edit_marks(eng::DrawList& dl) const;
+
+  // ---- edit sheet and catalogue strip (desk_sheet.cpp) ----
+  eng::GridContainer* strip = nullptr;
+  eng::Control* sel_tools = nullptr;
+  int _fills = 0;  // raised by every fill, so an older one waiting for photos gives way
+  void _refresh_sel_tools();
+  [[nodiscard]] std::unique_ptr<eng::Button> _tile(const eng::TexRef& photo,
+                                                   const std::string& title,
+                                                   const std::string& price,
+                                                   std::string_view price_icon,
+                                                   std::string_view kind = "glass");
+  void _fill_strip();
+  void _strip_tiles();
+  void _press_tab(const std::string& tab);
+
+  // ---- cultures and shops (desk_shops.cpp) ----
+  std::string _shop_tab = "kinds";  // "kinds" or "tools"
+  void _open_cultures();
+  [[nodiscard]] std::unique_ptr<eng::Control> _culture_card(const std::string& id);
+  void _open_shop();
+  void _fill_tools_shop(eng::Control* v);
+  // Frees what the modal layer holds, shows it and builds the frame both screens share; the
+  // content column, with the header row (title, line, spacer) as its first child.
+  eng::Control* _modal_frame(const std::string& title, const std::string& line);
+  // Adds the close button to a header row made by _modal_frame.
+  void _modal_close(eng::Control* head, bool rebuild);
+
   [[nodiscard]] GameState& gs() const { return *_gs; }
 
   // Puts the desk into the transition's scene registry in place of its placeholder.
@@ -341,6 +408,7 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
 
  private:
   eng::Task _after_photos();
+  eng::Task _fill_strip_after_photos(int fill, int build);
   eng::Task _fall(eng::Weak<eng::Node3D> piece, int64_t want);
   eng::Task _fade_out(eng::Weak<eng::Node3D> piece, double wait, double shrink);
   void _connect_signals();

@@ -106,6 +106,7 @@ void DeskScene::_build_ui() {
   auto* root = full_layer(layer, "DeskUi");
   auto* over = root->add<eng::CustomDraw>([this](eng::DrawList& dl, glm::vec2 size) {
     (void)size;
+    _draw_edit_marks(dl);
     _draw_overlay(dl);
   });
   over->set_name("Overlay");
@@ -389,11 +390,6 @@ void DeskScene::_build_dock(eng::Control* parent) {
       go_to(Transition::GARDEN);
     }
   });
-}
-
-void DeskScene::_build_edit_ui(eng::Control* parent) {
-  // The edit sheet fills this layer; until then it stays empty.
-  edit_ui = full_layer(parent, "EditUi");
 }
 
 void DeskScene::_refresh_info(bool force) {
