@@ -35,6 +35,7 @@ std::unique_ptr<eng::Label> wrapped(const std::string& text, float size, glm::ve
                                     glm::vec2 min_size, bool bold = false) {
   auto l = UI::label(text, size, color, UI::Align::Left, false, bold);
   l->set_wrap(true);
+  l->set_valign(eng::Label::VAlign::Top);  // under its heading however tall its box
   l->set_custom_minimum_size(min_size);
   return l;
 }
