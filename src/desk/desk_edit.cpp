@@ -219,7 +219,7 @@ void DeskScene::_rotate_sel() {
   if (entry == t->decor.end()) return;
   // A second press while the first turn still runs goes on from where the first one ends.
   const float target = float(entry->rot) + TURN_STEP;
-  if (_turn_tween) _turn_tween->kill();
+  if (_turn_tween && _turn_tween->bound_node() == node) _turn_tween->kill();
   const glm::vec3 r0 = node->rotation();
   eng::Weak<eng::Node3D> w(node);
   _turn_tween = node->create_tween();
@@ -247,7 +247,7 @@ void DeskScene::_remove_sel() {
   gs().remove_decor(_tid, _sel_decor);
   _decor_nodes.erase(_sel_decor);
   _refresh_bug_obstacles();
-  if (_turn_tween) _turn_tween->kill();
+  if (_turn_tween && _turn_tween->bound_node() == node) _turn_tween->kill();
   const glm::vec3 s = node->scale();
   eng::Weak<eng::Node3D> w(node);
   auto tw = node->create_tween();

@@ -345,7 +345,7 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   int64_t _sel_prop = -1;  // 0 is the terrarium itself
   bool _dragging = false;
   GroundPoint _drag_off{0.0f};
-  std::shared_ptr<eng::Tween> _turn_tween;  // the selected piece's turn under way
+  std::shared_ptr<eng::Tween> _turn_tween;  // the last turn of a decor piece, while it runs
   // "view" or "edit": stops following, ends the sponge, rebuilds the interface and glides
   // the camera to the mode's pose.
   void set_mode(const std::string& m);

@@ -260,8 +260,12 @@ TEST_F(DeskEditTest, TurnsStackOnTheStoredTurnAndRemovingGivesThePieceBackToTheS
   scene->_edit_touch(eng::UiTouch::press(0, floor_px(-0.1f, 0.0f)));
   scene->_edit_touch(eng::UiTouch::release(0, floor_px(-0.1f, 0.0f)));
   EXPECT_NEAR(entry(rock)->rot, 2.0 * DeskScene::TURN_STEP, 1e-5);
+  // Another piece turned at once does not stop the first one's turn halfway.
+  scene->_sel_decor = dish;
+  scene->_rotate_sel();
   frames(20);
   EXPECT_NEAR(scene->_decor_nodes.at(rock)->rotation().y, 2.0f * DeskScene::TURN_STEP, 1e-4f);
+  EXPECT_NEAR(scene->_decor_nodes.at(dish)->rotation().y, entry(dish)->rot, 1e-4f);
 
   // The dish stays, and may still be dragged.
   scene->_sel_decor = dish;
