@@ -83,16 +83,11 @@ std::optional<glm::vec2> DeskScene::_decor_screen_pos(const eng::Node3D* node) c
 }
 
 std::optional<GroundPoint> DeskScene::_desk_point(glm::vec2 pos) const {
-  if (!cam) return std::nullopt;
-  const glm::vec2 vs = cam->view_size;
-  if (vs.y <= 0.0f) return std::nullopt;
-  const glm::vec2 px = pos * (vs.y / UI_HEIGHT);
-  const eng::Camera c = cam->camera();
-  const glm::vec3 o = c.project_ray_origin(px, vs);
-  const glm::vec3 d = c.project_ray_normal(px, vs);
-  if (d.y >= -0.001f) return std::nullopt;
-  const float t = -o.y / d.y;
-  return GroundPoint(o.x + d.x * t, o.z + d.z * t);
+  if (!cam || cam->view_size.y <= 0.0f) return std::nullopt;
+  // The camera stands above the desk, so only a ray that points down meets it.
+  const auto hit = DeskLens::to_plane(cam, pos * (cam->view_size.y / UI_HEIGHT), 0.0f);
+  if (!hit) return std::nullopt;
+  return GroundPoint(hit->x, hit->z);
 }
 
 eng::Node3D* DeskScene::_sel_decor_node() const {

@@ -42,11 +42,7 @@ TEST_F(DeskUiTest, EditModeTheSheetTabsTheShopAndTheCulturesAsThePlayerSeesThem)
   ASSERT_TRUE(renderer.init());
   Loc loc;
   LocTextSource texts(loc);
-  Seams with_texts = gs->seams();
-  with_texts.text = &texts;
-  auto english = std::make_unique<GameState>(with_texts);
-  english->data = gs->data;
-  gs = std::move(english);
+  use_texts(texts);
   // The studio makes only what it is asked for: the fonts now, the decor photos on demand.
   auto owned_art = std::make_unique<Art>();
   (void)owned_art->start(&loc);

@@ -39,18 +39,11 @@ class DeskShopTest : public DeskUiTest {
       return std::string(key);
     }
   };
-  void use_patterns() {
-    Seams with = gs->seams();
-    with.text = &patterns;
-    auto next = std::make_unique<GameState>(with);
-    next->data = gs->data;
-    gs = std::move(next);
-  }
   Patterns patterns;
 };
 
 TEST_F(DeskShopTest, TheEatersAndForLinesNameSpeciesInSpeciesOrder) {
-  use_patterns();
+  use_texts(patterns);
   gs->data.found.clear();
   open_ui();
   scene->_open_cultures();

@@ -49,6 +49,15 @@ class DeskUiTest : public DeskTest {
     return l ? l->text() : "";
   }
 
+  // Gives the game model these texts in place of the bare keys, before the scene opens.
+  void use_texts(const TextSource& texts) {
+    Seams with = gs->seams();
+    with.text = &texts;
+    auto next = std::make_unique<GameState>(with);
+    next->data = gs->data;
+    gs = std::move(next);
+  }
+
   eng::UiRoot* ui = nullptr;
 };
 
