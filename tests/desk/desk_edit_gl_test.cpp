@@ -1,8 +1,9 @@
 // Edit mode and the desk's shop screens as the player sees them, with the decor photos made by
 // the studio: the decor tab with its markers (build/desk/desk_edit.png), the substrate and desk
 // tabs (desk_sheet.png, desk_sheet_desk.png), the shop's two tabs (desk_shop.png,
-// desk_shop_tools.png) and the cultures (desk_cultures.png). Fills that overlap while the
-// photos are being made leave one set of tiles.
+// desk_shop_tools.png) and the cultures (desk_cultures.png), and the sheet in three more
+// languages (desk_edit_de.png, _ru, _ja). Fills that overlap while the photos are being made
+// leave one set of tiles.
 #include <filesystem>
 
 #include "art/art.h"
@@ -32,6 +33,16 @@ size_t shown_tiles(const eng::GridContainer* strip) {
     n += c->is_visible() && !c->is_queued_for_deletion();
   }
   return n;
+}
+
+// The first label under a control, depth first.
+const eng::Label* first_label(const eng::Control* c) {
+  for (size_t i = 0; i < c->child_control_count(); ++i) {
+    const eng::Control* k = c->child_control(i);
+    if (const auto* l = dynamic_cast<const eng::Label*>(k)) return l;
+    if (const eng::Label* l = first_label(k)) return l;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -150,4 +161,24 @@ TEST_F(DeskUiTest, EditModeTheSheetTabsTheShopAndTheCulturesAsThePlayerSeesThem)
   const eng::Image cultures = shot("desk_cultures");
   // The screen covers the desk: the dim and the panel darken the whole picture.
   EXPECT_LT(glt::luminance(cultures.pixel(W / 2, H - 10)), 0.5f);
+
+  // Longer words still fit the tabs and the selection tools.
+  scene->_modal->hide();
+  scene->set_mode("edit");
+  for (int i = 0; i < 40; ++i) frame();
+  for (const char* lang : {"de", "ru", "ja"}) {
+    loc.set_lang(lang);
+    scene->_build_ui();
+    ui->refresh_all();
+    (void)shot(std::string("desk_edit_") + lang);
+    for (const char* name : {"Tab_decor", "Tab_substrate", "Tab_desk", "Rotate", "Remove"}) {
+      const eng::Control* b = scene->edit_ui->find_child(name);
+      ASSERT_NE(b, nullptr) << name;
+      const eng::Label* l = first_label(b);
+      ASSERT_NE(l, nullptr) << name;
+      EXPECT_LE(l->global_rect().right(), b->global_rect().right() + 0.5f) << lang << " " << name;
+      EXPECT_GE(l->global_rect().left(), b->global_rect().left() - 0.5f) << lang << " " << name;
+    }
+  }
+  loc.set_lang("en");
 }
