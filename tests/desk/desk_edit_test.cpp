@@ -189,6 +189,13 @@ TEST_F(DeskEditTest, DraggedDecorStaysOnTheFloorSlidesAroundOthersAndIsSavedOnRe
   const float rs = float(DecorDB::radius("stump"));
   const GroundRect b = DeskScene::_bounds();
 
+  // While a screen of the modal layer is open, the view takes no touch.
+  scene->_modal->show();
+  scene->_edit_touch(eng::UiTouch::press(0, floor_px(-0.1f, 0.0f)));
+  EXPECT_EQ(scene->_sel_decor, -1);
+  EXPECT_FALSE(scene->_dragging);
+  scene->_modal->hide();
+
   // Against the side wall: the circle stays inside the floor.
   scene->_edit_touch(eng::UiTouch::press(0, floor_px(-0.1f, 0.0f)));
   EXPECT_EQ(scene->_sel_decor, rock);
