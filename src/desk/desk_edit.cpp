@@ -158,11 +158,11 @@ std::optional<GroundPoint> DeskScene::_free_spot(float r) const {
   for (int ix = 0; ix < SPOT_COLS; ++ix)
     for (int iz = 0; iz < SPOT_ROWS; ++iz) {
       const float fx = float(ix) / float(SPOT_COLS - 1), fz = float(iz) / float(SPOT_ROWS - 1);
-      cands.emplace_back(glm::mix(b.x + r, b.x + b.w - r, fx), glm::mix(b.z + r, b.z + b.d - r, fz));
+      cands.emplace_back(glm::mix(b.x + r, b.x + b.w - r, fx),
+                         glm::mix(b.z + r, b.z + b.d - r, fz));
     }
-  std::stable_sort(cands.begin(), cands.end(), [](GroundPoint a, GroundPoint c) {
-    return glm::length(a) < glm::length(c);
-  });
+  std::stable_sort(cands.begin(), cands.end(),
+                   [](GroundPoint a, GroundPoint c) { return glm::length(a) < glm::length(c); });
   const std::vector<FootprintItem> items = _decor_items();
   for (GroundPoint c : cands) {
     const bool clear = std::all_of(items.begin(), items.end(), [&](const FootprintItem& o) {

@@ -32,8 +32,9 @@ struct TabRow {
   const char* icon;
   const char* text;
 };
-constexpr TabRow TABS[] = {
-    {"decor", "leaf", "decor"}, {"substrate", "layers", "substrate"}, {"desk", "terrarium", "desk_items"}};
+constexpr TabRow TABS[] = {{"decor", "leaf", "decor"},
+                           {"substrate", "layers", "substrate"},
+                           {"desk", "terrarium", "desk_items"}};
 
 constexpr float HINT_TOP = 118.0f;
 constexpr float TILE_PICTURE = 256.0f;  // px of a substrate's picture
@@ -44,7 +45,8 @@ eng::TexRef substrate_picture(const std::string& id) {
   static std::map<std::string, std::shared_ptr<eng::CanvasImage>> cache;
   auto it = cache.find(id);
   if (it == cache.end()) {
-    const eng::Image img = eng::Image::load(eng::resource_path(DecorDB::substrate_textures(id).albedo));
+    const eng::Image img =
+        eng::Image::load(eng::resource_path(DecorDB::substrate_textures(id).albedo));
     std::shared_ptr<eng::CanvasImage> pic;
     if (!img.empty())
       pic = canvas_image(img.scaled_bilinear(int(TILE_PICTURE), int(TILE_PICTURE)), true);
@@ -87,8 +89,8 @@ void DeskScene::_build_edit_ui(eng::Control* parent) {
   tabs->set_mouse_filter(eng::MouseFilter::Ignore);
   for (const TabRow& t : TABS) {
     const bool on = _edit_tab == t.id;
-    auto* b = tabs->add_child(UI::button(tx.t(t.text), on ? "selected" : "glass", 20.0f,
-                                         {0.0f, 60.0f}, t.icon));
+    auto* b = tabs->add_child(
+        UI::button(tx.t(t.text), on ? "selected" : "glass", 20.0f, {0.0f, 60.0f}, t.icon));
     b->set_name(std::string("Tab_") + t.id);
     // Equal widths whatever the words: each takes a third of the row.
     b->set_custom_minimum_size({0.0f, 60.0f});
@@ -153,8 +155,8 @@ void DeskScene::_refresh_sel_tools() {
 // ==== the strip ====
 
 std::unique_ptr<eng::Button> DeskScene::_tile(const eng::TexRef& photo, const std::string& title,
-                                              const std::string& price,
-                                              std::string_view price_icon, std::string_view kind) {
+                                              const std::string& price, std::string_view price_icon,
+                                              std::string_view kind) {
   auto b = std::make_unique<eng::Button>();
   b->set_custom_minimum_size({150.0f, 200.0f});
   b->set_focusable(false);

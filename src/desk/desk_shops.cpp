@@ -27,8 +27,8 @@ namespace glim {
 namespace {
 
 constexpr float FRAME_EDGE = 24.0f;
-constexpr float FEED_GLASS_AT = 60.0f;   // a culture fed this far shows its Feed button in glass
-constexpr float BARS_SPACE = 88.0f;      // where an owned culture's bars stand
+constexpr float FEED_GLASS_AT = 60.0f;  // a culture fed this far shows its Feed button in glass
+constexpr float BARS_SPACE = 88.0f;     // where an owned culture's bars stand
 constexpr const char* BACKDROP = "backdrop";
 
 std::unique_ptr<eng::Label> wrapped(const std::string& text, float size, glm::vec4 color,
@@ -176,8 +176,8 @@ std::unique_ptr<eng::Control> DeskScene::_culture_card(const std::string& id) {
                            UI::Align::Left))
         ->set_name("Servings");
     btn = v->add_child(UI::button(price_text(tx.t("feed_culture"), GameState::CULTURE_FEED_COST),
-                                  c.fed < FEED_GLASS_AT ? "primary" : "glass", 22.0f,
-                                  {0.0f, 64.0f}, "coin"));
+                                  c.fed < FEED_GLASS_AT ? "primary" : "glass", 22.0f, {0.0f, 64.0f},
+                                  "coin"));
     btn->set_name("Feed");
     btn->pressed.connect(btn, [this, id] {
       const TextSource& t = gs().text();
@@ -225,7 +225,8 @@ void DeskScene::_open_shop() {
     const char* icon;
     const char* text;
   };
-  for (const Chip& c : {Chip{"kinds", "terrarium", "shop_kinds"}, Chip{"tools", "bait", "shop_tools"}}) {
+  for (const Chip& c :
+       {Chip{"kinds", "terrarium", "shop_kinds"}, Chip{"tools", "bait", "shop_tools"}}) {
     const std::string tab = c.tab;
     auto* chip = head->add_child(
         UI::chip_button(c.icon, tx.t(c.text), _shop_tab == tab ? "leaf" : "", 56.0f));
@@ -264,8 +265,8 @@ void DeskScene::_open_shop() {
     v->add_child(UI::label(tx.t("kind_" + kind), 26.0f, UI::WHITE, UI::Align::Left, true, true))
         ->set_name("Name");
     v->add_child(wrapped(tx.t("kind_desc_" + kind), 17.0f, UI::SOFT, {300.0f, 70.0f}));
-    v->add_child(wrapped(Loc::format(tx.t("kind_for"), {kind_species(tx, kind)}), 16.0f,
-                         UI::ACCENT, {300.0f, 44.0f}))
+    v->add_child(wrapped(Loc::format(tx.t("kind_for"), {kind_species(tx, kind)}), 16.0f, UI::ACCENT,
+                         {300.0f, 44.0f}))
         ->set_name("For");
     v->add_child(UI::spacer())->set_v_size_flags(eng::SIZE_EXPAND_FILL);
     const int64_t owned = int64_t(std::count_if(

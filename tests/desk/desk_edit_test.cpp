@@ -434,8 +434,7 @@ TEST_F(DeskEditTest, PropsAreAddedAtTheFreePointNearestTheFrontTurnedOnlyWhereTh
   forget_save();
   sel_button("Rotate")->pressed.emit();
   EXPECT_TRUE(saved());
-  EXPECT_NEAR(gs->data.desk.props.back().rot,
-              scene->_props.at(gnome.uid)->rotation().y, 1e-5);
+  EXPECT_NEAR(gs->data.desk.props.back().rot, scene->_props.at(gnome.uid)->rotation().y, 1e-5);
 
   // Removing it.
   sel_button("Remove")->pressed.emit();

@@ -2,9 +2,8 @@
 // feeding a culture, buying terrariums of each kind and the tools, and the refusals.
 #include <filesystem>
 
-#include "services/loc.h"
-
 #include "desk/desk_ui_fixture.h"
+#include "services/loc.h"
 #include "state/bug_db.h"
 #include "state/decor_db.h"
 #include "state/items_db.h"
