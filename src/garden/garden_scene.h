@@ -26,6 +26,7 @@
 #include "engine/render/nodes.h"
 #include "engine/scene/node3d.h"
 #include "engine/scene/weak.h"
+#include "engine/ui/control.h"
 #include "garden/backyard.h"
 #include "garden/garden_hooks.h"
 #include "garden/walker.h"
@@ -35,6 +36,7 @@
 namespace glim {
 
 class GameState;
+class Methods;
 class Transition;
 
 // The look of one daypart: sky, sun, ambient light, exposure and fog colour.
@@ -156,9 +158,27 @@ class GardenScene : public eng::Node3D, public ShotScene {
   void _toast(const std::string& text, float hold = 1.0f);
   void _build_ui() {}
   void _refresh_mail() {}
-  void _setup_weather() {}
   // The net catch takes over from here; until it exists the creature is only held.
   void start_catch(Bug3D* b);
+
+  // ---- stones, traps and the dip net (garden_methods*.cpp) ----
+  Methods* methods = nullptr;
+
+  // ---- weather looks and lures (garden_weather*.cpp) ----
+  std::string _weather = "clear";  // the kind read when the garden opened
+  eng::Node3D* _rain = nullptr;
+  eng::Weak<eng::Control> lure_btn;  // the interface's lure button, for its alert dot
+  void _setup_weather();
+  void _open_lures();
+  void _use_lure(const std::string& id);
+  eng::Node3D* _place_lure_node(const std::string& id, glm::vec3 at);
+  // The legal ground point `ahead` metres before the player, on the near side of any wall.
+  [[nodiscard]] glm::vec3 _lay_point(float ahead) const;
+
+  // ---- what the catch provides (a minimal stand-in until the net catch is joined) ----
+  float _free_pitch = 0.0f;  // the pitch the view returns to once a catch is over
+  // Keeps a creature caught by a trap or the dip net: home, reward, the caught note.
+  void _give(const std::string& type, const std::string& how);
 
   [[nodiscard]] GameState& gs() const { return *_gs; }
 
