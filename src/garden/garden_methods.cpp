@@ -425,12 +425,15 @@ void Methods::process(double dt) {
 void Methods::_draw_hints(eng::DrawList& dl) {
   if (busy() || !g->cam() || !g->player()) return;
   if (eng::Control* host = popup_host(); host && host->child_count() > 0) return;
-  const float t = float(_now_s());
+  // Every pulse and turn below repeats within 10 pi seconds; folding the clock keeps the float
+  // angles exact however long the clock has run.
+  const double now = _now_s();
+  const float t = float(std::fmod(now, 5.0 * double(TAU)));
   const glm::vec4 ring = UI::at_alpha(UI::WHITE, 0.75f), arrow = UI::at_alpha(UI::WHITE, 0.85f);
   for (eng::Node3D* s : _stones()) {
     glm::vec2 sp;
     const glm::vec3 p = s->global_position();
-    if (!ready(*s, double(t)) || _dist(p) > MARK_RANGE || !_screen(p + glm::vec3(0, 0.05f, 0), sp))
+    if (!ready(*s, now) || _dist(p) > MARK_RANGE || !_screen(p + glm::vec3(0, 0.05f, 0), sp))
       continue;
     const float r = 26.0f + 3.0f * std::sin(3.0f * t);
     for (int i = 0; i < 8; ++i) {

@@ -1,5 +1,6 @@
 // The garden scene's weather look, its lures panel and laying lures; also the small stand-in
 // that keeps a trap or dip catch until the net catch's own keeping is joined in.
+#include <algorithm>
 #include <cmath>
 
 #include "art/creature.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
+#include "engine/ui/ui_root.h"
 #include "garden/garden_methods.h"
 #include "garden/garden_scene.h"
 #include "garden/garden_weather.h"
@@ -26,6 +28,7 @@ namespace glim {
 namespace {
 
 constexpr float LURES_WIDTH = 1300.0f;
+constexpr float LURES_MARGIN = 24.0f;
 
 void play(const char* name, float db, float pitch = 1.0f) {
   if (Audio* a = Audio::instance_or_null()) a->play(name, db, pitch);
@@ -93,7 +96,11 @@ void GardenScene::_open_lures() {
   eng::Control* host = methods ? methods->popup_host() : nullptr;
   if (!host) return;
   const TextSource& tx = gs().text();
-  const Panels::Modal m = Panels::modal(host, tx.t("lures_title"), LURES_WIDTH);
+  // The five cards want 1300 units; a narrower screen (16:9 is 1280 wide) keeps a margin.
+  const eng::UiRoot* ui = methods->ui_root();
+  const float room = (ui ? ui->canvas_size().x : host->size().x) - 2.0f * LURES_MARGIN;
+  const float width = room > 0.0f ? std::min(LURES_WIDTH, room) : LURES_WIDTH;
+  const Panels::Modal m = Panels::modal(host, tx.t("lures_title"), width);
   if (!m.content) return;
   auto* sub = m.content->add_child(UI::label(tx.t("lures_sub"), 20.0f, UI::SOFT));
   sub->set_wrap(true);
