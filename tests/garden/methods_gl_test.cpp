@@ -3,8 +3,6 @@
 // lures panel, and the garden in clear weather, rain and wind (build/garden/methods_*.png).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "art/art.h"
 #include "art/creature.h"
 #include "engine/canvas/canvas_image.h"
@@ -17,6 +15,7 @@
 #include "engine/render/render_target.h"
 #include "engine/render/view.h"
 #include "engine/ui/texture_rect.h"
+#include "garden/garden_gl.h"
 #include "garden/garden_methods_dip.h"
 #include "garden/methods_fixture.h"
 #include "services/loc.h"
@@ -92,9 +91,7 @@ class MethodsPicture : public MethodsTest {
       renderer->render(dl, eng::canvas_target(rt), root->pixel_scale());
       img = rt.read_pixels();
     }
-    const std::string dir = std::string(GLIM_ROOT_DIR) + "/build/garden";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(img.save_png(dir + "/methods_" + name + ".png")) << name;
+    garden_test::GardenView::save(img, "methods_" + name);
     return img;
   }
   glm::vec4 at(const eng::Image& img, glm::vec3 world) const {
