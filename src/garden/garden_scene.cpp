@@ -147,6 +147,7 @@ void GardenScene::on_enter_tree() {
     _place_lure_node(eng::json_get_string(l, "id"),
                      {float(eng::json_get_number(l, "x")), 0.0f,
                       float(eng::json_get_number(l, "z"))});
+  if (gs().tutorial_active()) _start_tutorial();
   if (Audio* audio = Audio::instance_or_null()) {
     audio->music(false);
     audio->ambience(true);
@@ -154,6 +155,7 @@ void GardenScene::on_enter_tree() {
   _build_ui();
   _connect_signals();
   methods->start();
+  _tutorial_layer();
 }
 
 void GardenScene::_connect_signals() {
@@ -711,6 +713,7 @@ void GardenScene::on_process(double dt) {
   const WalkStep s = walker.step(dt, in);
   if (s.reached) start_catch(dynamic_cast<Bug3D*>(s.reached));
   methods->process(dt);
+  _update_tutorial();
   _update_marker();
   if (s.exit == WalkExit::HouseDoor) _go_room();
 }

@@ -230,5 +230,26 @@ TEST_F(MethodsPicture, RainGreysTheSkyAndFallsAroundThePlayerAndWindKeepsTheSky)
   EXPECT_NEAR(blueness(skies[2]), blueness(skies[0]), 0.03f);  // the wind leaves the sky alone
 }
 
+TEST_F(MethodsPicture, TheTutorialRingsItsLadybugUnderThePanel) {
+  gs->data.tutorial_done = false;
+  GardenScene& g = open_view();
+  stand({0.75f, 3.6f}, {0.0f, -1.0f}, -30.0f);
+  g._tut_bug->freeze();
+  frames(2);
+  const eng::Image img = shoot("tutorial", true);
+  const glm::vec2 sp = g.cam()->unproject_position(GardenScene::_bug_point(*g._tut_bug));
+  int gold = 0;
+  for (int a = 0; a < 64; ++a)
+    for (float r = 62.0f; r <= 76.0f; r += 2.0f) {
+      const float ang = 6.2831853f * float(a) / 64.0f;
+      const glm::vec4 c = img.pixel(int(sp.x + r * std::cos(ang)), int(sp.y + r * std::sin(ang)));
+      gold += c.r > 0.85f && c.g > 0.7f && c.b < 0.6f;
+    }
+  EXPECT_GT(gold, 40);
+  // The panel's step text sits near the top of the screen, over the dimmed glass.
+  EXPECT_TRUE(g.tut_panel->is_visible());
+  EXPECT_NEAR(g.tut_panel->global_rect().pos.y, 112.0f, 1.0f);
+}
+
 }  // namespace
 }  // namespace glim::methods_test
