@@ -264,21 +264,35 @@ Bug3D* Methods::_spawn_at(const std::string& type, glm::vec3 at) {
 // ==== traps ====
 
 void Methods::start() {
-  if (eng::Control* layer = _own_layer("GardenHints", -1)) {
+  if (eng::Control* layer = own_layer("GardenHints", -1)) {
     auto* hints = layer->add<eng::CustomDraw>(
         [this](eng::DrawList& dl, glm::vec2) { _draw_hints(dl); });
     hints->set_anchors_preset(eng::LayoutPreset::FullRect);
     overlay = hints;
   }
-  if (eng::Control* layer = _own_layer("GardenMethods", 1)) build_ui(UI::safe_root(layer));
+  if (eng::Control* layer = own_layer("GardenMethods", 1)) build_ui(UI::safe_root(layer));
+  (void)popup_host();  // made now, never while drawing
   for (const eng::Json& t : _gs().traps()) _trap_node(t);
 }
 
-eng::Control* Methods::_own_layer(const char* name, int order) {
+eng::Control* Methods::own_layer(const char* name, int order) {
   eng::UiRoot* root = ui_root();
   if (!root) return nullptr;
-  if (eng::Control* l = root->layer(name)) return l;
-  return root->add_layer(name, order);
+  eng::Control* l = root->layer(name);
+  if (!l) l = root->add_layer(name, order);
+  _layers.emplace_back(l);
+  return l;
+}
+
+void Methods::on_exit_tree() {
+  // What we drew and opened on the UiRoot points back into the garden: it goes with it.
+  for (const auto& w : _layers)
+    if (eng::Control* l = w.get())
+      while (l->child_count() > 0) l->remove_child(l->child(0));
+  _layers.clear();
+  overlay = _own_popups = nullptr;
+  _ui = nullptr;
+  eng::Node::on_exit_tree();
 }
 
 eng::UiRoot* Methods::ui_root() {
@@ -291,8 +305,13 @@ eng::UiRoot* Methods::ui_root() {
 
 eng::Control* Methods::popup_host() {
   if (popups) return popups;
-  if (!_own_popups) _own_popups = _own_layer("GardenPopups", 20);
+  if (!_own_popups) _own_popups = own_layer("GardenPopups", 20);
   return _own_popups;
+}
+
+bool Methods::popup_shown() const {
+  const eng::Control* host = popups ? popups : _own_popups;
+  return host && host->child_count() > 0;
 }
 
 void Methods::place_trap() {
@@ -349,6 +368,7 @@ void Methods::_keep_refused(const std::string& type, const std::string& problem,
 }
 
 void Methods::_collect(const eng::Json& trap) {
+  if (eng::json_get_int(trap, "id", 0) == 0) return;  // no such record (any more)
   const double left = _gs().trap_left(trap);
   if (left > 0.0) {
     g->_toast(Loc::format(_gs().text().t("trap_wait"), {int64_t(std::ceil(left / 60.0))}), 1.8f);
@@ -424,7 +444,7 @@ void Methods::process(double dt) {
 
 void Methods::_draw_hints(eng::DrawList& dl) {
   if (busy() || !g->cam() || !g->player()) return;
-  if (eng::Control* host = popup_host(); host && host->child_count() > 0) return;
+  if (popup_shown()) return;
   // Every pulse and turn below repeats within 10 pi seconds; folding the clock keeps the float
   // angles exact however long the clock has run.
   const double now = _now_s();

@@ -112,7 +112,11 @@ class Methods : public eng::Node {
   // Where the dip game and the lures panel open: the interface's popup host when it gave one,
   // else a layer of our own on the UiRoot; null without a UiRoot.
   eng::Control* popup_host();
+  [[nodiscard]] bool popup_shown() const;  // something is open in the popup host
   eng::UiRoot* ui_root();
+  // A layer of the UiRoot whose contents the garden owns: emptied when the garden closes, since
+  // the UiRoot outlives it. Null without a UiRoot.
+  eng::Control* own_layer(const char* name, int order);
 
   GardenScene* g = nullptr;
   eng::Random* _rng = nullptr;           // the garden's seeded generator; tests may replace it
@@ -127,6 +131,9 @@ class Methods : public eng::Node {
   // Screen point of a world point in interface units; false when it is behind the camera.
   [[nodiscard]] bool _screen(glm::vec3 world, glm::vec2& out) const;
 
+ protected:
+  void on_exit_tree() override;
+
  private:
   eng::MaterialPtr _soil();  // shared by every stone and trap, made on first use
   eng::Task _find_under(eng::Weak<eng::Node3D> stone);
@@ -137,9 +144,9 @@ class Methods : public eng::Node {
   [[nodiscard]] float _dist(glm::vec3 p) const;  // ground distance to the player
   void _say(const std::string& key, float hold);
   void _keep_refused(const std::string& type, const std::string& problem, float full_hold);
-  eng::Control* _own_layer(const char* name, int order);
 
   std::vector<eng::Weak<eng::Node3D>> _stone_list;
+  std::vector<eng::Weak<eng::Control>> _layers;
   eng::UiRoot* _ui = nullptr;
   eng::Control* _own_popups = nullptr;
 };

@@ -130,10 +130,8 @@ void GardenScene::_refresh_tutorial() {
 
 void GardenScene::_tutorial_layer() {
   if (!methods || tut_overlay) return;
-  eng::UiRoot* ui = methods->ui_root();
-  if (!ui) return;
-  eng::Control* layer = ui->layer("GardenTutorial");
-  if (!layer) layer = ui->add_layer("GardenTutorial", 2);
+  eng::Control* layer = methods->own_layer("GardenTutorial", 2);
+  if (!layer) return;
   // The marks lie under the panel, so they never cover its text.
   auto* draw = layer->add<eng::CustomDraw>([this](eng::DrawList& dl, glm::vec2) {
     _draw_tutorial(dl);
@@ -145,10 +143,7 @@ void GardenScene::_tutorial_layer() {
   _refresh_tutorial();
 }
 
-bool GardenScene::_popup_open() {
-  eng::Control* host = methods ? methods->popup_host() : nullptr;
-  return host && host->child_count() > 0;
-}
+bool GardenScene::_popup_open() { return methods && methods->popup_shown(); }
 
 // ==== marks ====
 

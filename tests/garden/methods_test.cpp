@@ -10,16 +10,6 @@
 namespace glim::methods_test {
 namespace {
 
-eng::Node3D* stone_near(Methods& m, glm::vec2 p) {
-  eng::Node3D* best = nullptr;
-  float d = 1e9f;
-  for (eng::Node3D* s : m._stones()) {
-    const float e = glm::length(glm::vec2(s->position().x, s->position().z) - p);
-    if (e < d) d = e, best = s;
-  }
-  return best;
-}
-
 // The creatures that came out beside a stone since `before` (world cells spawn their own).
 std::vector<Bug3D*> came_out(GardenScene& g, const std::vector<Bug3D*>& before, glm::vec3 stone) {
   std::vector<Bug3D*> out;
@@ -318,6 +308,15 @@ TEST_F(MethodsTest, TheDipButtonShowsOnlyNearWater) {
     EXPECT_EQ(m().dip_btn->is_visible(), near) << at.y;
   }
   ASSERT_NE(m().overlay, nullptr);  // the one node photo mode hides
+  // The UiRoot outlives the garden: what the garden put on it goes when the garden closes.
+  gs->data.items["dip_net"] = 1;
+  m().open_dip();
+  close();
+  for (const char* name : {"GardenHints", "GardenMethods", "GardenPopups"}) {
+    ASSERT_NE(root->layer(name), nullptr) << name;
+    EXPECT_EQ(root->layer(name)->child_count(), size_t(0)) << name;
+  }
+  frames(2);  // and the frames after draw nothing of it
 }
 
 }  // namespace

@@ -68,10 +68,11 @@ TEST_F(TutorialTest, ACaughtOrVanishedLadybugHandsTheRingsToTheNearestCreature) 
   Bug3D* next = g._tut_target();
   ASSERT_NE(next, nullptr);
   EXPECT_NE(next, lady);
-  for (Bug3D* b : g.bugs())
-    if (b->state != Bug3D::State::CAUGHT)
-      EXPECT_LE(GardenScene::_hdist(next->position(), g.player()->global_position()),
-                GardenScene::_hdist(b->position(), g.player()->global_position()));
+  for (Bug3D* b : g.bugs()) {
+    if (b->state == Bug3D::State::CAUGHT) continue;
+    EXPECT_LE(GardenScene::_hdist(next->position(), g.player()->global_position()),
+              GardenScene::_hdist(b->position(), g.player()->global_position()));
+  }
   next->queue_free();
   frames(1);
   EXPECT_NE(g._tut_target(), nullptr);
