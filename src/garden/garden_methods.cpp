@@ -59,17 +59,25 @@ void Methods::setup(GardenScene* garden) {
   _rng = &garden->rng;
 }
 
-bool Methods::busy() const { return _dip.get() != nullptr; }
+bool Methods::busy() const {
+  return _dip.get() != nullptr;
+}
 
-GameState& Methods::_gs() const { return g->gs(); }
+GameState& Methods::_gs() const {
+  return g->gs();
+}
 
-double Methods::_now_s() const { return double(_gs().clock().monotonic_ms()) / 1000.0; }
+double Methods::_now_s() const {
+  return double(_gs().clock().monotonic_ms()) / 1000.0;
+}
 
 float Methods::_dist(glm::vec3 p) const {
   return GardenScene::_hdist(p, g->player()->global_position());
 }
 
-void Methods::_say(const std::string& key, float hold) { g->_toast(_gs().text().t(key), hold); }
+void Methods::_say(const std::string& key, float hold) {
+  g->_toast(_gs().text().t(key), hold);
+}
 
 bool Methods::_screen(glm::vec3 world, glm::vec2& out) const {
   const eng::Camera3D* cam = g->cam();
@@ -265,8 +273,8 @@ Bug3D* Methods::_spawn_at(const std::string& type, glm::vec3 at) {
 
 void Methods::start() {
   if (eng::Control* layer = own_layer("GardenHints", -1)) {
-    auto* hints = layer->add<eng::CustomDraw>(
-        [this](eng::DrawList& dl, glm::vec2) { _draw_hints(dl); });
+    auto* hints =
+        layer->add<eng::CustomDraw>([this](eng::DrawList& dl, glm::vec2) { _draw_hints(dl); });
     hints->set_anchors_preset(eng::LayoutPreset::FullRect);
     overlay = hints;
   }
@@ -334,8 +342,8 @@ eng::Node3D* Methods::_trap_node(const eng::Json& trap) {
   const int64_t id = eng::json_get_int(trap, "id", 0);
   REFUSE_IF(id == 0, nullptr, "[garden] a trap record without id");
   auto* root = g->make_child<eng::Node3D>("Trap");
-  root->set_position({float(eng::json_get_number(trap, "x")), 0.0f,
-                      float(eng::json_get_number(trap, "z"))});
+  root->set_position(
+      {float(eng::json_get_number(trap, "x")), 0.0f, float(eng::json_get_number(trap, "z"))});
   root->set_meta("trap", id);
   auto* decal = root->make_child<eng::MeshInstance3D>(
       eng::make_mesh(eng::plane_arrays({0.42f, 0.42f})), _soil());
@@ -355,8 +363,7 @@ eng::Json Methods::_trap_at(int64_t id) const {
   return eng::Json::object();
 }
 
-void Methods::_keep_refused(const std::string& type, const std::string& problem,
-                            float full_hold) {
+void Methods::_keep_refused(const std::string& type, const std::string& problem, float full_hold) {
   const TextSource& tx = _gs().text();
   const std::string home = BugDB::home(type);
   const std::string home_name = tx.lower(tx.t("kind_" + home));
@@ -481,8 +488,7 @@ void Methods::_draw_hints(eng::DrawList& dl) {
     } else {
       dl.draw_disc(sp, 20.0f, {0.0f, 0.0f, 0.0f, 0.45f});
       if (!font) continue;
-      const std::string text =
-          Loc::format("%d'", {int64_t(std::ceil(left / 60.0))});
+      const std::string text = Loc::format("%d'", {int64_t(std::ceil(left / 60.0))});
       eng::DrawList measure;
       const float wdt = eng::draw_text(measure, *font, text, {0.0f, 0.0f}, 18.0f, UI::WHITE);
       eng::draw_text(dl, *font, text, sp + glm::vec2(-16.0f + (32.0f - wdt) / 2.0f, 7.0f), 18.0f,

@@ -42,17 +42,17 @@ class GardenScene;
 class Methods : public eng::Node {
  public:
   // Stones.
-  static constexpr float FLIP_RANGE = 1.6f;     // m: a tapped stone flips, a tapped trap opens
-  static constexpr float PENDING_FLIP = 0.8f;   // of FLIP_RANGE: a pending stone flips nearer
-  static constexpr double STONE_COOL = 240.0;   // s after a flip
-  static constexpr double SURPRISE = 1.3;       // s frozen and surprised
-  static constexpr double EMPTY = 0.25;         // chance of damp soil only
+  static constexpr float FLIP_RANGE = 1.6f;    // m: a tapped stone flips, a tapped trap opens
+  static constexpr float PENDING_FLIP = 0.8f;  // of FLIP_RANGE: a pending stone flips nearer
+  static constexpr double STONE_COOL = 240.0;  // s after a flip
+  static constexpr double SURPRISE = 1.3;      // s frozen and surprised
+  static constexpr double EMPTY = 0.25;        // chance of damp soil only
   static constexpr int YARD_STONE_N = 4;
-  static constexpr float STONE_GAP = 3.5f;      // m between yard stones
+  static constexpr float STONE_GAP = 3.5f;  // m between yard stones
   static constexpr uint64_t YARD_SEED = 4242;
-  static constexpr float STONE_CIRCLE = 0.18f;  // m, the stone's obstacle circle
-  static constexpr float STONE_MASK = 0.4f;     // m, side of its grass mask
-  static constexpr float TIP_ANGLE = 2.5f;      // rad
+  static constexpr float STONE_CIRCLE = 0.18f;                 // m, the stone's obstacle circle
+  static constexpr float STONE_MASK = 0.4f;                    // m, side of its grass mask
+  static constexpr float TIP_ANGLE = 2.5f;                     // rad
   static constexpr float TIP_SHIFT = 0.24f, TIP_LIFT = 0.03f;  // m
   static constexpr double TIP_IN = 0.35, TIP_STAY = 6.0, TIP_OUT = 0.5;  // s
   static constexpr double FIND_DELAY = 0.25;                             // s
@@ -119,11 +119,11 @@ class Methods : public eng::Node {
   eng::Control* own_layer(const char* name, int order);
 
   GardenScene* g = nullptr;
-  eng::Random* _rng = nullptr;           // the garden's seeded generator; tests may replace it
-  eng::Control* overlay = nullptr;       // the hint overlay: photo mode hides this one node
-  eng::Control* popups = nullptr;        // set by the interface to share its popup host
+  eng::Random* _rng = nullptr;      // the garden's seeded generator; tests may replace it
+  eng::Control* overlay = nullptr;  // the hint overlay: photo mode hides this one node
+  eng::Control* popups = nullptr;   // set by the interface to share its popup host
   std::map<int64_t, eng::Weak<eng::Node3D>> _trap_nodes;
-  eng::Weak<eng::Node3D> _pending;       // a stone to flip once the player is near it
+  eng::Weak<eng::Node3D> _pending;  // a stone to flip once the player is near it
   eng::MaterialPtr _soil_mat;
   eng::Weak<eng::Control> dip_btn;
   eng::Weak<DipGame> _dip;

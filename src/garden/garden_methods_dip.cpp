@@ -112,9 +112,8 @@ void Methods::_dip_result(const std::string& type, bool ok) {
   if (problem == "no_home") {
     const TextSource& tx = _gs().text();
     const std::string stage(BugDB::dip_stage(type));
-    const std::string name = stage.empty() || stage == "adult"
-                                 ? tx.t(type)
-                                 : tx.t(BugDB::stage_key(type, stage, &tx));
+    const std::string name =
+        stage.empty() || stage == "adult" ? tx.t(type) : tx.t(BugDB::stage_key(type, stage, &tx));
     const std::string home = tx.lower(tx.t("kind_" + BugDB::home(type)));
     g->_toast(Loc::format(tx.t("dip_released"), {tx.lower(name), home}), 2.8f);
     return;
@@ -124,7 +123,9 @@ void Methods::_dip_result(const std::string& type, bool ok) {
 
 // ==== the game ====
 
-DipGame::DipGame(uint64_t seed) : _rng(seed) { set_mouse_filter(eng::MouseFilter::Stop); }
+DipGame::DipGame(uint64_t seed) : _rng(seed) {
+  set_mouse_filter(eng::MouseFilter::Stop);
+}
 
 glm::vec2 DipGame::_random_in(float r_min, float r_max) {
   const float a = float(_rng.randf()) * TAU;
@@ -156,8 +157,8 @@ void DipGame::_build() {
   _goal = _pos;
 
   auto t = [this](const char* key) { return text ? text->t(key) : std::string(key); };
-  eng::Label* title = add_child(UI::label(t("dip_title"), 30.0f, UI::WHITE, UI::Align::Center,
-                                          true, true));
+  eng::Label* title =
+      add_child(UI::label(t("dip_title"), 30.0f, UI::WHITE, UI::Align::Center, true, true));
   title->set_anchors_preset(eng::LayoutPreset::TopWide);
   title->set_offsets(0.0f, 22.0f, 0.0f, 62.0f);
   _hint = add_child(UI::label(t("dip_hint"), 19.0f, UI::SOFT));
@@ -247,9 +248,10 @@ void DipGame::_draw_shadow(eng::DrawList& dl) const {
     ellipse(dl, p, 9.0f, 26.0f, rot, shade);
     for (int k = 0; k < 3; ++k)
       for (float s : {-1.0f, 1.0f})
-        dl.draw_line(at({6.0f * s, -8.0f + 8.0f * float(k)}),
-                     at({18.0f * s, -12.0f + 10.0f * float(k) + 3.0f * std::sin(9.0f * t + float(k))}),
-                     shade, 2.0f);
+        dl.draw_line(
+            at({6.0f * s, -8.0f + 8.0f * float(k)}),
+            at({18.0f * s, -12.0f + 10.0f * float(k) + 3.0f * std::sin(9.0f * t + float(k))}),
+            shade, 2.0f);
   } else if (target_type == "snail") {
     dl.draw_disc(p, 15.0f, shade);
     ellipse(dl, at({0.0f, -12.0f}), 6.0f, 14.0f, rot, shade);

@@ -25,10 +25,10 @@ class TextSource;
 
 class DipGame : public eng::Control {
  public:
-  static constexpr float R = 240.0f;    // pond radius
-  static constexpr float RING = 58.0f;  // net ring radius
-  static constexpr double HOLD = 1.0;   // s of hold needed
-  static constexpr double TIME = 15.0;  // s to try
+  static constexpr float R = 240.0f;                           // pond radius
+  static constexpr float RING = 58.0f;                         // net ring radius
+  static constexpr double HOLD = 1.0;                          // s of hold needed
+  static constexpr double TIME = 15.0;                         // s to try
   static constexpr float CRUISE = 55.0f, DART_SPEED = 380.0f;  // px/s
   static constexpr double DART = 0.6;                          // s
   static constexpr float SCARE_NEAR = 150.0f, SCARE_SPEED = 1100.0f, SCARE_JUMP = 220.0f;

@@ -84,8 +84,8 @@ void GardenScene::_build_tutorial_panel(eng::Control* parent) {
   auto* col = row->add<eng::VBoxContainer>(4.0f);
   col->set_h_size_flags(eng::SIZE_EXPAND_FILL);
   col->set_mouse_filter(eng::MouseFilter::Ignore);
-  col->add_child(UI::label(UI::upper(tx.t("tut_title")), 16.0f, UI::ACCENT, UI::Align::Left,
-                           true, true));
+  col->add_child(
+      UI::label(UI::upper(tx.t("tut_title")), 16.0f, UI::ACCENT, UI::Align::Left, true, true));
   tut_text = col->add_child(UI::label("", 22.0f, UI::WHITE, UI::Align::Left));
   tut_text->set_wrap(true);
   tut_text->set_custom_minimum_size({440.0f, 0.0f});
@@ -143,7 +143,9 @@ void GardenScene::_tutorial_layer() {
   _refresh_tutorial();
 }
 
-bool GardenScene::_popup_open() { return methods && methods->popup_shown(); }
+bool GardenScene::_popup_open() {
+  return methods && methods->popup_shown();
+}
 
 // ==== marks ====
 
@@ -151,8 +153,13 @@ void GardenScene::_arrow(eng::DrawList& dl, glm::vec2 tip, glm::vec2 dir, glm::v
   const glm::vec2 n{-dir.y, dir.x};
   const glm::vec2 base = tip - 44.0f * dir;
   const glm::vec2 shaft = base - 40.0f * dir;
-  std::array<glm::vec2, 7> pts{tip,          base + 30.0f * n,  base + 11.0f * n, shaft + 11.0f * n,
-                               shaft - 11.0f * n, base - 11.0f * n, base - 30.0f * n};
+  std::array<glm::vec2, 7> pts{tip,
+                               base + 30.0f * n,
+                               base + 11.0f * n,
+                               shaft + 11.0f * n,
+                               shaft - 11.0f * n,
+                               base - 11.0f * n,
+                               base - 30.0f * n};
   std::array<glm::vec2, 7> shadow = pts;
   for (glm::vec2& p : shadow) p.y += 3.0f;
   dl.draw_polygon(shadow, {0.0f, 0.0f, 0.0f, 0.3f});
@@ -227,7 +234,8 @@ void GardenScene::_draw_rare(eng::DrawList& dl) {
     if (!methods->_screen(_bug_point(*b) + glm::vec3(0.0f, 0.12f, 0.0f), sp)) continue;
     const float k = 0.5f + 0.5f * std::sin(4.0f * t + 3.0f * b->position().x);
     const float s = (r == Rarity::legendary ? 9.0f : 6.0f) * (0.7f + 0.5f * k);
-    const glm::vec4 c = UI::at_alpha(r == Rarity::legendary ? RARE_GOLD : RARE_BLUE, 0.5f + 0.5f * k);
+    const glm::vec4 c =
+        UI::at_alpha(r == Rarity::legendary ? RARE_GOLD : RARE_BLUE, 0.5f + 0.5f * k);
     dl.draw_line(sp - glm::vec2(s, 0.0f), sp + glm::vec2(s, 0.0f), c, 2.5f);
     dl.draw_line(sp - glm::vec2(0.0f, 1.4f * s), sp + glm::vec2(0.0f, 1.4f * s), c, 2.5f);
     dl.draw_disc(sp, 2.5f, {1.0f, 1.0f, 1.0f, 0.9f});

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/assets/resource_loader.h"
+#include "engine/canvas/canvas.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/image_gen.h"
@@ -12,7 +13,6 @@
 #include "engine/render/surface_builder.h"
 #include "engine/render/texture.h"
 #include "engine/render/view.h"
-#include "engine/canvas/canvas.h"
 #include "engine/scene/scene_tree.h"
 #include "garden/garden_methods.h"
 #include "services/audio.h"
@@ -144,9 +144,8 @@ void GardenScene::on_enter_tree() {
   gs().arrive.clear();
   // Markers of the lures still working.
   for (const Json& l : gs().active_lures())
-    _place_lure_node(eng::json_get_string(l, "id"),
-                     {float(eng::json_get_number(l, "x")), 0.0f,
-                      float(eng::json_get_number(l, "z"))});
+    _place_lure_node(eng::json_get_string(l, "id"), {float(eng::json_get_number(l, "x")), 0.0f,
+                                                     float(eng::json_get_number(l, "z"))});
   if (gs().tutorial_active()) _start_tutorial();
   if (Audio* audio = Audio::instance_or_null()) {
     audio->music(false);
@@ -585,7 +584,8 @@ void GardenScene::_tap(glm::vec2 screen) {
     return;
   }
   // Then the stones and traps, in interface units.
-  const float units = cam()->view_size.y > 0.0f ? eng::Canvas::UNITS_HIGH / cam()->view_size.y : 1.0f;
+  const float units =
+      cam()->view_size.y > 0.0f ? eng::Canvas::UNITS_HIGH / cam()->view_size.y : 1.0f;
   if (methods->tap(screen * units)) {
     walker._pending_bug = nullptr;
     return;

@@ -38,9 +38,15 @@ struct LureLook {
 
 constexpr LureLook LURES[] = {
     {"lure_fruit", false, 0.06f, 0.1f, 0.05f, {0.9f, 0.35f, 0.2f}, {1.0f, 0.7f, 0.3f}, true, 0.4f},
-    {"lure_light", false, 0.06f, 0.14f, 0.08f, {1.0f, 0.92f, 0.6f}, {1.0f, 0.9f, 0.5f}, true,
-     2.5f},
-    {"lure_log", true, 0.07f, 0.35f, 0.07f, {0.42f, 0.28f, 0.16f}, {1.0f, 0.85f, 0.35f}, false,
+    {"lure_light", false, 0.06f, 0.14f, 0.08f, {1.0f, 0.92f, 0.6f}, {1.0f, 0.9f, 0.5f}, true, 2.5f},
+    {"lure_log",
+     true,
+     0.07f,
+     0.35f,
+     0.07f,
+     {0.42f, 0.28f, 0.16f},
+     {1.0f, 0.85f, 0.35f},
+     false,
      0.0f},
 };
 constexpr float LOG_R2 = 0.075f;  // the log's second radius
@@ -68,8 +74,8 @@ const WeatherLook& GardenWeather::look(std::string_view kind) {
   return CLEAR;
 }
 
-void GardenWeather::apply(const WeatherLook& l, eng::Environment* env,
-                          eng::DirectionalLight3D* sun, eng::ShaderMaterial* grass) {
+void GardenWeather::apply(const WeatherLook& l, eng::Environment* env, eng::DirectionalLight3D* sun,
+                          eng::ShaderMaterial* grass) {
   if (sun) sun->light.energy *= l.sun;
   if (env && l.grey) {
     const glm::vec3 horizon = glm::mix(l.grey_to, glm::vec3(1.0f), HORIZON_LIGHT);
@@ -114,8 +120,7 @@ eng::CpuParticles3D* GardenWeather::make_rain(eng::Node3D* player) {
   return rain;
 }
 
-eng::Node3D* GardenWeather::make_lure_marker(eng::Node* parent, std::string_view id,
-                                             glm::vec3 at) {
+eng::Node3D* GardenWeather::make_lure_marker(eng::Node* parent, std::string_view id, glm::vec3 at) {
   const LureLook* l = nullptr;
   for (const LureLook& row : LURES)
     if (row.id == id) l = &row;

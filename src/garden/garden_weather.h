@@ -26,8 +26,8 @@ class ShaderMaterial;
 namespace glim {
 
 struct WeatherLook {
-  float sun = 1.0f;      // factor on the daypart's sun energy
-  bool grey = false;     // the sky moves towards `grey_to`
+  float sun = 1.0f;   // factor on the daypart's sun energy
+  bool grey = false;  // the sky moves towards `grey_to`
   glm::vec3 grey_to{0.0f};
   float ambient = 1.0f;  // factor on the ambient light
   float wind = 0.06f;    // the grass shader's sway
@@ -36,8 +36,8 @@ struct WeatherLook {
 
 class GardenWeather {
  public:
-  static constexpr float GREY_SHARE = 0.7f;      // of the way to the grey
-  static constexpr float HORIZON_LIGHT = 0.2f;   // the horizon's grey, lightened toward white
+  static constexpr float GREY_SHARE = 0.7f;     // of the way to the grey
+  static constexpr float HORIZON_LIGHT = 0.2f;  // the horizon's grey, lightened toward white
   static constexpr int RAIN_DROPS = 700;
   static constexpr float RAIN_LIFE = 0.9f;
   static constexpr glm::vec3 RAIN_AT{0.0f, 5.0f, -2.0f};  // on the player: up and ahead

@@ -71,10 +71,9 @@ void GardenScene::_use_lure(const std::string& id) {
   const std::optional<CellId> cell = World::cell_at({at.x, at.z});
   const std::string habitat = cell && world ? world->biome(*cell) : _zone;
   for (int i = 0; i < 2; ++i) {
-    const std::string type =
-        BugDB::pick(habitat, rng, gs().clock(), true, [this, at](std::string_view t) {
-          return gs().spawn_mult(std::string(t), at.x, at.z);
-        });
+    const std::string type = BugDB::pick(
+        habitat, rng, gs().clock(), true,
+        [this, at](std::string_view t) { return gs().spawn_mult(std::string(t), at.x, at.z); });
     const float dx = float(rng.randf_range(-GardenWeather::LURE_SPOT, GardenWeather::LURE_SPOT));
     const float dz = float(rng.randf_range(-GardenWeather::LURE_SPOT, GardenWeather::LURE_SPOT));
     const glm::vec3 spot{at.x + dx, _ground_y(type), at.z + dz};

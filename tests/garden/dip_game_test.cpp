@@ -1,13 +1,12 @@
 // The pond-dipping game's rules stepped by hand: holding the net on the shadow, the slow drain
 // when the ring slips off, scaring the shadow with a quick sweep, the time limit and giving up.
-#include "garden/garden_methods_dip.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
 #include "engine/scene/scene_tree.h"
+#include "garden/garden_methods_dip.h"
 
 namespace glim {
 namespace {
@@ -33,9 +32,7 @@ class DipGameTest : public ::testing::Test {
       game->step(1.0 / 60.0);
     }
   }
-  void press_on_shadow() {
-    game->feel(eng::UiTouch::press(0, game->_c + game->_pos));
-  }
+  void press_on_shadow() { game->feel(eng::UiTouch::press(0, game->_c + game->_pos)); }
 
   eng::SceneTree tree;
   DipGame* game = nullptr;

@@ -24,10 +24,10 @@ namespace glim::methods_test {
 class Texts : public TextSource {
  public:
   std::map<std::string, std::string, std::less<>> lines{
-      {"trap_wait", "wait %d"},         {"trap_max", "max %d"},
-      {"stone_found", "found %s"},      {"dip_released", "released %s needs %s"},
-      {"lure_set", "laid %s"},          {"use_n", "use %d"},
-      {"trap_use", "set %d"},           {"home_full", "full %s"},
+      {"trap_wait", "wait %d"},    {"trap_max", "max %d"},
+      {"stone_found", "found %s"}, {"dip_released", "released %s needs %s"},
+      {"lure_set", "laid %s"},     {"use_n", "use %d"},
+      {"trap_use", "set %d"},      {"home_full", "full %s"},
       {"need_home", "need %s %s"}};
   bool running() const override { return true; }
   std::string t(std::string_view key) const override {

@@ -226,7 +226,7 @@ TEST_F(MethodsPicture, RainGreysTheSkyAndFallsAroundThePlayerAndWindKeepsTheSky)
     frames(1);
   }
   const auto blueness = [](glm::vec4 c) { return c.b - c.r; };
-  EXPECT_LT(blueness(skies[1]), blueness(skies[0]) - 0.05f);  // greyer in rain
+  EXPECT_LT(blueness(skies[1]), blueness(skies[0]) - 0.05f);   // greyer in rain
   EXPECT_NEAR(blueness(skies[2]), blueness(skies[0]), 0.03f);  // the wind leaves the sky alone
 }
 

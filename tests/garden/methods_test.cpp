@@ -54,9 +54,9 @@ TEST_F(MethodsTest, FourYardStonesLieApartInFreeGroundTheSameEveryRun) {
 TEST_F(MethodsTest, TheStoneTableDecidesWhatSitsUnderAStone) {
   // After the pitch and the empty roll, one fraction picks along woodlouse 6, ant 3, snail 2
   // and the legendary stag beetle 1 x 0.15 (total 11.15).
-  const std::pair<double, const char*> cases[] = {
-      {0.0, "woodlouse"}, {0.53, "woodlouse"}, {0.55, "ant"},
-      {0.80, "ant"},      {0.82, "snail"},     {0.995, "stag_beetle"}};
+  const std::pair<double, const char*> cases[] = {{0.0, "woodlouse"}, {0.53, "woodlouse"},
+                                                  {0.55, "ant"},      {0.80, "ant"},
+                                                  {0.82, "snail"},    {0.995, "stag_beetle"}};
   GardenScene& g = open();
   for (const auto& [fraction, type] : cases) {
     eng::Node3D* s = m()._stones()[0];

@@ -131,8 +131,10 @@ TEST_F(TutorialTest, RareAndLegendaryCreaturesWithinNineMetresAreMarked) {
     bool hidden;
     bool marked;
   };
-  const Case cases[] = {{"stag_beetle", 9.0f, false, true},  {"stag_beetle", 9.01f, false, false},
-                        {"ladybug", 3.0f, false, false},     {"stag_beetle", 3.0f, true, false},
+  const Case cases[] = {{"stag_beetle", 9.0f, false, true},
+                        {"stag_beetle", 9.01f, false, false},
+                        {"ladybug", 3.0f, false, false},
+                        {"stag_beetle", 3.0f, true, false},
                         {"mantis", 4.0f, false, true}};
   for (const Case& c : cases) {
     Bug3D* b = g._spawn_bug(c.type);
