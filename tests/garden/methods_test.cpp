@@ -124,6 +124,23 @@ TEST_F(MethodsTest, AFoundCreatureSitsFrozenAtTheStoneThenRunsUnlessItIsBeingCau
   }
 }
 
+TEST_F(MethodsTest, WhatComesOutInAWorldCellBelongsToThatCell) {
+  GardenScene& g = open();
+  const glm::vec3 yard{-3.0f, 0.0f, 4.0f}, cell{2.0f, 0.0f, 19.0f};
+  Bug3D* home = m()._spawn_at("ant", yard);
+  ASSERT_NE(home, nullptr);
+  EXPECT_FALSE(home->has_meta("cell"));  // a yard creature: the yard respawns after its catch
+  Bug3D* wild = m()._spawn_at("woodlouse", cell);
+  ASSERT_NE(wild, nullptr);
+  const CellId* tag = wild->meta<CellId>("cell");
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(*tag, (CellId{0, 0}));  // its cell frees it when it unloads
+  // It roams the cell shrunk by 1 m, and sits at the stone.
+  EXPECT_FLOAT_EQ(wild->area_size.x, World::CELL - 2.0f);
+  EXPECT_LT(GardenScene::_hdist(wild->position(), cell), 0.6f);  // within the cell's jitter
+  EXPECT_EQ(g.bugs().back(), wild);
+}
+
 TEST_F(MethodsTest, AFlippedStoneTipsAwayRestsAgainAndCoolsDown) {
   open();
   eng::Node3D* s = m()._stones()[0];
