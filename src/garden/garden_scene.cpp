@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/assets/resource_loader.h"
+#include "engine/canvas/canvas.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/image_gen.h"
@@ -13,6 +14,7 @@
 #include "engine/render/texture.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
+#include "garden/garden_methods.h"
 #include "services/audio.h"
 #include "services/device.h"
 #include "services/loc.h"
@@ -76,6 +78,9 @@ class SceneHooks : public GardenHooks {
                       const SharedObstacles& circles, CellId cell) override {
     _scene->spawn_creature(type, at, area, circles, cell);
   }
+  void add_stone(eng::Node* parent, glm::vec3 at, float yaw, uint32_t variant) override {
+    if (_scene->methods) _scene->methods->add_stone(parent, at, yaw, variant);
+  }
 
  private:
   GardenScene* _scene;
@@ -113,6 +118,12 @@ void GardenScene::on_enter_tree() {
   _build_player();
   bugs_root = make_child<eng::Node3D>("Bugs");
 
+  // Stones, traps and the dip net; the yard stones' circles and masks join the yard's lists.
+  methods = make_child<Methods>();
+  methods->setup(this);
+  methods->add_yard_stones(this);
+  _set_grass_masks(yard.grass_masks);
+
   // The world cells beyond the fence; nothing loads before the first frame.
   hooks = std::make_unique<SceneHooks>(this, bugs_root);
   hooks->player = player();
@@ -131,12 +142,19 @@ void GardenScene::on_enter_tree() {
   }
   walker.arrive(gs().arrive);
   gs().arrive.clear();
+  // Markers of the lures still working.
+  for (const Json& l : gs().active_lures())
+    _place_lure_node(eng::json_get_string(l, "id"), {float(eng::json_get_number(l, "x")), 0.0f,
+                                                     float(eng::json_get_number(l, "z"))});
+  if (gs().tutorial_active()) _start_tutorial();
   if (Audio* audio = Audio::instance_or_null()) {
     audio->music(false);
     audio->ambience(true);
   }
   _build_ui();
   _connect_signals();
+  methods->start();
+  _tutorial_layer();
 }
 
 void GardenScene::_connect_signals() {
@@ -565,7 +583,13 @@ void GardenScene::_tap(glm::vec2 screen) {
       walker._pending_bug = b;
     return;
   }
-  // Stones and traps get the taps that picked no creature once they exist.
+  // Then the stones and traps, in interface units.
+  const float units =
+      cam()->view_size.y > 0.0f ? eng::Canvas::UNITS_HIGH / cam()->view_size.y : 1.0f;
+  if (methods->tap(screen * units)) {
+    walker._pending_bug = nullptr;
+    return;
+  }
   walker.tap_ground(cam()->project_ray_origin(screen), cam()->project_ray_normal(screen));
 }
 
@@ -684,10 +708,12 @@ void GardenScene::on_process(double dt) {
   _zone_check();
   _separate();
   WalkFrame in;
-  in.busy = _catch_bug.get() != nullptr;
+  in.busy = _catch_bug.get() != nullptr || methods->busy();
   in.catching = _catch_bug.get();
   const WalkStep s = walker.step(dt, in);
   if (s.reached) start_catch(dynamic_cast<Bug3D*>(s.reached));
+  methods->process(dt);
+  _update_tutorial();
   _update_marker();
   if (s.exit == WalkExit::HouseDoor) _go_room();
 }

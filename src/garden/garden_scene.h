@@ -4,8 +4,10 @@
 //   the yard creatures; every frame it drives the walker, streams the cells, follows the zone
 //   the player is in and leaves through the house door. Also the menu backdrop mode: a slowly
 //   swaying view with no interface, input or sound change.
-// Does not: the interface, the net catch, stones and traps, lures, weather, the tutorial or
-//   photo mode yet (their hooks are empty); the toast text is only kept for the interface.
+//   Its Methods node holds the flip stones, pitfall traps and the dip net; the weather look,
+//   lures and the garden tutorial are members here (garden_weather*, garden_methods_tutorial).
+// Does not: the interface, the net catch or photo mode yet (their hooks are empty); the toast
+//   text is only kept for the interface.
 // Needs: the main thread; the game model (the global one unless given); the sound, device and
 //   transition services when they exist (each is optional).
 #pragma once
@@ -26,15 +28,22 @@
 #include "engine/render/nodes.h"
 #include "engine/scene/node3d.h"
 #include "engine/scene/weak.h"
+#include "engine/ui/control.h"
 #include "garden/backyard.h"
 #include "garden/garden_hooks.h"
 #include "garden/walker.h"
 #include "garden/world.h"
 #include "services/shot.h"
 
+namespace eng {
+class DrawList;
+class Label;
+}  // namespace eng
+
 namespace glim {
 
 class GameState;
+class Methods;
 class Transition;
 
 // The look of one daypart: sky, sun, ambient light, exposure and fog colour.
@@ -156,9 +165,54 @@ class GardenScene : public eng::Node3D, public ShotScene {
   void _toast(const std::string& text, float hold = 1.0f);
   void _build_ui() {}
   void _refresh_mail() {}
-  void _setup_weather() {}
   // The net catch takes over from here; until it exists the creature is only held.
   void start_catch(Bug3D* b);
+
+  // ---- stones, traps and the dip net (garden_methods*.cpp) ----
+  Methods* methods = nullptr;
+
+  // ---- weather looks and lures (garden_weather*.cpp) ----
+  std::string _weather = "clear";  // the kind read when the garden opened
+  eng::Node3D* _rain = nullptr;
+  eng::Weak<eng::Control> lure_btn;  // the interface's lure button, for its alert dot
+  void _setup_weather();
+  void _open_lures();
+  void _use_lure(const std::string& id);
+  eng::Node3D* _place_lure_node(const std::string& id, glm::vec3 at);
+  // The legal ground point `ahead` metres before the player, on the near side of any wall.
+  [[nodiscard]] glm::vec3 _lay_point(float ahead) const;
+
+  // ---- the garden tutorial and rare-creature marks (garden_methods_tutorial.cpp) ----
+  static constexpr glm::vec4 TUT_GOLD{1.0f, 0.86f, 0.4f, 1.0f};
+  static constexpr glm::vec4 RARE_BLUE{0.6f, 0.85f, 1.0f, 1.0f};
+  static constexpr glm::vec4 RARE_GOLD{1.0f, 0.84f, 0.35f, 1.0f};
+  static constexpr glm::vec3 TUT_BUG_AT{0.7f, WALKER_Y, 2.7f};
+  static constexpr float TUT_AREA = 1.6f;    // m, side of the tutorial ladybug's square
+  static constexpr float RARE_RANGE = 9.0f;  // m
+  eng::Weak<Bug3D> _tut_bug;
+  eng::Control* tut_panel = nullptr;
+  eng::Label* tut_text = nullptr;
+  eng::Control* tut_overlay = nullptr;        // the interface's overlay, or a layer of our own
+  eng::Weak<eng::Control> net_btn, desk_btn;  // set by the interface: the buttons the rings mark
+  void _start_tutorial();
+  [[nodiscard]] Bug3D* _tut_target();
+  void _update_tutorial();
+  void _build_tutorial_panel(eng::Control* parent);
+  void _refresh_tutorial();
+  void _draw_tutorial(eng::DrawList& dl);
+  void _draw_rare(eng::DrawList& dl);
+  // The rare and legendary creatures in view within RARE_RANGE, not caught and not hidden.
+  [[nodiscard]] std::vector<Bug3D*> _rare_to_mark() const;
+  void _arrow(eng::DrawList& dl, glm::vec2 tip, glm::vec2 dir, glm::vec4 color);
+  void _ring_around(eng::DrawList& dl, eng::Control* button, float pulse, glm::vec4 color);
+  // An overlay and panel layer of our own while the interface has given none.
+  void _tutorial_layer();
+  [[nodiscard]] bool _popup_open();
+
+  // ---- what the catch provides (a minimal stand-in until the net catch is joined) ----
+  float _free_pitch = 0.0f;  // the pitch the view returns to once a catch is over
+  // Keeps a creature caught by a trap or the dip net: home, reward, the caught note.
+  void _give(const std::string& type, const std::string& how);
 
   [[nodiscard]] GameState& gs() const { return *_gs; }
 
