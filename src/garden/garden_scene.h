@@ -28,6 +28,8 @@
 #include "engine/scene/weak.h"
 #include "garden/backyard.h"
 #include "garden/garden_hooks.h"
+#include "garden/garden_photo.h"
+#include "garden/garden_rares.h"
 #include "garden/walker.h"
 #include "garden/world.h"
 #include "services/shot.h"
@@ -161,6 +163,11 @@ class GardenScene : public eng::Node3D, public ShotScene {
   void start_catch(Bug3D* b);
 
   [[nodiscard]] GameState& gs() const { return *_gs; }
+
+  // ---- hidden rare creatures and photo mode ----
+  std::unique_ptr<GardenRares> rares;  // hides rare spawns behind trail signs
+  std::unique_ptr<GardenPhoto> photo;  // the camera; `photo->_photo_mode` while it is on
+  // ---- end hidden rare creatures and photo mode ----
 
   // ---- the screenshot harness ----
   // The posed garden shots come with the staging; until then the garden is captured as it opens.
