@@ -8,7 +8,9 @@
 
 #include "art/creature.h"
 #include "garden/garden_open_fixture.h"
+#include "services/shot.h"
 #include "state/bug_db.h"
+#include "state/weather.h"
 
 namespace glim {
 namespace {
@@ -168,6 +170,38 @@ TEST_F(GardenRaresTest, NoSignOutlivesItsHiddenCreature) {
   gone->queue_free();
   frames(2);
   EXPECT_EQ(signs_in_garden(), 0u);
+}
+
+// The screenshot harness on a scripted command line.
+class ArgsHost : public ShotHost {
+ public:
+  explicit ArgsHost(std::string shot) : _shot(std::move(shot)) {}
+  std::vector<std::string> user_args() const override { return {"--shot=" + _shot}; }
+  bool headless() const override { return true; }
+
+ private:
+  std::string _shot;
+};
+
+TEST_F(GardenRaresTest, UnderTheHarnessOnlyTheTrackingShotsHideRares) {
+  for (const char* name : {"garden", "garden_photo", "catch", "garden_track", "garden_track_2"}) {
+    ArgsHost host(name);
+    {
+      Shot shot(host, gs.get(), &loc);
+      ASSERT_TRUE(shot.begin()) << name;
+      gs->data.tutorial_done = true;
+      open();
+      const bool tracking = std::string_view(name).starts_with("garden_track");
+      Bug3D* b = scene->_spawn_bug("stag_beetle");
+      EXPECT_EQ(GardenRares::is_hidden(*b), tracking) << name;
+      EXPECT_EQ(GardenRares::signs_of(*b).size(), tracking ? 3u : 0u) << name;
+      scene->queue_free();
+      frames(1);
+    }
+    BugDB::forced_daypart.reset();
+    Weather::forced.clear();
+    Weather::forced_season.clear();
+  }
 }
 
 }  // namespace
