@@ -4,8 +4,10 @@
 //   the yard creatures; every frame it drives the walker, streams the cells, follows the zone
 //   the player is in and leaves through the house door. Also the menu backdrop mode: a slowly
 //   swaying view with no interface, input or sound change.
-// Does not: the interface, the net catch, stones and traps, lures, weather, the tutorial or
-//   photo mode yet (their hooks are empty); the toast text is only kept for the interface.
+//   Rare creatures hide behind trail signs (GardenRares) and photo mode (GardenPhoto) holds the
+//   walker still while it is on.
+// Does not: the interface, the net catch, stones and traps, lures, weather or the tutorial yet
+//   (their hooks are empty); the toast text is only kept for the interface.
 // Needs: the main thread; the game model (the global one unless given); the sound, device and
 //   transition services when they exist (each is optional).
 #pragma once
