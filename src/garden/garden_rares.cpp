@@ -146,8 +146,9 @@ void GardenRares::_draw_signs(eng::DrawList& dl, float t) const {
   const float units = eng::Canvas::UNITS_HIGH / cam->view_size.y;
   const glm::vec3 me = body->global_position();
   for (Bug3D* b : _g.bugs()) {
-    if (!is_hidden(*b)) continue;
-    for (const eng::Weak<eng::Node3D>& s : signs_of(*b)) {
+    const Signs* signs = is_hidden(*b) ? b->meta<Signs>(SIGNS) : nullptr;
+    if (!signs) continue;
+    for (const eng::Weak<eng::Node3D>& s : *signs) {
       const eng::Node3D* sign = s.get();
       if (!sign) continue;
       const glm::vec3 at = sign->global_position();
