@@ -75,21 +75,28 @@ class GardenOverlayPicture : public garden_test::GardenOpen {
     return scene->cam()->unproject_position(p) * (float(H) / scene->cam()->view_size.y);
   }
 
+  // The garden open in its view, the yard cleared, the player at the gate's standpoint.
+  bool open_at(float pitch) {
+    if (!renderer.init()) return false;
+    art = std::make_unique<Art>();
+    (void)art->start(&loc);
+    open_in_view();
+    frames(20);
+    clear_yard();
+    stand({1.6f, 7.6f}, 0.12f, pitch);
+    frames(1);
+    return true;
+  }
+
   eng::CanvasRenderer renderer;
+  std::unique_ptr<Art> art;
   eng::UiRoot* ui = nullptr;
   eng::SubView* view = nullptr;
 };
 
 TEST_F(GardenOverlayPicture, TheViewfinderFramesACloseButterflyAndThePhotoShowsIt) {
   REQUIRE_GL();
-  ASSERT_TRUE(renderer.init());
-  Art art;
-  (void)art.start(&loc);
-  open_in_view();
-  frames(20);
-  clear_yard();
-  stand({1.6f, 7.6f}, 0.12f, -12.0f);
-  frames(1);
+  ASSERT_TRUE(open_at(-12.0f));
   // A butterfly 1.1 m ahead and 0.25 m up, held still.
   const glm::vec2 ahead = scene->walker.pos + scene->walker.forward() * 1.1f;
   Bug3D* b = scene->_spawn_bug("butterfly");
@@ -155,14 +162,7 @@ TEST_F(GardenOverlayPicture, TheViewfinderFramesACloseButterflyAndThePhotoShowsI
 
 TEST_F(GardenOverlayPicture, AHiddenBeetlesTrailGlintsOnTheLawnWhileTheBeetleStaysUnseen) {
   REQUIRE_GL();
-  ASSERT_TRUE(renderer.init());
-  Art art;
-  (void)art.start(&loc);
-  open_in_view();
-  frames(20);
-  clear_yard();
-  stand({1.6f, 7.6f}, 0.12f, -16.0f);
-  frames(1);
+  ASSERT_TRUE(open_at(-16.0f));
   // A stag beetle 6.5 m ahead, its three signs laid on the line toward the player.
   const glm::vec2 fwd = scene->walker.forward();
   const glm::vec2 at = scene->walker.pos + fwd * 6.5f;
