@@ -1,6 +1,7 @@
-// The garden scene opened headless on a fixed noon clock with English texts and the tutorial
-// done, for the tests of hidden rare creatures and photo mode: stepping frames, placing the
-// player, and a creature of a chosen species put at a chosen spot.
+// The garden scene opened on a fixed noon clock with the tutorial done: headless under the tree's
+// root or drawn into an offscreen view, stepped frame by frame. GardenOpen adds English texts,
+// placing the player and a creature of a chosen species put at a chosen spot, for the tests of
+// hidden rare creatures and photo mode.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "engine/render/camera.h"
+#include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
 #include "garden/garden_scene.h"
 #include "services/loc.h"
@@ -16,16 +18,9 @@
 
 namespace garden_test {
 
-class GardenOpen : public life_test::LifeTest {
+class GardenTree : public life_test::LifeTest {
  protected:
-  GardenOpen() : texts(loc) {
-    Seams with_texts = gs->seams();
-    with_texts.text = &texts;
-    auto english = std::make_unique<GameState>(with_texts);
-    english->data = gs->data;
-    gs = std::move(english);
-    gs->data.tutorial_done = true;
-  }
+  GardenTree() { gs->data.tutorial_done = true; }
 
   glim::GardenScene& open(bool backdrop = false) {
     auto s = std::make_unique<glim::GardenScene>(gs.get());
@@ -34,12 +29,39 @@ class GardenOpen : public life_test::LifeTest {
     tree.root()->add_child(std::move(s));
     return *scene;
   }
+  // The garden inside an offscreen view of that size (antialiased, no mipmaps).
+  glim::GardenScene& open_in_view(glm::ivec2 size) {
+    view = tree.root()->make_child<eng::SubView>(size);
+    view->mipmaps = false;
+    view->settings.msaa = 4;
+    auto s = std::make_unique<glim::GardenScene>(gs.get());
+    scene = s.get();
+    view->add_child(std::move(s));
+    scene->cam()->view_size = glm::vec2(size);
+    return *scene;
+  }
   void frames(int n, double dt = 1.0 / 60.0) {
     for (int i = 0; i < n; ++i) {
       clock.t += dt;
       tree.step(dt);
     }
   }
+
+  eng::SceneTree tree;
+  eng::SubView* view = nullptr;
+  glim::GardenScene* scene = nullptr;
+};
+
+class GardenOpen : public GardenTree {
+ protected:
+  GardenOpen() : texts(loc) {
+    Seams with_texts = gs->seams();
+    with_texts.text = &texts;
+    auto english = std::make_unique<GameState>(with_texts);
+    english->data = gs->data;
+    gs = std::move(english);
+  }
+
   // The player at a ground point looking along yaw with a pitch; the camera follows at once.
   void stand(glm::vec2 at, float yaw = 0.0f, float pitch = -12.0f) {
     scene->walker.set_pose(at, yaw, pitch);
@@ -60,8 +82,6 @@ class GardenOpen : public life_test::LifeTest {
 
   Loc loc;
   LocTextSource texts;
-  eng::SceneTree tree;
-  glim::GardenScene* scene = nullptr;
 };
 
 }  // namespace garden_test

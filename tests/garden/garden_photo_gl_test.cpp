@@ -30,13 +30,7 @@ class GardenOverlayPicture : public garden_test::GardenOpen {
   void open_in_view() {
     ui = tree.root()->make_child<eng::UiRoot>();
     ui->set_window_size({W, H});
-    view = tree.root()->make_child<eng::SubView>(glm::ivec2(W, H));
-    view->mipmaps = false;
-    view->settings.msaa = 4;
-    auto s = std::make_unique<GardenScene>(gs.get());
-    scene = s.get();
-    view->add_child(std::move(s));
-    scene->cam()->view_size = {float(W), float(H)};
+    GardenTree::open_in_view({W, H});
   }
   // The 3D picture alone, drawn as the frame loop does (waiting tasks hear of it afterwards).
   eng::Image draw_view() {
@@ -91,7 +85,6 @@ class GardenOverlayPicture : public garden_test::GardenOpen {
   eng::CanvasRenderer renderer;
   std::unique_ptr<Art> art;
   eng::UiRoot* ui = nullptr;
-  eng::SubView* view = nullptr;
 };
 
 TEST_F(GardenOverlayPicture, TheViewfinderFramesACloseButterflyAndThePhotoShowsIt) {
