@@ -45,6 +45,18 @@ eng::SubView* sub_view_of(eng::Node* n) {
   return nullptr;
 }
 
+// A drawing that follows the 3D view: it draws anew every frame.
+class LiveDraw : public eng::CustomDraw {
+ public:
+  explicit LiveDraw(DrawFn fn) : eng::CustomDraw(std::move(fn)) { set_ui_processing(true); }
+
+ protected:
+  void _ui_process(double dt) override {
+    (void)dt;
+    queue_redraw();
+  }
+};
+
 eng::Task wait_signal(eng::Signal<>& sig) {
   co_await eng::signal(sig);
 }
@@ -164,7 +176,7 @@ bool GardenPhoto::build_own_layer(std::function<void(eng::DrawList&)> overlay) {
   for (size_t i = 0; i < layer->child_control_count(); ++i) layer->child_control(i)->queue_free();
   auto* hud = passing_layer(layer, "PhotoHud");
   if (overlay)
-    hud->add<eng::CustomDraw>([fn = std::move(overlay)](eng::DrawList& dl, glm::vec2) { fn(dl); })
+    hud->add<LiveDraw>([fn = std::move(overlay)](eng::DrawList& dl, glm::vec2) { fn(dl); })
         ->set_anchors(0.0f, 0.0f, 1.0f, 1.0f);
   eng::Control* safe = UI::safe_root(hud);
   auto cam_btn = UI::action("camera", _g.gs().text().t("photo"), "glass");
