@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "art/creature.h"
+#include "engine/canvas/draw_list.h"
 #include "engine/core/files.h"
 #include "engine/ui/ui_root.h"
 #include "garden/garden_open_fixture.h"
@@ -233,6 +234,17 @@ TEST_F(GardenPhotoSubjectTest, TheModeHidesTheInterfaceAndTheNetAndHoldsTheWalke
   EXPECT_TRUE(scene->_net_pivot->visible());
   frames(1);
   EXPECT_EQ(hud->find_child("PhotoLayer"), nullptr);
+}
+
+TEST_F(GardenPhotoSubjectTest, TheTrailGlintsAreDrawnAnewEveryFrame) {
+  ahead("butterfly", 0.6f);
+  Bug3D* hidden = scene->_spawn_bug("stag_beetle");
+  ASSERT_TRUE(GardenRares::is_hidden(*hidden));
+  eng::DrawList dl;
+  ui->record(dl);
+  ASSERT_FALSE(ui->needs_redraw());
+  frames(1);
+  EXPECT_TRUE(ui->needs_redraw()) << "the glints would stay where the view was";
 }
 
 TEST_F(GardenPhotoSubjectTest, TheShutterKeepsTheCropAndSaysWhatItGot) {
