@@ -226,6 +226,15 @@ TEST_F(GardenPhotoSubjectTest, TheModeHidesTheInterfaceAndTheNetAndHoldsTheWalke
   frames(30);
   EXPECT_EQ(scene->walker.pos, at);
   EXPECT_FLOAT_EQ(scene->walker.cam_pitch, -30.0f);
+  // A drag still turns and tilts the view, with no easing of the pitch.
+  const float yaw = scene->walker.yaw;
+  scene->walker.touch(eng::UiTouch::press(0, {600.0f, 300.0f}));
+  scene->walker.touch(eng::UiTouch::drag(0, {640.0f, 340.0f}, {40.0f, 40.0f}));
+  frames(1);
+  EXPECT_NEAR(scene->walker.yaw, yaw - 0.2f, 1e-4f);
+  EXPECT_FLOAT_EQ(scene->walker.cam_pitch, scene->walker._pitch);
+  EXPECT_LT(scene->walker._pitch, -30.0f);
+  EXPECT_EQ(scene->walker.pos, at);
 
   p._exit_photo();
   EXPECT_FALSE(p._photo_mode);
