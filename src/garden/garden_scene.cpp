@@ -95,7 +95,10 @@ const DaypartLook& GardenScene::look(const std::string& daypart) {
 }
 
 GardenScene::GardenScene(GameState* state)
-    : eng::Node3D("Garden"), _gs(state ? state : &GameState::instance()) {}
+    : eng::Node3D("Garden"), _gs(state ? state : &GameState::instance()) {
+  rares = std::make_unique<GardenRares>(*this);
+  photo = std::make_unique<GardenPhoto>(*this);
+}
 
 GardenScene::~GardenScene() = default;
 
@@ -152,6 +155,8 @@ void GardenScene::on_enter_tree() {
     audio->ambience(true);
   }
   _build_ui();
+  // Photo mode keeps its own camera button and the trail glints until the interface has them.
+  (void)photo->build_own_layer([this](eng::DrawList& dl) { rares->_draw_signs(dl, _t); });
   _connect_signals();
   methods->start();
   _tutorial_layer();
@@ -514,6 +519,7 @@ Bug3D* GardenScene::_spawn_bug(const std::string& type) {
   bug->set_position(bug->clamp_point(p));
   Bug3D* raw = bug.get();
   bugs_root->add_child(std::move(bug));
+  rares->_maybe_hide(raw);
   return raw;
 }
 
@@ -536,6 +542,7 @@ Bug3D* GardenScene::spawn_creature(const std::string& type, glm::vec3 at, const 
   Bug3D* raw = bug.get();
   bugs_root->add_child(std::move(bug));
   raw->set_position(raw->clamp_point(raw->position()));
+  rares->_maybe_hide(raw);
   return raw;
 }
 
@@ -576,6 +583,7 @@ Bug3D* GardenScene::_pick_at(glm::vec2 screen) const {
 }
 
 void GardenScene::_tap(glm::vec2 screen) {
+  if (photo->_photo_mode) return;  // the camera only looks
   if (Bug3D* b = _pick_at(screen)) {
     if (_hdist(b->global_position(), player()->global_position()) < CATCH_RANGE)
       start_catch(b);
@@ -703,6 +711,14 @@ void GardenScene::on_process(double dt) {
   }
   if (leaving) return;
   if (_toast_hold > 0.0f) _toast_hold = std::max(0.0f, _toast_hold - float(dt));
+  // ---- hidden rare creatures and photo mode ----
+  _t += float(dt);  // the glints' beat
+  rares->step(dt);
+  if (photo->_photo_mode) {
+    walker.step(dt, WalkFrame{.photo = true});
+    return;
+  }
+  // ---- end hidden rare creatures and photo mode ----
   _update_grass();
   world->update({walker.pos.x, 0.0f, walker.pos.y}, dt);
   _zone_check();

@@ -6,8 +6,10 @@
 //   swaying view with no interface, input or sound change.
 //   Its Methods node holds the flip stones, pitfall traps and the dip net; the weather look,
 //   lures and the garden tutorial are members here (garden_weather*, garden_methods_tutorial).
-// Does not: the interface, the net catch or photo mode yet (their hooks are empty); the toast
-//   text is only kept for the interface.
+//   Rare creatures hide behind trail signs (GardenRares) and photo mode (GardenPhoto) holds the
+//   walker still while it is on.
+// Does not: the interface or the net catch yet (their hooks are empty); the toast text is only
+//   kept for the interface.
 // Needs: the main thread; the game model (the global one unless given); the sound, device and
 //   transition services when they exist (each is optional).
 #pragma once
@@ -31,6 +33,8 @@
 #include "engine/ui/control.h"
 #include "garden/backyard.h"
 #include "garden/garden_hooks.h"
+#include "garden/garden_photo.h"
+#include "garden/garden_rares.h"
 #include "garden/walker.h"
 #include "garden/world.h"
 #include "services/shot.h"
@@ -215,6 +219,11 @@ class GardenScene : public eng::Node3D, public ShotScene {
   void _give(const std::string& type, const std::string& how);
 
   [[nodiscard]] GameState& gs() const { return *_gs; }
+
+  // ---- hidden rare creatures and photo mode ----
+  std::unique_ptr<GardenRares> rares;  // hides rare spawns behind trail signs
+  std::unique_ptr<GardenPhoto> photo;  // the camera; `photo->_photo_mode` while it is on
+  // ---- end hidden rare creatures and photo mode ----
 
   // ---- the screenshot harness ----
   // The posed garden shots come with the staging; until then the garden is captured as it opens.

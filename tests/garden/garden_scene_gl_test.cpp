@@ -9,33 +9,19 @@
 #include "engine/render/gl_fixture.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
+#include "garden/garden_open_fixture.h"
 #include "garden/garden_scene.h"
-#include "state/life_fixture.h"
 
 namespace glim {
 namespace {
 
 constexpr int W = 1280, H = 720;
 
-class GardenScenePicture : public life_test::LifeTest {
+class GardenScenePicture : public garden_test::GardenTree {
  protected:
   GardenScene& open(const std::string& arrive) {
-    gs->data.tutorial_done = true;
     gs->arrive = arrive;
-    view = tree.root()->make_child<eng::SubView>(glm::ivec2(W, H));
-    view->mipmaps = false;
-    view->settings.msaa = 4;
-    auto s = std::make_unique<GardenScene>(gs.get());
-    scene = s.get();
-    view->add_child(std::move(s));
-    scene->cam()->view_size = {float(W), float(H)};
-    return *scene;
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      clock.t += 1.0 / 60.0;
-      tree.step(1.0 / 60.0);
-    }
+    return open_in_view({W, H});
   }
   eng::Image shoot(const std::string& name) {
     view->draw(0.0);
@@ -49,10 +35,6 @@ class GardenScenePicture : public life_test::LifeTest {
     const glm::vec2 p = scene->cam()->unproject_position(world);
     return img.pixel(int(p.x), int(p.y));
   }
-
-  eng::SceneTree tree;
-  eng::SubView* view = nullptr;
-  GardenScene* scene = nullptr;
 };
 
 TEST_F(GardenScenePicture, ArrivingShowsSkyLawnGrassAndTheNet) {

@@ -9,6 +9,7 @@
 
 #include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
+#include "garden/garden_open_fixture.h"
 #include "services/loc.h"
 #include "state/bug_db.h"
 #include "state/life_fixture.h"
@@ -16,27 +17,7 @@
 namespace glim {
 namespace {
 
-class GardenSceneTest : public life_test::LifeTest {
- protected:
-  GardenSceneTest() { gs->data.tutorial_done = true; }
-
-  GardenScene& open(bool backdrop = false) {
-    auto s = std::make_unique<GardenScene>(gs.get());
-    s->menu_bg = backdrop;
-    scene = s.get();
-    tree.root()->add_child(std::move(s));
-    return *scene;
-  }
-  void frames(int n, double dt = 1.0 / 60.0) {
-    for (int i = 0; i < n; ++i) {
-      clock.t += dt;
-      tree.step(dt);
-    }
-  }
-
-  eng::SceneTree tree;
-  GardenScene* scene = nullptr;
-};
+using GardenSceneTest = garden_test::GardenTree;
 
 struct Spawned {
   std::string type;

@@ -122,7 +122,7 @@ std::vector<std::string> runtime_keys() {
 }  // namespace
 
 TEST(TextTable, HoldsEveryRowOnceInBothLanguages) {
-  EXPECT_EQ(Loc::STRINGS().size(), 556u);
+  EXPECT_EQ(Loc::STRINGS().size(), 557u);
   for (const auto& [key, row] : Loc::STRINGS()) {
     EXPECT_TRUE(row.tr.has_value()) << key << " has no Turkish text";
     EXPECT_TRUE(row.en.has_value()) << key << " has no English text";
