@@ -258,14 +258,7 @@ Bug3D* Methods::_spawn_at(const std::string& type, glm::vec3 at) {
   }
   if (!b) return nullptr;
   b->set_position(b->clamp_point({at.x, GardenScene::_ground_y(type), at.z}));
-  if (b->meta_or<bool>("hidden", false)) {
-    b->remove_meta("hidden");
-    b->set_visible(true);
-    if (auto* signs = b->meta<std::vector<eng::Weak<eng::Node>>>("signs"))
-      for (const auto& sign : *signs)
-        if (eng::Node* n = sign.get()) n->queue_free();
-    b->remove_meta("signs");
-  }
+  if (g->rares) g->rares->unhide(b);  // what a stone turns up is never hidden
   return b;
 }
 

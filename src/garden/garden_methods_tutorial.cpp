@@ -217,7 +217,7 @@ std::vector<Bug3D*> GardenScene::_rare_to_mark() const {
   if (!cam() || !player()) return out;
   const glm::vec3 body = player()->global_position();
   for (Bug3D* b : bugs()) {
-    if (b->state == Bug3D::State::CAUGHT || b->meta_or<bool>("hidden", false)) continue;
+    if (b->state == Bug3D::State::CAUGHT || GardenRares::is_hidden(*b)) continue;
     if (BugDB::info(b->type).rarity == Rarity::common) continue;
     const glm::vec3 p = _bug_point(*b) + glm::vec3(0.0f, 0.12f, 0.0f);
     if (_hdist(p, body) <= RARE_RANGE && !cam()->is_position_behind(p)) out.push_back(b);

@@ -548,8 +548,7 @@ Bug3D* GardenScene::spawn_creature(const std::string& type, glm::vec3 at, const 
 
 bool GardenScene::catchable(const Bug3D& b) {
   if (b.state == Bug3D::State::CAUGHT) return false;
-  const bool* hidden = const_cast<Bug3D&>(b).meta<bool>("hidden");
-  return !(hidden && *hidden);
+  return !GardenRares::is_hidden(b);
 }
 
 Bug3D* GardenScene::_closest(float limit,

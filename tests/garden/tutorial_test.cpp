@@ -140,7 +140,8 @@ TEST_F(TutorialTest, RareAndLegendaryCreaturesWithinNineMetresAreMarked) {
     Bug3D* b = g._spawn_bug(c.type);
     b->freeze();
     b->set_position({0.0f, GardenScene::_ground_y(c.type), c.ahead});
-    if (c.hidden) b->set_meta("hidden", true);
+    g.rares->unhide(b);  // rare spawns start hidden behind their trail
+    if (c.hidden) b->set_meta(GardenRares::HIDDEN, true);
     const std::vector<Bug3D*> marked = g._rare_to_mark();
     EXPECT_EQ(std::find(marked.begin(), marked.end(), b) != marked.end(), c.marked)
         << c.type << " at " << c.ahead;
