@@ -51,7 +51,7 @@ struct World {
     for (std::string_view t : BugDB::TYPES) {
       FoundEntry f;
       f.n = 3;
-      for (std::string_view st : BugDB::stages(t)) f.stages.emplace_back(st);
+      for (Stage st : BugDB::stages(t)) f.stages.emplace_back(st);
       gs->data.found[std::string(t)] = f;
       auto pic = std::make_shared<eng::CanvasImage>(256, 256, eng::CanvasImage::Format::RGBA8);
       pictures.push_back(pic);

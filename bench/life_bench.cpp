@@ -58,7 +58,7 @@ struct Fixture {
         b.type = species[k][i];
         b.terrarium = tid;
         const auto stages = BugDB::stages(b.type);
-        b.stage = std::string(stages[static_cast<size_t>(i) % stages.size()]);
+        b.stage = stages[static_cast<size_t>(i) % stages.size()];
         b.hunger = 40.0 + 10.0 * i;
         b.happy = 70.0;
         b.growth = 15.0 * i;

@@ -84,7 +84,8 @@ void BM_PlanSixTerrariums(benchmark::State& state) {
   gs.data.terrariums.clear();
   gs.data.bugs.clear();
   const char* types[] = {"ladybug", "ant", "butterfly", "bee"};
-  const char* stages[] = {"adult", "egg", "larva", "pupa", "adult", "larva"};
+  const Stage stages[] = {Stage::adult, Stage::egg,   Stage::larva,
+                          Stage::pupa,  Stage::adult, Stage::larva};
   for (int64_t t = 1; t <= 6; ++t) {
     Terrarium ter;
     ter.id = t;

@@ -62,7 +62,7 @@ void build_large_game(GameState& gs) {
     b.id = i + 1;
     b.type = std::string(BugDB::TYPES[size_t(i) % BugDB::TYPES.size()]);
     b.terrarium = i % 6 + 1;
-    b.stage = std::string(BugDB::stages(b.type)[size_t(i) % BugDB::stages(b.type).size()]);
+    b.stage = BugDB::stages(b.type)[size_t(i) % BugDB::stages(b.type).size()];
     b.hunger = 40.0 + i;
     b.happy = 55.5 + i * 0.5;
     b.growth = i * 2.25;
@@ -76,7 +76,7 @@ void build_large_game(GameState& gs) {
     FoundEntry& f = gs.data.found[std::string(type)];
     f.n = 3;
     f.first = 1'799'000'000.0;
-    for (std::string_view s : BugDB::stages(type)) f.stages.emplace_back(s);
+    for (Stage s : BugDB::stages(type)) f.stages.emplace_back(s);
     f.bred = 1;
     gs.data.stats[std::string("fed_") + std::string(type)] = 12;
     gs.data.photos[std::string(type)] =

@@ -98,11 +98,11 @@ void Art::set_text_locale(const std::string& code) {
 
 // --- lookups -------------------------------------------------------------------------------
 
-eng::TexRef Art::photo(std::string_view type, std::string_view stage) const {
-  if (stage != "adult") {
+eng::TexRef Art::photo(std::string_view type, Stage stage) const {
+  if (stage != Stage::adult) {
     std::string key(type);
     key += '/';
-    key += stage;
+    key += name_of(stage);
     if (auto it = photos.find(key); it != photos.end()) return it->second;
   }
   if (auto it = photos.find(std::string(type)); it != photos.end()) return it->second;

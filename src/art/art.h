@@ -34,6 +34,7 @@
 #include "engine/scene/task.h"
 #include "engine/text/font.h"
 #include "services/loc.h"
+#include "state/rule_kinds.h"
 
 namespace eng {
 class Node3D;
@@ -143,7 +144,7 @@ class Art : public eng::Node, public LocFonts {
 
   // For a stage other than "adult" the stage photo once it exists, else the adult photo;
   // an empty reference while there is none.
-  eng::TexRef photo(std::string_view type, std::string_view stage = "adult") const;
+  eng::TexRef photo(std::string_view type, Stage stage = Stage::adult) const;
   // An empty reference for a key without a picture.
   eng::TexRef decor_photo(std::string_view key) const;
   eng::TexRef sticker(std::string_view type) const;

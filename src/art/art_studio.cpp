@@ -179,7 +179,7 @@ static void lift_above_floor(Bug3D* bug) {
 Bug3D* Art::_species_framing(eng::SubView* view, const std::string& type, float factor) {
   auto bug = std::make_unique<Bug3D>();
   bug->type = type;
-  bug->stage = "adult";
+  bug->stage = Stage::adult;
   bug->fly_min = bug->fly_max = 0.0f;
   Bug3D* b = view->add_child(std::move(bug));  // builds its model on entering
   b->set_process(false);
@@ -233,9 +233,8 @@ eng::Task Art::_adult_run() {
 eng::Task Art::_stage_run() {
   for (std::string_view t : BugDB::TYPES) {
     const std::string type(t);
-    for (std::string_view s : BugDB::stages(type)) {
-      if (s == "adult") continue;
-      const std::string stage(s);
+    for (Stage stage : BugDB::stages(type)) {
+      if (stage == Stage::adult) continue;
       eng::SubView* view = _studio(STAGE_PX, false);
       auto bug = std::make_unique<Bug3D>();
       bug->type = type;
@@ -252,7 +251,7 @@ eng::Task Art::_stage_run() {
       _bounds_framing(view, box, 2.4f, 3.3f, STAGE_MIN_R);
       eng::Image img;
       co_await _snap(view, &img);
-      const std::string key = type + "/" + stage;
+      const std::string key = type + "/" + std::string(name_of(stage));
       photos[key] = _keep("photo:" + key, std::move(img));
     }
   }

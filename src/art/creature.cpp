@@ -175,15 +175,15 @@ void Bug3D::_build() {
   // 1-3: look, speed, flight.
   _look = BugDB::look(type, stage);
   speed = float(BugDB::info(type).speed) * speed_mul;
-  if (stage == "egg" || stage == "pupa")
+  if (stage == Stage::egg || stage == Stage::pupa)
     speed = 0.0f;
-  else if (stage == "larva")
+  else if (stage == Stage::larva)
     speed = 0.012f * speed_mul / 0.45f;
-  else if (stage == "nymph")
+  else if (stage == Stage::nymph)
     speed *= 0.6f;
-  _fly = BugDB::flyer(type) && stage == "adult";
+  _fly = BugDB::flyer(type) && stage == Stage::adult;
   _stage_r = float(BugDB::stage_radius(type, stage));
-  _long = stage == "adult" && is_long_body(type) ? 1 : 0;
+  _long = stage == Stage::adult && is_long_body(type) ? 1 : 0;
   // 4: the node's own first draws.
   _t = 10.0f * float(rng.randf());
   _phase = TAU * float(rng.randf());
@@ -312,7 +312,7 @@ void Bug3D::_bake() {
 
 void Bug3D::_build_shadow() {
   float s = 0.0f;
-  if (stage == "adult") {
+  if (stage == Stage::adult) {
     s = float(BugDB::info(type).shadow);
     if (s <= 0.0f) s = 0.07f;
   } else {

@@ -27,6 +27,7 @@
 #include "engine/render/nodes.h"
 #include "engine/scene/node3d.h"
 #include "engine/scene/tween.h"
+#include "state/rule_kinds.h"
 
 namespace glim {
 
@@ -55,7 +56,7 @@ class Bug3D : public eng::Node3D {
   // ---- set by callers before adding the node (type, stage, morph and speed_mul are read once)
   // ----
   std::string type = "ladybug";
-  std::string stage = "adult";
+  Stage stage = Stage::adult;
   std::string morph;
   State state = State::WANDER;
   glm::vec3 area_center{0.0f};

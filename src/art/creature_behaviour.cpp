@@ -43,7 +43,7 @@ void set_roll(eng::Node3D* n, float roll) {
 
 bool Bug3D::_long_body() const {
   if (_long >= 0) return _long == 1;
-  return stage == "adult" && (type == "snake" || type == "lizard");
+  return stage == Stage::adult && (type == "snake" || type == "lizard");
 }
 
 bool Bug3D::reached_food() const {
@@ -299,7 +299,7 @@ void Bug3D::on_process(double dt_in) {
   _t += dt;
   if (state == State::CAUGHT) return;
   if (dormant()) {
-    if (stage == "pupa") {
+    if (stage == Stage::pupa) {
       const float w = std::max(0.0f, std::sin(0.9f * _t + _phase) - 0.93f) * 14.0f;
       set_roll(_model, std::sin(22.0f * _t) * 0.06f * w);
     }
@@ -332,7 +332,7 @@ void Bug3D::on_process(double dt_in) {
   if (_bends && _baked_mi) {
     const float goal = walking ? 1.0f : 0.0f;
     _move_k += std::clamp(goal - _move_k, -2.5f * dt, 2.5f * dt);
-    _phase += dt * (0.6f + (stage == "adult" ? 7.0f : 4.0f) * _move_k);
+    _phase += dt * (0.6f + (stage == Stage::adult ? 7.0f : 4.0f) * _move_k);
     _baked_mi->set_instance_param("move", _move_k);
     _baked_mi->set_instance_param("phase", _phase);
     if (_tongue) _flick(dt);

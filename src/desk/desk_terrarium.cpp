@@ -264,7 +264,7 @@ Bug3D* DeskScene::_spawn_bug(const Bug& record, std::optional<glm::vec3> at) {
   Bug3D* b = owned.get();
   b->type = record.type;
   b->morph = record.morph;
-  b->stage = record.stage.empty() ? "adult" : record.stage;
+  b->stage = record.stage;
   b->rng.seed(uint64_t(record.id * 97));
   b->area_radius = 0.0f;
   b->area_size = {T_SIZE.x - 0.07f, T_SIZE.z - 0.07f};

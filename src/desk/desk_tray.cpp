@@ -240,9 +240,9 @@ std::unique_ptr<eng::Control> DeskScene::_ghost(const std::string& kind) {
 void DeskScene::_refresh_slots(bool force) {
   const Bug rec = _selected >= 0 ? gs().get_bug(_selected) : Bug{};
   const std::string type = _selected >= 0 ? rec.type : "";
-  const std::string stage = rec.stage.empty() ? "adult" : rec.stage;
+  const Stage stage = rec.stage;
   // Runs every frame: the slots change only when the selection or a culture's portions do.
-  std::string key = type + "/" + stage;
+  std::string key = type + "/" + std::string(name_of(stage));
   for (auto& [kind, slot] : food_slots)
     if (BugDB::is_live(kind)) key += "/" + std::to_string(gs().portions(kind));
   if (!force && key == _slots_key) return;

@@ -18,15 +18,15 @@ std::string text_of(std::string_view key) {
   return loc ? loc->t(key) : std::string(key);
 }
 
-eng::TexRef photo_of(std::string_view type, std::string_view stage) {
+eng::TexRef photo_of(std::string_view type, Stage stage) {
   const Art* art = Art::instance();
   return art ? art->photo(type, stage) : eng::TexRef{};
 }
 
 // Shows the stage photo in the frame once the studio has rendered the stage photos.
-void swap_in_stage_photo(eng::Control* frame, const std::string& type, const std::string& stage) {
+void swap_in_stage_photo(eng::Control* frame, const std::string& type, Stage stage) {
   Art* art = Art::instance();
-  if (!art || stage == "adult" || art->stages_done) return;
+  if (!art || stage == Stage::adult || art->stages_done) return;
   eng::Weak<eng::Control> f(frame);
   auto id = std::make_shared<int>(0);
   *id = art->stages_ready.connect(frame, [f, type, stage, id]() {
@@ -45,8 +45,7 @@ glm::vec4 BugCard::rarity_color(std::string_view rarity) {
 }
 
 std::unique_ptr<eng::PanelContainer> BugCard::create(const std::string& type, bool big,
-                                                     const std::string& footnote,
-                                                     const std::string& stage) {
+                                                     const std::string& footnote, Stage stage) {
   const SpeciesRow& row = BugDB::info(type);
   const glm::vec4 rcol = rarity_color(name_of(row.rarity));
   auto card =
@@ -85,7 +84,7 @@ std::unique_ptr<eng::PanelContainer> BugCard::create(const std::string& type, bo
   auto* tags = col->add<eng::HBoxContainer>(6.0f);
   tags->set_mouse_filter(eng::MouseFilter::Ignore);
   tags->set_alignment(eng::BoxContainer::Align::Center);
-  if (stage == "adult") {
+  if (stage == Stage::adult) {
     tags->add_child(rarity_tag());
   } else {
     std::string key;

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/ui/panel_container.h"
+#include "state/rule_kinds.h"
 
 namespace glim {
 
@@ -40,7 +41,7 @@ class BugCard {
   // small form only.
   static std::unique_ptr<eng::PanelContainer> create(const std::string& type, bool big = true,
                                                      const std::string& footnote = "",
-                                                     const std::string& stage = "adult");
+                                                     Stage stage = Stage::adult);
 };
 
 }  // namespace glim

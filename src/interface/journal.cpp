@@ -303,8 +303,7 @@ void Panels::notebook(eng::Control* parent, const std::string& select) {
     const std::string type(t);
     const bool known = gs.data.found.count(type) > 0;
     std::vector<bool> seen;
-    for (std::string_view st : BugDB::stages(type))
-      seen.push_back(known && gs.stage_seen(type, std::string(st)));
+    for (Stage st : BugDB::stages(type)) seen.push_back(known && gs.stage_seen(type, st));
     auto* slot = grid->add<NbSlot>(type, known, std::move(seen));
     book->slots.push_back(slot);
     eng::Weak<eng::Control> bk(book);

@@ -87,9 +87,9 @@ JournalEntry journal_entry(const GameState& gs, const Loc* loc, std::string_view
   // The stages are listed for every species; only a found one shows them.
   std::unique_ptr<LocTextSource> text;
   if (loc) text = std::make_unique<LocTextSource>(*loc);
-  for (std::string_view st : BugDB::stages(type)) {
+  for (Stage st : BugDB::stages(type)) {
     JournalStage s;
-    s.stage = std::string(st);
+    s.stage = st;
     s.seen = e.known && gs.stage_seen(type, s.stage);
     s.name = s.seen ? t(BugDB::stage_key(type, st, text.get())) : "? ? ?";
     e.seen_stages += s.seen ? 1 : 0;

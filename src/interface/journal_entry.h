@@ -10,14 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "state/rule_kinds.h"
+
 namespace glim {
 
 class GameState;
 class Loc;
 
 struct JournalStage {
-  std::string stage;  // "egg", "larva", ...
-  std::string name;   // the stage's name for this species ("Caterpillar"), or "? ? ?"
+  Stage stage = Stage::adult;
+  std::string name;  // the stage's name for this species ("Caterpillar"), or "? ? ?"
   bool seen = false;
 };
 

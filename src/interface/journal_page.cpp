@@ -155,7 +155,7 @@ std::unique_ptr<eng::Control> life_strip(const JournalEntry& e, float k) {
       arrow->set_v_size_flags(eng::SIZE_SHRINK_BEGIN);
     }
     auto* cell = row->add<eng::VBoxContainer>(0.0f);
-    cell->set_name("Stage_" + st.stage);
+    cell->set_name("Stage_" + std::string(name_of(st.stage)));
     cell->set_mouse_filter(eng::MouseFilter::Ignore);
     cell->set_custom_minimum_size({w, 0});
     if (st.seen) {

@@ -109,7 +109,7 @@ bool Notify::should_ask() const {
 // ---- plan ----
 
 double Notify::life_eta(const Bug& bug) const {
-  const std::string stage = bug.stage.empty() ? "adult" : bug.stage;
+  const Stage stage = bug.stage;
   const double need = (100.0 - bug.growth) * BugDB::stage_time(bug.type, stage) / 100.0;
   if (BugDB::dormant(stage)) return need;
   if (bug.happy <= GameState::LARVA_MIN) return INF;
@@ -140,11 +140,12 @@ Json Notify::plan() const {
   if (_gs.setup_done()) {
     Pick hungry, hatch, grown;
     for (const Bug& b : d.bugs) {
-      const std::string stage = b.stage.empty() ? "adult" : b.stage;
+      const Stage stage = b.stage;
       if (!BugDB::dormant(stage))
         hungry.offer((b.hunger - HUNGRY_AT) / GameState::HUNGER_DECAY, &b);
-      if (stage == "egg") hatch.offer(life_eta(b), &b);
-      if (stage == "larva" || stage == "nymph" || stage == "pupa") grown.offer(life_eta(b), &b);
+      if (stage == Stage::egg) hatch.offer(life_eta(b), &b);
+      if (stage == Stage::larva || stage == Stage::nymph || stage == Stage::pupa)
+        grown.offer(life_eta(b), &b);
     }
     Pick dirty, water;
     for (const Terrarium& t : d.terrariums) {
@@ -169,7 +170,8 @@ Json Notify::plan() const {
           eng::format_text(text.t("n_hatch_b"), {lower_name(text, hatch.bug->type)}), hatch.t);
     if (grown.found) {
       const Bug& b = *grown.bug;
-      const std::string next = BugDB::next_stage(b.type, b.stage);
+      // a young stage always has a next one once the save is normalised
+      const Stage next = BugDB::next_stage(b.type, b.stage).value_or(Stage::other);
       add("grown", text.t("n_grown_t"),
           eng::format_text(
               text.t("n_grown_b"),

@@ -37,9 +37,12 @@ bool contains(std::string_view s, std::string_view p) {
   return s.find(p) != std::string_view::npos;
 }
 
-Json staged_bug(const char* type, const char* stage, double hunger, double happy, double growth) {
-  return Json::object(
-      {{"type", type}, {"stage", stage}, {"hunger", hunger}, {"happy", happy}, {"growth", growth}});
+Json staged_bug(const char* type, Stage stage, double hunger, double happy, double growth) {
+  return Json::object({{"type", type},
+                       {"stage", name_of(stage)},
+                       {"hunger", hunger},
+                       {"happy", happy},
+                       {"growth", growth}});
 }
 
 }  // namespace
@@ -107,18 +110,21 @@ bool Shot::safe_name(std::string_view name) {
 Json Shot::bug_specs(std::string_view name) {
   if (name == "desk_egg" || name == "desk_larva" || name == "desk_pupa" || name == "desk_adult" ||
       name == "inventory_life")
-    return Json::array(
-        {staged_bug("butterfly", "egg", 100, 100, 62), staged_bug("butterfly", "larva", 74, 81, 55),
-         staged_bug("butterfly", "pupa", 100, 100, 30),
-         staged_bug("butterfly", "adult", 86, 90, 72), staged_bug("ladybug", "larva", 66, 70, 20),
-         staged_bug("ladybug", "egg", 100, 100, 15)});
+    return Json::array({staged_bug("butterfly", Stage::egg, 100, 100, 62),
+                        staged_bug("butterfly", Stage::larva, 74, 81, 55),
+                        staged_bug("butterfly", Stage::pupa, 100, 100, 30),
+                        staged_bug("butterfly", Stage::adult, 86, 90, 72),
+                        staged_bug("ladybug", Stage::larva, 66, 70, 20),
+                        staged_bug("ladybug", Stage::egg, 100, 100, 15)});
   if (name == "desk_snake")
-    return Json::array(
-        {staged_bug("snake", "adult", 80, 84, 40), staged_bug("snake", "egg", 100, 100, 40)});
-  return Json::array(
-      {staged_bug("butterfly", "adult", 82, 88, 45), staged_bug("ladybug", "adult", 64, 76, 70),
-       staged_bug("bee", "adult", 22, 41, 15), staged_bug("stag_beetle", "adult", 90, 92, 95),
-       staged_bug("snail", "adult", 55, 60, 30), staged_bug("lizard", "adult", 70, 80, 20)});
+    return Json::array({staged_bug("snake", Stage::adult, 80, 84, 40),
+                        staged_bug("snake", Stage::egg, 100, 100, 40)});
+  return Json::array({staged_bug("butterfly", Stage::adult, 82, 88, 45),
+                      staged_bug("ladybug", Stage::adult, 64, 76, 70),
+                      staged_bug("bee", Stage::adult, 22, 41, 15),
+                      staged_bug("stag_beetle", Stage::adult, 90, 92, 95),
+                      staged_bug("snail", Stage::adult, 55, 60, 30),
+                      staged_bug("lizard", Stage::adult, 70, 80, 20)});
 }
 
 std::string Shot::scene_for(std::string_view name) {
@@ -154,22 +160,23 @@ void Shot::stage(GameState& gs, std::string_view name, glm::ivec2 size) {
     d.terrariums.front().clean = 100.0;
   }
   for (const Json& s : specs)
-    (void)gs.discover_stage(eng::json_get_string(s, "type", ""),
-                            eng::json_get_string(s, "stage", "adult"));
+    (void)gs.discover_stage(
+        eng::json_get_string(s, "type", ""),
+        stage_named(eng::json_get_string(s, "stage", "adult")).value_or(Stage::adult));
   if (starts_with(name, "tutorial") || starts_with(name, "desk_tutorial")) d.tutorial_done = false;
   if (name == "menu_notebook") {
     for (const char* t : {"bee", "firefly", "stag_beetle", "dragonfly", "snail"}) {
       FoundEntry& f = d.found[t];
       f.n = 1;
       f.first = 0.0;
-      f.stages = {"adult"};
+      f.stages = {Stage::adult};
     }
     FoundEntry& b = d.found["butterfly"];
     b.n = 3;
     b.first = 0.0;
-    b.stages = {"adult", "egg", "larva", "pupa"};
+    b.stages = {Stage::adult, Stage::egg, Stage::larva, Stage::pupa};
     b.bred = 2;
-    d.found["ladybug"].stages = {"adult", "egg", "larva"};
+    d.found["ladybug"].stages = {Stage::adult, Stage::egg, Stage::larva};
   }
   if (name == "catch" || name == "caught" || name == "catch_snake" || name == "catch_lizard")
     if (d.bugs.size() > 5) d.bugs.resize(5);

@@ -312,14 +312,15 @@ constexpr SizeRow SIZES[] = {
 
 struct YoungRelRow {
   string_view type;
-  string_view stage;
+  Stage stage;
   double rel;
 };
 constexpr YoungRelRow YOUNG_REL_TYPE[] = {
-    {"butterfly", "larva", 0.8},  {"butterfly", "pupa", 0.45}, {"stag_beetle", "larva", 1.1},
-    {"stag_beetle", "pupa", 0.7}, {"firefly", "larva", 1.1},   {"ant", "larva", 0.55},
-    {"ant", "pupa", 0.6},         {"bee", "larva", 0.6},       {"bee", "pupa", 0.7},
-    {"dragonfly", "nymph", 0.45},
+    {"butterfly", Stage::larva, 0.8},   {"butterfly", Stage::pupa, 0.45},
+    {"stag_beetle", Stage::larva, 1.1}, {"stag_beetle", Stage::pupa, 0.7},
+    {"firefly", Stage::larva, 1.1},     {"ant", Stage::larva, 0.55},
+    {"ant", Stage::pupa, 0.6},          {"bee", Stage::larva, 0.6},
+    {"bee", Stage::pupa, 0.7},          {"dragonfly", Stage::nymph, 0.45},
 };
 
 struct MorphRow {
@@ -371,13 +372,28 @@ const SizeRow* size_row(string_view type) {
   return find_row(SIZES, type, &SizeRow::type);
 }
 
-double size_of(const SizeRow& s, string_view stage) {
-  if (stage == "adult") return s.adult;
-  if (stage == "egg") return s.egg;
-  if (stage == "larva") return s.larva;
-  if (stage == "pupa") return s.pupa;
-  if (stage == "nymph") return s.nymph;
-  return ABSENT;
+// The value of a row with one column per stage; `none` for a stage of no column.
+template <class Row>
+double by_stage(const Row& r, Stage stage, double none) {
+  switch (stage) {
+    case Stage::adult:
+      return r.adult;
+    case Stage::egg:
+      return r.egg;
+    case Stage::larva:
+      return r.larva;
+    case Stage::pupa:
+      return r.pupa;
+    case Stage::nymph:
+      return r.nymph;
+    case Stage::other:
+      break;
+  }
+  return none;
+}
+
+double size_of(const SizeRow& s, Stage stage) {
+  return by_stage(s, stage, ABSENT);
 }
 
 // One draw over (type, weight) candidates: the walk that both draws share.
@@ -468,9 +484,9 @@ double BugDB::pref(string_view type, string_view food) {
   return 0.0;
 }
 
-double BugDB::stage_pref(string_view type, string_view stage, string_view food) {
+double BugDB::stage_pref(string_view type, Stage stage, string_view food) {
   if (dormant(stage)) return 0.0;
-  if (stage == "larva") {
+  if (stage == Stage::larva) {
     const LifeRow* row = life_row(type);
     if (row && !row->larval_food.empty()) {
       for (const FoodPref& p : row->larval_food) {
@@ -542,8 +558,8 @@ string_view BugDB::method_only(string_view type) {
   return "";
 }
 
-string_view BugDB::dip_stage(string_view type) {
-  return type == "dragonfly" ? "nymph" : "adult";
+Stage BugDB::dip_stage(string_view type) {
+  return type == "dragonfly" ? Stage::nymph : Stage::adult;
 }
 
 // ---- homes and stages ----
@@ -554,36 +570,31 @@ std::string BugDB::home(string_view type) {
   return "insect";
 }
 
-std::span<const string_view> BugDB::stages(string_view type) {
+std::span<const Stage> BugDB::stages(string_view type) {
   const LifeRow* row = life_row(type);
   if (row && !row->complete) return STAGES_SIMPLE;
   return STAGES_FULL;
 }
 
-bool BugDB::has_stage(string_view type, string_view stage) {
-  for (string_view s : stages(type)) {
+bool BugDB::has_stage(string_view type, Stage stage) {
+  for (Stage s : stages(type)) {
     if (s == stage) return true;
   }
   return false;
 }
 
-std::string BugDB::next_stage(string_view type, string_view stage) {
+std::optional<Stage> BugDB::next_stage(string_view type, Stage stage) {
   auto cycle = stages(type);
   for (size_t i = 0; i + 1 < cycle.size(); ++i) {
-    if (cycle[i] == stage) return std::string(cycle[i + 1]);
+    if (cycle[i] == stage) return cycle[i + 1];
   }
-  return "";
+  return std::nullopt;
 }
 
-double BugDB::stage_time(string_view type, string_view stage) {
+double BugDB::stage_time(string_view type, Stage stage) {
   const Rarity rarity = info(type).rarity;
   for (const StageTimeRow& row : STAGE_TIMES) {
-    if (row.rarity != rarity) continue;
-    if (stage == "egg") return row.egg;
-    if (stage == "larva") return row.larva;
-    if (stage == "nymph") return row.nymph;
-    if (stage == "pupa") return row.pupa;
-    if (stage == "adult") return row.adult;
+    if (row.rarity == rarity) return by_stage(row, stage, 600.0);
   }
   return 600.0;
 }
@@ -595,42 +606,43 @@ int64_t BugDB::stage_reward(Rarity rarity) {
   return 0;
 }
 
-std::string BugDB::look(string_view type, string_view stage) {
-  if (stage == "adult") return "";
+std::string BugDB::look(string_view type, Stage stage) {
+  if (stage == Stage::adult) return "";
   const LifeRow* row = life_row(type);
-  if (stage == "egg") {
+  if (stage == Stage::egg) {
     string_view egg = row && !row->egg.empty() ? row->egg : type;
     return "egg_" + std::string(egg);
   }
   string_view look;
   if (row) {
-    if (stage == "larva")
+    if (stage == Stage::larva)
       look = row->larva;
-    else if (stage == "pupa")
+    else if (stage == Stage::pupa)
       look = row->pupa;
-    else if (stage == "nymph")
+    else if (stage == Stage::nymph)
       look = row->nymph;
   }
   return look.empty() ? "young" : std::string(look);
 }
 
-bool BugDB::dormant(string_view stage) {
-  return stage == "egg" || stage == "pupa";
+bool BugDB::dormant(Stage stage) {
+  return stage == Stage::egg || stage == Stage::pupa;
 }
 
-double BugDB::stage_radius(string_view type, string_view stage) {
+double BugDB::stage_radius(string_view type, Stage stage) {
   const SpeciesRow* row = find_row(INFO_ROWS, type, &SpeciesRow::type);
   double r = row ? row->r : 0.03;
-  if (stage == "egg") return std::clamp(r * 0.45, 0.012, 0.022);
-  if (stage == "larva" || stage == "pupa") return std::clamp(r * 0.6, 0.014, 0.03);
-  if (stage == "nymph") return r * 0.6;
+  if (stage == Stage::egg) return std::clamp(r * 0.45, 0.012, 0.022);
+  if (stage == Stage::larva || stage == Stage::pupa) return std::clamp(r * 0.6, 0.014, 0.03);
+  if (stage == Stage::nymph) return r * 0.6;
   return r;
 }
 
-std::string BugDB::stage_key(string_view type, string_view stage, const TextSource* text) {
-  std::string specific = "st_" + std::string(type) + "_" + std::string(stage);
+std::string BugDB::stage_key(string_view type, Stage stage, const TextSource* text) {
+  const std::string name(name_of(stage));
+  std::string specific = "st_" + std::string(type) + "_" + name;
   if (text && text->running() && text->has_builtin(specific)) return specific;
-  return "st_" + std::string(stage);
+  return "st_" + name;
 }
 
 // ---- sizes ----
@@ -640,7 +652,7 @@ double BugDB::real_cm(string_view type) {
   return s ? s->real_cm : 2.0;
 }
 
-double BugDB::model_cm(string_view type, string_view stage) {
+double BugDB::model_cm(string_view type, Stage stage) {
   const SizeRow* s = size_row(type);
   if (!s) return 0.0;
   double v = size_of(*s, stage);
@@ -649,34 +661,34 @@ double BugDB::model_cm(string_view type, string_view stage) {
 
 double BugDB::garden_scale(string_view type) {
   if (type == "lizard" || type == "snake") return 1.0;
-  double model = model_cm(type, "adult");
+  double model = model_cm(type, Stage::adult);
   if (model <= 0.0) return 1.0;
   return real_cm(type) * GARDEN_EXAG / model;
 }
 
 double BugDB::desk_cm(string_view type) {
   const SpeciesRow* row = find_row(INFO_ROWS, type, &SpeciesRow::type);
-  if (row && row->desk > 0.0) return row->desk * model_cm(type, "adult");
+  if (row && row->desk > 0.0) return row->desk * model_cm(type, Stage::adult);
   if (type == "lizard" || type == "snake") return real_cm(type) * VERT_SCALE;
   return real_cm(type) * DESK_EXAG;
 }
 
-double BugDB::desk_scale(string_view type, string_view stage, double growth) {
+double BugDB::desk_scale(string_view type, Stage stage, double growth) {
   double adult = desk_cm(type);
   double target = adult;
-  if (stage == "egg") {
+  if (stage == Stage::egg) {
     target = std::clamp(adult * 0.35, EGG_CM_MIN, EGG_CM_MAX);
-  } else if (stage != "adult") {
+  } else if (stage != Stage::adult) {
     double rel = -1.0;
     for (const YoungRelRow& y : YOUNG_REL_TYPE) {
       if (y.type == type && y.stage == stage) rel = y.rel;
     }
     if (rel < 0.0) {
-      if (stage == "larva")
+      if (stage == Stage::larva)
         rel = 0.9;
-      else if (stage == "pupa")
+      else if (stage == Stage::pupa)
         rel = 0.65;
-      else if (stage == "nymph")
+      else if (stage == Stage::nymph)
         rel = 0.6;
       else
         rel = 0.7;
@@ -689,7 +701,7 @@ double BugDB::desk_scale(string_view type, string_view stage, double growth) {
     model = v > 0.0 ? v : s->adult;
   }
   double scale = target / model;
-  if (stage == "larva" || stage == "nymph") scale *= 0.7 + growth * 0.004;
+  if (stage == Stage::larva || stage == Stage::nymph) scale *= 0.7 + growth * 0.004;
   return scale;
 }
 

@@ -84,8 +84,9 @@ class BugDB {
   static constexpr std::array<std::string_view, 3> FOOD_ORDER{"leaf", "fruit", "nectar"};
   static constexpr std::array<std::string_view, 5> LIVE_ORDER{
       "aphids", "fruit_flies", "springtails", "crickets", "mealworms"};
-  static constexpr std::array<std::string_view, 4> STAGES_FULL{"egg", "larva", "pupa", "adult"};
-  static constexpr std::array<std::string_view, 3> STAGES_SIMPLE{"egg", "nymph", "adult"};
+  static constexpr std::array<Stage, 4> STAGES_FULL{Stage::egg, Stage::larva, Stage::pupa,
+                                                    Stage::adult};
+  static constexpr std::array<Stage, 3> STAGES_SIMPLE{Stage::egg, Stage::nymph, Stage::adult};
   static constexpr std::array<std::string_view, 3> AILMENTS{"mites", "mould", "shed"};
   static constexpr std::array<std::string_view, 2> SHED_TYPES{"lizard", "snake"};
   static constexpr std::array<std::string_view, 2> LIFE_SIZE{"lizard", "snake"};
@@ -128,7 +129,7 @@ class BugDB {
   static bool is_live(std::string_view food);
   static const LiveFoodRow* live(std::string_view food);  // null when not a live food
   static double pref(std::string_view type, std::string_view food);
-  static double stage_pref(std::string_view type, std::string_view stage, std::string_view food);
+  static double stage_pref(std::string_view type, Stage stage, std::string_view food);
 
   // ---- draws ----
   static std::string pick_from(WeightTable table, eng::Random& rng);
@@ -138,28 +139,28 @@ class BugDB {
   static WeightTable habitat(std::string_view zone);  // "yard" for an unknown zone
   static std::span<const std::string_view> habitat_zones();
   static std::string_view method_only(std::string_view type);  // "stone", "dip" or ""
-  static std::string_view dip_stage(std::string_view type);    // "nymph" for the dragonfly
+  static Stage dip_stage(std::string_view type);               // a nymph for the dragonfly
 
   // ---- homes and stages ----
   static std::string home(std::string_view type);
-  static std::span<const std::string_view> stages(std::string_view type);
-  static bool has_stage(std::string_view type, std::string_view stage);
-  static std::string next_stage(std::string_view type, std::string_view stage);
-  static double stage_time(std::string_view type, std::string_view stage);
+  static std::span<const Stage> stages(std::string_view type);
+  static bool has_stage(std::string_view type, Stage stage);
+  // none after the last stage and for a stage not in the species' cycle
+  static std::optional<Stage> next_stage(std::string_view type, Stage stage);
+  static double stage_time(std::string_view type, Stage stage);
   static int64_t stage_reward(Rarity rarity);
-  static std::string look(std::string_view type, std::string_view stage);
-  static bool dormant(std::string_view stage);
-  static double stage_radius(std::string_view type, std::string_view stage);
+  static std::string look(std::string_view type, Stage stage);
+  static bool dormant(Stage stage);
+  static double stage_radius(std::string_view type, Stage stage);
   // "st_<type>_<stage>" when the running text service's built-in table has it, else "st_<stage>"
-  static std::string stage_key(std::string_view type, std::string_view stage,
-                               const TextSource* text);
+  static std::string stage_key(std::string_view type, Stage stage, const TextSource* text);
 
   // ---- sizes ----
-  static double real_cm(std::string_view type);                           // 2.0 when absent
-  static double model_cm(std::string_view type, std::string_view stage);  // 0 when absent
+  static double real_cm(std::string_view type);                // 2.0 when absent
+  static double model_cm(std::string_view type, Stage stage);  // 0 when absent
   static double garden_scale(std::string_view type);
   static double desk_cm(std::string_view type);
-  static double desk_scale(std::string_view type, std::string_view stage, double growth = 0.0);
+  static double desk_scale(std::string_view type, Stage stage, double growth = 0.0);
 
   // ---- morphs, climate, predation ----
   static std::string morph_of(std::string_view type);

@@ -477,7 +477,8 @@ void GameState::_normalize(const Json& m, const SaveData& def) {
     _load_smudge(t);
   }
 
-  // creatures: records without a species dropped, a stage of their species
+  // creatures: records without a species dropped, a stage of their species (the adult for a
+  // stage the species lacks or one this build does not know)
   {
     auto typeless = [](const Bug& b) { return b.type.empty(); };
     const auto dropped = std::count_if(d.bugs.begin(), d.bugs.end(), typeless);
@@ -485,7 +486,7 @@ void GameState::_normalize(const Json& m, const SaveData& def) {
       eng::log_error("save: dropped a creature without a species");
     d.bugs.erase(std::remove_if(d.bugs.begin(), d.bugs.end(), typeless), d.bugs.end());
     for (Bug& b : d.bugs) {
-      if (!BugDB::has_stage(b.type, b.stage)) b.stage = "adult";
+      if (!BugDB::has_stage(b.type, b.stage)) b.stage = Stage::adult;
     }
   }
 
@@ -573,7 +574,7 @@ void GameState::_raise_id_counters() {
 
 void GameState::_refresh_egg_seen() {
   _egg_seen = false;
-  for (const auto& [type, f] : data.found) _egg_seen = _egg_seen || f.has_stage("egg");
+  for (const auto& [type, f] : data.found) _egg_seen = _egg_seen || f.has_stage(Stage::egg);
 }
 
 double GameState::offline_span() const {

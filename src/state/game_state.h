@@ -218,8 +218,8 @@ class GameState : public eng::Trackable {
   // Species sharing the creature's terrarium that it can eat, each once.
   std::vector<std::string> prey_near(const Bug& bug) const;
   // Records a stage of a species as seen; returns (and pays) its first-sighting reward.
-  int64_t discover_stage(const std::string& type, const std::string& stage);
-  [[nodiscard]] bool stage_seen(const std::string& type, const std::string& stage) const;
+  int64_t discover_stage(const std::string& type, Stage stage);
+  [[nodiscard]] bool stage_seen(const std::string& type, Stage stage) const;
   // Text key of the cure hint for the creature's ailment; "" when healthy.
   std::string ailment_hint(const Bug& bug) const;
 
@@ -326,8 +326,8 @@ class GameState : public eng::Trackable {
   static constexpr int64_t CATCH_SOFT_CAP = 25;  // catches per local day at full reward
   static constexpr double SELL_BRED = 2.0;
   static constexpr double SELL_WILD = 0.8;
-  static int64_t sell_base(Rarity rarity);           // common 30, rare 80, legendary 220
-  static double sell_stage(std::string_view stage);  // egg 0.3 ... adult 1.0; others 1.0
+  static int64_t sell_base(Rarity rarity);  // common 30, rare 80, legendary 220
+  static double sell_stage(Stage stage);    // egg 0.3 ... adult 1.0; others 1.0
 
   [[nodiscard]] bool spend(int64_t amount);
   void earn(int64_t amount);
@@ -355,7 +355,7 @@ class GameState : public eng::Trackable {
 
   // Keeping a creature of a known species: tid -1 chooses its home; an explicit tid must
   // exist (no kind or room test). Returns the new record (a copy), or an empty one (id 0).
-  Bug add_bug(std::string_view type, int64_t tid = -1, std::string_view stage = "adult");
+  Bug add_bug(std::string_view type, int64_t tid = -1, Stage stage = Stage::adult);
   // Coins for a catch; counts the catch toward today's soft cap.
   int64_t catch_reward(const std::string& type);
 

@@ -173,9 +173,8 @@ void GameState::desk_remove(int64_t uid) {
 
 // ---- keeping a creature ----
 
-Bug GameState::add_bug(std::string_view type_in, int64_t tid, std::string_view stage_in) {
+Bug GameState::add_bug(std::string_view type_in, int64_t tid, Stage stage) {
   const std::string type(type_in);
-  const std::string stage(stage_in.empty() ? std::string_view("adult") : stage_in);
   // A creature of no known species would be a record nothing can show or price.
   if (!BugDB::known(type)) return Bug{};
   if (tid == -1) {
@@ -229,10 +228,10 @@ int64_t GameState::sell_base(Rarity rarity) {
   return Wanted::sell_base(rarity);
 }
 
-double GameState::sell_stage(std::string_view stage) {
-  if (stage == "egg") return 0.3;
-  if (stage == "larva" || stage == "nymph") return 0.6;
-  if (stage == "pupa") return 0.7;
+double GameState::sell_stage(Stage stage) {
+  if (stage == Stage::egg) return 0.3;
+  if (stage == Stage::larva || stage == Stage::nymph) return 0.6;
+  if (stage == Stage::pupa) return 0.7;
   return 1.0;
 }
 
@@ -245,7 +244,7 @@ Bug GameState::get_bug(int64_t id) const {
 int64_t GameState::sell_price(const Bug& b) const {
   if (b.empty()) return 0;
   double p = static_cast<double>(sell_base(BugDB::info(b.type).rarity));
-  p *= sell_stage(b.stage.empty() ? std::string_view("adult") : std::string_view(b.stage));
+  p *= sell_stage(b.stage);
   const double happy = std::isfinite(b.happy) ? std::clamp(b.happy, 0.0, 100.0) : 50.0;
   p *= 0.6 + 0.4 * happy / 100.0;
   p *= b.bred ? SELL_BRED : SELL_WILD;
@@ -257,7 +256,7 @@ int64_t GameState::sell_price(const Bug& b) const {
 int64_t GameState::bred_price(const Bug& b) const {
   if (b.empty()) return 0;
   Bug copy = b;
-  copy.stage = "adult";
+  copy.stage = Stage::adult;
   copy.bred = true;
   copy.happy = 90.0;
   copy.morph.clear();
@@ -265,10 +264,10 @@ int64_t GameState::bred_price(const Bug& b) const {
 }
 
 bool GameState::is_last_adult(const Bug& b) const {
-  if (b.empty() || (b.stage != "adult" && !b.stage.empty())) return false;
+  if (b.empty() || b.stage != Stage::adult) return false;
   for (const Bug& o : data.bugs) {
     if (o.id == b.id || o.type != b.type) continue;
-    if (o.stage == "adult" || o.stage.empty()) return false;
+    if (o.stage == Stage::adult) return false;
   }
   return true;
 }
@@ -285,7 +284,7 @@ int64_t GameState::sell_bug(int64_t id) {
 
   Json props = Json::object();
   props["type"] = b.type;
-  props["stage"] = b.stage.empty() ? std::string("adult") : b.stage;
+  props["stage"] = name_of(b.stage);
   props["price"] = price;
   props["bred"] = b.bred;
   props["happy"] = round_coins(b.happy);

@@ -43,7 +43,7 @@ bool GameState::_event_qualifies(const EventRecord& e) const {
   if (need.adults) {
     int64_t adults = 0;
     for (const Bug& b : data.bugs)
-      if (b.stage == "adult" || b.stage.empty()) ++adults;
+      if (b.stage == Stage::adult) ++adults;
     if (*need.adults > adults) return false;
   }
   if (need.bugs && *need.bugs > static_cast<int64_t>(data.bugs.size())) return false;
@@ -166,11 +166,11 @@ void GameState::_apply_effect(const EventEffect& fx, const std::string& event_id
     b.happy = 100.0;
     b.growth = 0.0;
     b.caught_at = t_now;
-    b.stage = "egg";
+    b.stage = Stage::egg;
     b.bred = false;
     data.next_id = b.id + 1;
     data.bugs.push_back(b);
-    discover_stage(fx.id, "egg");
+    discover_stage(fx.id, Stage::egg);
     bugs_changed.emit();
   } else if (fx.op == "culture") {
     const LiveFoodRow* row = BugDB::live(fx.id);
@@ -185,7 +185,7 @@ void GameState::_apply_effect(const EventEffect& fx, const std::string& event_id
     perks[fx.id] = end + fx.n * 86400.0;
   } else if (fx.op == "happy") {
     for (Bug& b : data.bugs) {
-      if (b.stage == "egg" || b.stage == "pupa") continue;
+      if (b.stage == Stage::egg || b.stage == Stage::pupa) continue;
       b.happy = std::clamp(b.happy + fx.n, 0.0, 100.0);
     }
   } else if (fx.op == "sell_one") {
@@ -193,7 +193,7 @@ void GameState::_apply_effect(const EventEffect& fx, const std::string& event_id
     const Bug* best = nullptr;
     int64_t best_price = 0;
     for (const Bug& b : data.bugs) {
-      if (b.stage != "adult" && !b.stage.empty()) continue;
+      if (b.stage != Stage::adult) continue;
       const int64_t p = sell_price(b);
       if (!best || p > best_price) {
         best = &b;

@@ -155,8 +155,8 @@ void GameState::remove_trap(int64_t id) {
 
 bool GameState::use_incubator(int64_t id) {
   const Bug b = get_bug(id);
-  if (b.empty() || (b.stage != "egg" && b.stage != "pupa")) return false;
-  if (BugDB::next_stage(b.type, b.stage).empty()) return false;
+  if (b.empty() || (b.stage != Stage::egg && b.stage != Stage::pupa)) return false;
+  if (!BugDB::next_stage(b.type, b.stage)) return false;
   if (!_take_item("incubator")) return false;
   stat("incubated");
   (void)_advance(id, false);  // the next stage exists (checked above)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "state/bug_db.h"
 #include "state/game_state.h"
 
@@ -76,14 +77,14 @@ void GameState::_simulate_bugs(double step, bool offline) {
     if (!b) continue;
 
     double rate = 100.0 / BugDB::stage_time(b->type, b->stage);
-    const bool adult = b->stage == "adult";
+    const bool adult = b->stage == Stage::adult;
     if (adult && !_egg_seen) rate *= FIRST_EGG_BOOST;
     const double cf = comfort(*b);
 
     if (BugDB::dormant(b->stage)) {
       b->growth = std::min(100.0, b->growth + rate * step * (0.35 + 0.65 * cf));
     } else {
-      const bool ill = !b->ail.none();
+      const bool ill = b->ail != Ailment::none;
       b->hunger = std::max(0.0, b->hunger - HUNGER_DECAY * step);
       double target =
           std::clamp(0.45 * b->hunger + 0.25 * cleanliness(b->terrarium) + 30.0 * cf, 0.0, 100.0);
@@ -113,14 +114,15 @@ void GameState::_simulate_bugs(double step, bool offline) {
 bool GameState::_advance(int64_t id, bool offline) {
   Bug* b = _find_bug(id);
   if (!b) return false;
-  const std::string to = BugDB::next_stage(b->type, b->stage);
-  if (to.empty()) return false;
-  const std::string from = b->stage;
+  const std::optional<Stage> next = BugDB::next_stage(b->type, b->stage);
+  if (!next) return false;
+  const Stage to = *next;
+  const Stage from = b->stage;
   const std::string type = b->type;
   b->stage = to;
   b->growth = 0.0;
 
-  if (to == "adult") {
+  if (to == Stage::adult) {
     b->hunger = 75.0;
     b->happy = 75.0;
     const std::string morph = b->morph;
@@ -136,7 +138,7 @@ bool GameState::_advance(int64_t id, bool offline) {
       found->second.bred += 1;
       if (!morph.empty()) add_once(found->second.morphs, morph);
     }
-  } else if (to == "larva" || to == "nymph") {
+  } else if (to == Stage::larva || to == Stage::nymph) {
     b->hunger = 55.0;
     b->happy = std::max(b->happy, 60.0);
   }
@@ -145,7 +147,7 @@ bool GameState::_advance(int64_t id, bool offline) {
   b = _find_bug(id);  // paying the reward announces coins; the list may have moved
   if (!b) return true;
   Json info = Json::object();
-  info["from"] = from;
+  info["from"] = name_of(from);
   info["reward"] = reward;
   _life_event("stage", *b, info, offline);
   return true;
@@ -167,7 +169,7 @@ void GameState::_lay_egg(int64_t parent_id, bool offline) {
   egg.happy = 100.0;
   egg.growth = 0.0;
   egg.caught_at = now();
-  egg.stage = "egg";
+  egg.stage = Stage::egg;
   egg.bred = true;
   egg.parent = parent_id;
   const std::string morph = BugDB::morph_of(egg.type);
@@ -177,7 +179,7 @@ void GameState::_lay_egg(int64_t parent_id, bool offline) {
   data.bugs.push_back(egg);  // `parent` may dangle from here on
 
   const bool first = !_egg_seen;
-  const int64_t reward = discover_stage(egg.type, "egg");
+  const int64_t reward = discover_stage(egg.type, Stage::egg);
   Json props = Json::object();
   props["type"] = egg.type;
   props["offline"] = offline;
@@ -200,7 +202,7 @@ void GameState::_predation(double step, bool offline) {
   for (size_t i = 0; i < ids.size(); ++i) {
     const int64_t pid = ids[i];
     const Bug* pred = _bug_near(i, pid);  // it may have been eaten earlier in this pass
-    if (!pred || pred->stage != "adult" || !BugDB::hunts(pred->type)) continue;
+    if (!pred || pred->stage != Stage::adult || !BugDB::hunts(pred->type)) continue;
     if (!(pred->hunger < HUNT_HUNGER)) continue;
     const double appetite = 1.0 - pred->hunger / HUNT_HUNGER;
     const int64_t tid = pred->terrarium;
@@ -254,14 +256,15 @@ void GameState::_ailments(int64_t tid, double step, bool offline) {
   for (const auto& [index, id] : here) {
     Bug* b = _bug_near(index, id);
     if (!b) continue;
-    if (b->ail.none()) {
+    if (b->ail == Ailment::none) {
       if (BugDB::dormant(b->stage)) continue;
       Ailment cause = Ailment::none;
       if (bad.dirty > BugDB::AIL_ONSET) {
         cause = Ailment::mites;
       } else if (bad.wet > BugDB::AIL_ONSET) {
         cause = Ailment::mould;
-      } else if (bad.dry > BugDB::AIL_ONSET && b->stage == "adult" && BugDB::can_shed(b->type)) {
+      } else if (bad.dry > BugDB::AIL_ONSET && b->stage == Stage::adult &&
+                 BugDB::can_shed(b->type)) {
         cause = Ailment::shed;
       }
       if (cause == Ailment::none || !(rng().randf() < BugDB::AIL_CHANCE * step)) continue;
@@ -306,7 +309,7 @@ void GameState::_ailments(int64_t tid, double step, bool offline) {
 }
 
 std::string GameState::ailment_hint(const Bug& b) const {
-  if (b.ail.none()) return "";
+  if (b.ail == Ailment::none) return "";
   if (b.ail == Ailment::mites) {
     const Terrarium* t = _find_terrarium(b.terrarium);
     if (!t || !t->drops) return "ail_mites_drops";
@@ -323,7 +326,8 @@ void GameState::_life_event(const std::string& kind, Bug b, const Json& info, bo
   _save_after_simulate = true;
 }
 
-int64_t GameState::discover_stage(const std::string& type, const std::string& stage) {
+int64_t GameState::discover_stage(const std::string& type, Stage stage) {
+  REFUSE_IF(stage == Stage::other, 0, "not a stage of this build");
   auto it = data.found.find(type);
   if (it == data.found.end()) {
     FoundEntry entry;
@@ -331,25 +335,25 @@ int64_t GameState::discover_stage(const std::string& type, const std::string& st
     entry.first = now();
     it = data.found.emplace(type, entry).first;
   }
-  if (contains(it->second.stages, stage)) return 0;
+  if (it->second.has_stage(stage)) return 0;
   it->second.stages.push_back(stage);
-  if (stage == "egg") _egg_seen = true;
-  if (stage == "adult") return 0;
+  if (stage == Stage::egg) _egg_seen = true;
+  if (stage == Stage::adult) return 0;
   const int64_t reward = BugDB::stage_reward(BugDB::info(type).rarity);
   if (reward > 0) earn(reward);
   return reward;
 }
 
-bool GameState::stage_seen(const std::string& type, const std::string& stage) const {
+bool GameState::stage_seen(const std::string& type, Stage stage) const {
   auto it = data.found.find(type);
-  return it != data.found.end() && contains(it->second.stages, stage);
+  return it != data.found.end() && it->second.has_stage(stage);
 }
 
 std::vector<std::string> GameState::threats(const Bug& b) const {
   std::vector<std::string> out;
   if (b.type.empty()) return out;
   for (const Bug& o : data.bugs) {
-    if (o.terrarium != b.terrarium || o.id == b.id || o.stage != "adult") continue;
+    if (o.terrarium != b.terrarium || o.id == b.id || o.stage != Stage::adult) continue;
     if (BugDB::eats(o.type, b.type) > 0.0) add_once(out, o.type);
   }
   return out;

@@ -210,7 +210,7 @@ std::array<int64_t, 2> GameState::goal_progress(const ChapterGoal& goal) const {
     have = stat_count(goal.k);
   } else if (t == "young") {
     for (const auto& [type, f] : data.found)
-      if (f.has_stage("larva") || f.has_stage("nymph")) ++have;
+      if (f.has_stage(Stage::larva) || f.has_stage(Stage::nymph)) ++have;
   } else if (t == "bred") {
     for (const auto& [type, f] : data.found) have += std::max<int64_t>(f.bred, 0);
   } else if (t == "kind") {

@@ -30,17 +30,35 @@ bool read_value(const Json& v, std::string& out) {
   return string(v, out);
 }
 
-bool read_value(const Json& v, AilmentName& out) {
+template <class E, const auto& NAMES>
+bool read_value(const Json& v, KeptName<E, NAMES>& out) {
   if (!v.is_string()) return false;
-  out = AilmentName::parse(v.get<std::string>());
+  out = KeptName<E, NAMES>::parse(v.get<std::string>());
   return true;
 }
 
-bool read_value(const Json& v, std::vector<std::string>& out) {
+// Only a stage this build knows; the creature's normalisation repairs the rest.
+bool read_value(const Json& v, Stage& out) {
+  if (!v.is_string()) return false;
+  const std::optional<Stage> s = stage_named(v.get<std::string>());
+  if (s) out = *s;
+  return s.has_value();
+}
+
+// A list of names (plain or kept); elements that are not strings are dropped.
+template <class T>
+concept Name = std::is_same_v<T, std::string> || std::is_same_v<T, StageName>;
+
+template <Name T>
+bool read_value(const Json& v, std::vector<T>& out) {
   if (!v.is_array()) return false;
   out.clear();
   for (const Json& s : v) {
-    if (s.is_string()) out.push_back(s.get<std::string>());
+    if (!s.is_string()) continue;
+    if constexpr (std::is_same_v<T, std::string>)
+      out.push_back(s.get<std::string>());
+    else
+      out.push_back(T::parse(s.get<std::string>()));
   }
   return true;
 }
@@ -108,9 +126,14 @@ Json write_value(bool v) {
 Json write_value(const std::string& v) {
   return v;
 }
-Json write_value(const AilmentName& v) {
+template <class E, const auto& NAMES>
+Json write_value(const KeptName<E, NAMES>& v) {
   return v.name();
 }
+Json write_value(Stage s) {
+  return std::string(name_of(s));
+}
+
 Json write_value(const Json& v) {
   return v;
 }
@@ -124,9 +147,10 @@ Json write_value(const Setup& s) {
   return to_json(s);
 }
 
-Json write_value(const std::vector<std::string>& list) {
+template <Name T>
+Json write_value(const std::vector<T>& list) {
   Json a = Json::array();
-  for (const std::string& s : list) a.push_back(s);
+  for (const auto& s : list) a.push_back(write_value(s));
   return a;
 }
 
@@ -165,7 +189,8 @@ bool is_set(int64_t v) {
 bool is_set(const std::string& v) {
   return !v.empty();
 }
-bool is_set(const std::vector<std::string>& v) {
+template <Name T>
+bool is_set(const std::vector<T>& v) {
   return !v.empty();
 }
 bool is_set(const Json& v) {
@@ -317,7 +342,9 @@ const auto SETUP_FIELDS = table_of<Setup>(
 
 // ---- records ----
 
-bool FoundEntry::has_stage(const std::string& stage) const {
+bool FoundEntry::has_stage(Stage stage) const {
+  // a newer build's stages are kept by name, and none of them is asked for here
+  if (stage == Stage::other) return false;
   return std::find(stages.begin(), stages.end(), stage) != stages.end();
 }
 
@@ -478,7 +505,7 @@ void read_found(SaveData& d, const Json& v, const ReadDefaults&) {
     FoundEntry f;
     apply_json(f, it.value());
     auto st = it.value().find("stages");
-    if (st == it.value().end() || !st->is_array()) f.stages = {"adult"};
+    if (st == it.value().end() || !st->is_array()) f.stages = {Stage::adult};
     d.found[it.key()] = std::move(f);
   }
 }

@@ -80,8 +80,8 @@ struct Bug {
   double hunger = 70.0;  // satiety: 100 full, 0 starving
   double happy = 60.0;
   double growth = 0.0;
-  double caught_at = 0.0;  // Unix seconds
-  std::string stage = "adult";
+  double caught_at = 0.0;           // Unix seconds
+  Stage stage = Stage::adult;       // saved by name; a name this build lacks reads as adult
   bool bred = false;                // laid in a terrarium; written only when true
   std::optional<int64_t> parent{};  // id of the adult that laid it
   std::string morph{};              // "" = none
@@ -98,12 +98,12 @@ struct Bug {
 struct FoundEntry {
   int64_t n = 0;                      // creatures ever kept
   double first = 0.0;                 // Unix seconds of the first
-  std::vector<std::string> stages{};  // stage names seen
+  std::vector<StageName> stages{};    // stages seen (a newer build's names kept as they came)
   int64_t bred = 0;                   // raised to adult in a terrarium; written when above 0
   std::vector<std::string> morphs{};  // morphs raised to adult; written when not empty
   Json extra{};
 
-  bool has_stage(const std::string& stage) const;
+  bool has_stage(Stage stage) const;
 
   friend bool operator==(const FoundEntry&, const FoundEntry&) = default;
 };

@@ -18,7 +18,7 @@ constexpr double EPOCH_SHIFT = 3.0 * DAY;
 eng::Json WantedRequest::to_json() const {
   eng::Json j = eng::Json::object();
   j["type"] = type;
-  j["stage"] = stage;
+  j["stage"] = stage.name();
   j["happy"] = happy;
   j["bred"] = bred;
   j["done"] = done;
@@ -31,7 +31,7 @@ bool WantedRequest::from_json(const eng::Json& v, WantedRequest& out) {
   WantedRequest r;
   r.type = eng::json_get_string(v, "type", "");
   if (r.type.empty()) return false;
-  r.stage = eng::json_get_string(v, "stage", "adult");
+  r.stage = StageName::parse(eng::json_get_string(v, "stage", "adult"));
   r.happy = eng::json_get_int(v, "happy", 0);
   r.bred = eng::json_get_bool(v, "bred", false);
   r.done = eng::json_get_bool(v, "done", false);
@@ -83,7 +83,7 @@ std::vector<WantedRequest> Wanted::generate(std::string_view week_key) {
     const uint32_t pick = rng.next_u32();
     WantedRequest r;
     r.type = species[pick % species.size()];
-    r.stage = "adult";
+    r.stage = Stage::adult;
     const bool common = rarity == Rarity::common;
     r.happy = common ? 70 : 50;
     r.bred = rarity == Rarity::rare;
@@ -95,11 +95,10 @@ std::vector<WantedRequest> Wanted::generate(std::string_view week_key) {
   return out;
 }
 
-bool Wanted::matches(const WantedRequest& req, std::string_view type, std::string_view stage,
-                     double happy, bool bred) {
+bool Wanted::matches(const WantedRequest& req, std::string_view type, Stage stage, double happy,
+                     bool bred) {
   if (req.done || type.empty() || type != req.type) return false;
-  const std::string_view s = stage.empty() ? std::string_view("adult") : stage;
-  if (s != req.stage) return false;
+  if (!(req.stage == stage)) return false;
   if (!(happy >= static_cast<double>(req.happy))) return false;
   return !req.bred || bred;
 }

@@ -13,12 +13,12 @@
 namespace glim {
 
 struct WantedRequest {
-  std::string type;  // species wanted
-  std::string stage = "adult";
-  int64_t happy = 0;   // lowest happiness accepted
-  bool bred = false;   // must have been laid in a terrarium
-  bool done = false;   // delivered this week
-  int64_t reward = 0;  // coins paid on delivery
+  std::string type;                // species wanted
+  StageName stage = Stage::adult;  // a newer build's stage is kept and matches no creature
+  int64_t happy = 0;               // lowest happiness accepted
+  bool bred = false;               // must have been laid in a terrarium
+  bool done = false;               // delivered this week
+  int64_t reward = 0;              // coins paid on delivery
 
   eng::Json to_json() const;
   // Reads a stored request; false when the value is not a usable request
@@ -51,8 +51,8 @@ class Wanted {
 
   // True when a creature with these fields fulfils the open request. An
   // empty `type` stands for a missing creature and matches nothing.
-  static bool matches(const WantedRequest& req, std::string_view type, std::string_view stage,
-                      double happy, bool bred);
+  static bool matches(const WantedRequest& req, std::string_view type, Stage stage, double happy,
+                      bool bred);
 };
 
 }  // namespace glim

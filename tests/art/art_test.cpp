@@ -51,12 +51,12 @@ TEST(Art, PhotosAnswerNothingUntilRenderedAndStagesFallBackToTheAdult) {
   eng::CanvasImage adult(8, 8, eng::CanvasImage::Format::RGBA8);
   eng::CanvasImage larva(4, 4, eng::CanvasImage::Format::RGBA8);
   art.photos["butterfly"] = eng::TexRef::of(adult);
-  EXPECT_EQ(art.photo("butterfly", "larva").image, &adult);
+  EXPECT_EQ(art.photo("butterfly", Stage::larva).image, &adult);
   art.photos["butterfly/larva"] = eng::TexRef::of(larva);
-  EXPECT_EQ(art.photo("butterfly", "larva").image, &larva);
+  EXPECT_EQ(art.photo("butterfly", Stage::larva).image, &larva);
   EXPECT_EQ(art.photo("butterfly").image, &adult);
   art.photos["butterfly/adult"] = eng::TexRef::of(larva);  // never looked for
-  EXPECT_EQ(art.photo("butterfly", "adult").image, &adult);
+  EXPECT_EQ(art.photo("butterfly", Stage::adult).image, &adult);
 }
 
 TEST(Art, AMissingFontFileIsReportedAndChangesNothing) {

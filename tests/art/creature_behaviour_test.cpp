@@ -13,6 +13,7 @@ using glim::BodyCircle;
 using glim::Bug3D;
 using glim::BugDB;
 using glim::ObstacleCircle;
+using glim::Stage;
 using State = Bug3D::State;
 
 namespace {
@@ -21,7 +22,7 @@ constexpr double FRAME = 1.0 / 60.0;
 
 struct Placing {
   std::string type = "ant";
-  std::string stage = "adult";
+  Stage stage = Stage::adult;
   glm::vec3 center{0.0f};
   glm::vec2 size{2.0f, 2.0f};
   glm::vec3 at{0.0f};
@@ -59,7 +60,8 @@ bool inside(const Bug3D& b, float tol = 1e-5f) {
   const glm::vec2 half = b.area_size * 0.5f;
   for (const BodyCircle& c : b.body_circles()) {
     const glm::vec2 d = c.c - glm::vec2(b.area_center.x, b.area_center.z);
-    const float r = b.stage == "adult" && (b.type == "snake" || b.type == "lizard") ? c.r : 0.0f;
+    const float r =
+        b.stage == Stage::adult && (b.type == "snake" || b.type == "lizard") ? c.r : 0.0f;
     if (std::abs(d.x) + r > half.x + tol || std::abs(d.y) + r > half.y + tol) return false;
   }
   return true;
@@ -465,7 +467,7 @@ TEST(Bug3DSeparation, PushesShareOrFallOnTheFreeOne) {
   glt::Creatures c;
   Placing s;
   s.type = "snake";
-  s.stage = "egg";
+  s.stage = Stage::egg;
   Bug3D* e1 = add(c, s);
   Bug3D* e2 = add(c, s);
   e2->set_position({0.01f, 0.0f, 0.0f});
@@ -535,9 +537,9 @@ TEST(Bug3DAnimation, HoverShadowWingsAndBodyWave) {
   EXPECT_FLOAT_EQ(std::get<float>(*liz->_baked_mi->instance_param("move")), 0.0f);
   // A pupa twitches only now and then, by a little; eggs lie still.
   s.type = "bee";
-  s.stage = "pupa";
+  s.stage = Stage::pupa;
   Bug3D* pupa = add(c, s);
-  s.stage = "egg";
+  s.stage = Stage::egg;
   Bug3D* egg = add(c, s);
   float twitch = 0.0f, egg_move = 0.0f;
   run(c, 60 * 8, [&] {

@@ -13,7 +13,7 @@ namespace glt {
 struct Creatures {
   eng::SceneTree tree;
 
-  glim::Bug3D* add(const std::string& type, const std::string& stage = "adult",
+  glim::Bug3D* add(const std::string& type, glim::Stage stage = glim::Stage::adult,
                    const std::string& morph = "", uint64_t seed = 1) {
     auto b = std::make_unique<glim::Bug3D>();
     b->type = type;

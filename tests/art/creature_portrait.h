@@ -14,7 +14,7 @@ namespace glt {
 constexpr int PORTRAIT = 256;
 inline const glm::vec4 PORTRAIT_BACKGROUND{0.78f, 0.8f, 0.72f, 1.0f};
 
-inline eng::Image creature_portrait(const std::string& type, const std::string& stage,
+inline eng::Image creature_portrait(const std::string& type, glim::Stage stage,
                                     const std::string& morph) {
   Scene s(PORTRAIT);
   s.env->background_color = glm::vec3(PORTRAIT_BACKGROUND);

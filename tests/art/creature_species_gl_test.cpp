@@ -6,6 +6,7 @@
 #include "state/bug_db.h"
 
 using glim::BugDB;
+using glim::Stage;
 
 namespace {
 
@@ -20,7 +21,7 @@ TEST(CreatureSpeciesGl, ContactSheetOfEveryAdultAndMorph) {
   eng::Image sheet(cols * glt::PORTRAIT, rows * glt::PORTRAIT, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
   for (size_t i = 0; i < looks.size(); ++i) {
     SCOPED_TRACE(looks[i].first + " " + looks[i].second);
-    eng::Image cell = glt::creature_portrait(looks[i].first, "adult", looks[i].second);
+    eng::Image cell = glt::creature_portrait(looks[i].first, Stage::adult, looks[i].second);
     ASSERT_EQ(cell.width(), glt::PORTRAIT);
     // Something other than the background fills the middle of every cell.
     EXPECT_GT(glt::portrait_cover(cell), 0.03f);

@@ -12,6 +12,7 @@
 using glim::Bug3D;
 using glim::BugDB;
 using glim::CreatureMats;
+using glim::Stage;
 
 namespace {
 
@@ -79,8 +80,8 @@ TEST(Bug3DSpecies, EveryAdultMatchesTheCatalogueAndFacesForward) {
     SCOPED_TRACE(type);
     Bug3D* b = c.add(type);
     ASSERT_TRUE(b->_model && b->_baked_mi);
-    EXPECT_NEAR(catalogue_side(*b) * 100.0f, BugDB::model_cm(type, "adult"),
-                0.005f * BugDB::model_cm(type, "adult"));
+    EXPECT_NEAR(catalogue_side(*b) * 100.0f, BugDB::model_cm(type, Stage::adult),
+                0.005f * BugDB::model_cm(type, Stage::adult));
     const eng::Aabb box = glt::model_bounds(*b);
     const eng::Mesh& mesh = *b->_baked_mi->mesh;
     // Head toward -z: the eyes (the antenna clubs on the butterfly) lie in the front half.
@@ -112,12 +113,12 @@ TEST(Bug3DSpecies, EveryAdultMatchesTheCatalogueAndFacesForward) {
 
 TEST(Bug3DSpecies, YoungStagesLoseTheirWingsAndFoldedWings) {
   glt::Creatures c;
-  Bug3D* young = c.add("grasshopper", "nymph");
+  Bug3D* young = c.add("grasshopper", Stage::nymph);
   EXPECT_EQ(young->_look, "young");
   EXPECT_TRUE(young->_wings.empty());
-  EXPECT_NEAR(glt::model_bounds(*young).size().z * 100.0f, BugDB::model_cm("grasshopper", "nymph"),
-              0.05f);
-  Bug3D* mantis = c.add("mantis", "nymph");
+  EXPECT_NEAR(glt::model_bounds(*young).size().z * 100.0f,
+              BugDB::model_cm("grasshopper", Stage::nymph), 0.05f);
+  Bug3D* mantis = c.add("mantis", Stage::nymph);
   EXPECT_NEAR(glt::model_bounds(*mantis).size().z * 100.0f, 12.85f, 0.06f);
   EXPECT_EQ(surface_bounds(*mantis->_baked_mi->mesh, CreatureMats::mat("green_light")).valid(),
             true);
@@ -139,8 +140,8 @@ TEST(Bug3DSpecies, AnUnknownIdIsALadybug) {
 
 TEST(Bug3DBake, OneSpeciesAndLookShareOneMergedMesh) {
   glt::Creatures c;
-  Bug3D* a = c.add("stag_beetle", "adult", "", 1);
-  Bug3D* b = c.add("stag_beetle", "adult", "", 2);
+  Bug3D* a = c.add("stag_beetle", Stage::adult, "", 1);
+  Bug3D* b = c.add("stag_beetle", Stage::adult, "", 2);
   EXPECT_EQ(a->_baked_mi->mesh, b->_baked_mi->mesh);
   EXPECT_EQ(a->_baked_mi->mesh, Bug3D::baked_mesh("stag_beetle/"));
   // One surface per material, each material once.
@@ -158,8 +159,8 @@ TEST(Bug3DBake, OneSpeciesAndLookShareOneMergedMesh) {
 TEST(Bug3DBake, AMorphRecoloursACopyAndLeavesTheSharedMeshAlone) {
   glt::Creatures c;
   // The pink one first: whichever comes first, the plain mesh keeps the plain materials.
-  Bug3D* pink = c.add("grasshopper", "nymph", "pink");
-  Bug3D* plain = c.add("grasshopper", "nymph");
+  Bug3D* pink = c.add("grasshopper", Stage::nymph, "pink");
+  Bug3D* plain = c.add("grasshopper", Stage::nymph);
   const eng::Mesh& pm = *pink->_baked_mi->mesh;
   const eng::Mesh& mm = *plain->_baked_mi->mesh;
   EXPECT_NE(&pm, &mm);
@@ -176,9 +177,9 @@ TEST(Bug3DBake, AMorphRecoloursACopyAndLeavesTheSharedMeshAlone) {
   auto g = std::static_pointer_cast<eng::StandardMaterial>(pm.surface_material(0));
   EXPECT_GT(g->albedo.r, g->albedo.g);
   // A second pink node reuses the copy.
-  EXPECT_EQ(c.add("grasshopper", "nymph", "pink")->_baked_mi->mesh.get(), &pm);
+  EXPECT_EQ(c.add("grasshopper", Stage::nymph, "pink")->_baked_mi->mesh.get(), &pm);
   // A separate part takes the morph too: the yellow ladybug's wing cases.
-  Bug3D* yellow = c.add("ladybug", "adult", "yellow");
+  Bug3D* yellow = c.add("ladybug", Stage::adult, "yellow");
   auto* cases = static_cast<eng::MeshInstance3D*>(yellow->_model->child(0));
   auto ys = std::static_pointer_cast<eng::ShaderMaterial>(cases->material_override);
   EXPECT_EQ(std::get<glm::vec3>(*ys->param("base_color")), glm::vec3(0.98f, 0.72f, 0.06f));
@@ -190,30 +191,30 @@ TEST(Bug3DNode, EnteringSetsSpeedFlightTreeAndRange) {
   glt::Creatures c;
   struct Row {
     const char* type;
-    const char* stage;
+    Stage stage;
     float speed_mul;
     float speed;
   };
   const Row rows[] = {
-      {"ant", "egg", 0.45f, 0.0f},
-      {"ant", "pupa", 0.45f, 0.0f},
-      {"ant", "larva", 0.45f, 0.012f},
-      {"butterfly", "larva", 0.12f, 0.0032f},
-      {"dragonfly", "nymph", 1.0f, float(BugDB::info("dragonfly").speed) * 0.6f},
-      {"bee", "adult", 0.5f, float(BugDB::info("bee").speed) * 0.5f},
+      {"ant", Stage::egg, 0.45f, 0.0f},
+      {"ant", Stage::pupa, 0.45f, 0.0f},
+      {"ant", Stage::larva, 0.45f, 0.012f},
+      {"butterfly", Stage::larva, 0.12f, 0.0032f},
+      {"dragonfly", Stage::nymph, 1.0f, float(BugDB::info("dragonfly").speed) * 0.6f},
+      {"bee", Stage::adult, 0.5f, float(BugDB::info("bee").speed) * 0.5f},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(std::string(r.type) + " " + r.stage);
+    SCOPED_TRACE(std::string(r.type) + " " + std::string(glim::name_of(r.stage)));
     auto b = std::make_unique<Bug3D>();
     b->type = r.type;
     b->stage = r.stage;
     b->speed_mul = r.speed_mul;
     Bug3D* n = c.tree.root()->add_child(std::move(b));
     EXPECT_NEAR(n->speed, r.speed, 1e-4f);
-    EXPECT_EQ(n->_fly, std::string(r.stage) == "adult" && BugDB::flyer(r.type));
+    EXPECT_EQ(n->_fly, r.stage == Stage::adult && BugDB::flyer(r.type));
     EXPECT_EQ(n->child(0), n->_model);
     EXPECT_EQ(n->child(1), n->_shadow);
-    EXPECT_EQ(n->dormant(), std::string(r.stage) == "egg" || std::string(r.stage) == "pupa");
+    EXPECT_EQ(n->dormant(), r.stage == Stage::egg || r.stage == Stage::pupa);
   }
   // Visibility: 25 m for the long bodies, 12 m for the rest, shadow included.
   for (const char* t : {"snake", "woodlouse"}) {
@@ -226,20 +227,20 @@ TEST(Bug3DNode, EnteringSetsSpeedFlightTreeAndRange) {
     });
   }
   // The shadow's size comes from the row for adults and from the stage radius otherwise.
-  Bug3D* egg = c.add("snake", "egg");
+  Bug3D* egg = c.add("snake", Stage::egg);
   EXPECT_NEAR(egg->_shadow->mesh->aabb().size().x, 3.2f * 0.022f, 1e-6f);
 }
 
 TEST(Bug3DNode, ASeededCreatureStartsTheSameWay) {
   glt::Creatures c;
-  Bug3D* a = c.add("ant", "adult", "", 77);
-  Bug3D* b = c.add("ant", "adult", "", 77);
+  Bug3D* a = c.add("ant", Stage::adult, "", 77);
+  Bug3D* b = c.add("ant", Stage::adult, "", 77);
   EXPECT_EQ(a->_t, b->_t);
   EXPECT_EQ(a->_phase, b->_phase);
   EXPECT_EQ(a->target, b->target);
   EXPECT_GE(a->_t, 0.0f);
   EXPECT_LT(a->_t, 10.0f);
-  Bug3D* d = c.add("ant", "adult", "", 78);
+  Bug3D* d = c.add("ant", Stage::adult, "", 78);
   EXPECT_NE(a->_t, d->_t);
 }
 
@@ -280,10 +281,11 @@ TEST(Bug3DNode, LongBodiesHaveCirclesAlongTheirAxisAndStayInTheirRectangle) {
   s->_clamp_body();
   EXPECT_EQ(s->position(), glm::vec3(5.0f, 0.0f, 5.0f));
   // Everyone else is one circle of the stage radius times the scale.
-  Bug3D* ant = c.add("ant", "nymph");
+  Bug3D* ant = c.add("ant", Stage::nymph);
   ant->set_scale(2.0f);
   ASSERT_EQ(ant->body_circles().size(), 1u);
-  EXPECT_NEAR(ant->body_circles()[0].r, 2.0f * float(BugDB::stage_radius("ant", "nymph")), 1e-6f);
+  EXPECT_NEAR(ant->body_circles()[0].r, 2.0f * float(BugDB::stage_radius("ant", Stage::nymph)),
+              1e-6f);
 }
 
 TEST(Bug3DNode, FlyingNeedsTheModelRaised) {

@@ -6,6 +6,7 @@
 #include "state/bug_db.h"
 
 using glim::BugDB;
+using glim::Stage;
 
 namespace {
 
@@ -16,9 +17,9 @@ TEST(CreatureStageGl, ContactSheetOfEveryStageBesideItsAdult) {
   for (size_t i = 0; i < BugDB::TYPES.size(); ++i) {
     const std::string type(BugDB::TYPES[i]);
     int col = int(i % 2) * 4;
-    for (const char* stage : {"adult", "egg", "larva", "nymph", "pupa"}) {
+    for (Stage stage : {Stage::adult, Stage::egg, Stage::larva, Stage::nymph, Stage::pupa}) {
       if (!BugDB::has_stage(type, stage)) continue;
-      SCOPED_TRACE(type + " " + stage);
+      SCOPED_TRACE(type + " " + std::string(glim::name_of(stage)));
       eng::Image cell = glt::creature_portrait(type, stage, "");
       EXPECT_GT(glt::portrait_cover(cell), 0.03f);
       glt::paste_cell(sheet, cell, col++, int(i / 2));

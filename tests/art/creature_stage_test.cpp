@@ -12,6 +12,7 @@
 using glim::Bug3D;
 using glim::BugDB;
 using glim::CreatureMats;
+using glim::Stage;
 
 namespace {
 
@@ -41,10 +42,10 @@ std::vector<glm::vec3> egg_centres(const eng::Mesh& mesh, const eng::MaterialPtr
 TEST(Bug3DStage, EveryLarvaPupaAndNymphLookHasItsCatalogueSize) {
   glt::Creatures c;
   for (std::string_view t : BugDB::TYPES)
-    for (const char* st : {"larva", "pupa", "nymph"}) {
+    for (Stage st : {Stage::larva, Stage::pupa, Stage::nymph}) {
       if (!BugDB::has_stage(t, st)) continue;
       const std::string type(t);
-      SCOPED_TRACE(type + " " + st);
+      SCOPED_TRACE(type + " " + std::string(glim::name_of(st)));
       Bug3D* b = c.add(type, st);
       ASSERT_TRUE(b->_baked_mi);
       const glm::vec3 s = glt::model_bounds(*b).size() * 100.0f;
@@ -53,7 +54,7 @@ TEST(Bug3DStage, EveryLarvaPupaAndNymphLookHasItsCatalogueSize) {
       const float cm = float(BugDB::model_cm(type, st));
       EXPECT_NEAR(size, cm, 0.01f * cm);
       EXPECT_EQ(b->_bends, bending_look(b->_look) || type == "snake" || type == "lizard");
-      EXPECT_EQ(b->dormant(), std::string(st) == "pupa");
+      EXPECT_EQ(b->dormant(), st == Stage::pupa);
       EXPECT_TRUE(glt::model_finite(*b));
     }
 }
@@ -76,7 +77,7 @@ TEST(Bug3DStage, ClutchesLayTheirEggsAsTheirKindSays) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.type);
-    Bug3D* b = c.add(r.type, "egg");
+    Bug3D* b = c.add(r.type, Stage::egg);
     EXPECT_EQ(b->_look, std::string("egg_") + r.kind);
     EXPECT_TRUE(b->dormant());
     EXPECT_EQ(b->speed, 0.0f);
@@ -100,8 +101,8 @@ TEST(Bug3DStage, ClutchesLayTheirEggsAsTheirKindSays) {
 
 TEST(Bug3DStage, PodAndOothecaAreSingleCases) {
   glt::Creatures c;
-  Bug3D* pod = c.add("grasshopper", "egg");
-  Bug3D* ootheca = c.add("mantis", "egg");
+  Bug3D* pod = c.add("grasshopper", Stage::egg);
+  Bug3D* ootheca = c.add("mantis", Stage::egg);
   EXPECT_EQ(pod->_look, "egg_pod");
   EXPECT_EQ(ootheca->_look, "egg_ootheca");
   // The pod lies among soil crumbs; the ootheca sits on a twig: egg material and twig only.
@@ -121,20 +122,23 @@ TEST(Bug3DStage, LarvaeAndPupaeUseTheirOwnSkinsAndParts) {
   glt::Creatures c;
   struct Row {
     const char* type;
-    const char* stage;
+    Stage stage;
     const char* look;
     std::vector<const char*> mats;  // in order of first use
   };
   const Row rows[] = {
-      {"stag_beetle", "larva", "grub", {"larva_grub", "stag_jaw", "stag"}},
-      {"ant", "larva", "grub_small", {"larva_grub_small"}},
-      {"butterfly", "larva", "caterpillar", {"larva_caterpillar", "chitin_black"}},
-      {"butterfly", "pupa", "chrysalis", {"twig", "chitin_black", "larva_chrysalis", "collar"}},
-      {"ladybug", "pupa", "ladybug_pupa", {"leaf_pad", "larva_ladybug_pupa", "chitin_black"}},
-      {"ant", "pupa", "cocoon", {"larva_cocoon", "chitin_ant_dark"}},
-      {"bee", "pupa", "pupa_white", {"larva_pupa_white", "eye"}},
-      {"dragonfly", "nymph", "dragon_nymph", {"larva_dragon_nymph", "dragon_eye"}},
-      {"firefly", "larva", "firefly_larva", {"larva_firefly_larva", "chitin_black"}},
+      {"stag_beetle", Stage::larva, "grub", {"larva_grub", "stag_jaw", "stag"}},
+      {"ant", Stage::larva, "grub_small", {"larva_grub_small"}},
+      {"butterfly", Stage::larva, "caterpillar", {"larva_caterpillar", "chitin_black"}},
+      {"butterfly",
+       Stage::pupa,
+       "chrysalis",
+       {"twig", "chitin_black", "larva_chrysalis", "collar"}},
+      {"ladybug", Stage::pupa, "ladybug_pupa", {"leaf_pad", "larva_ladybug_pupa", "chitin_black"}},
+      {"ant", Stage::pupa, "cocoon", {"larva_cocoon", "chitin_ant_dark"}},
+      {"bee", Stage::pupa, "pupa_white", {"larva_pupa_white", "eye"}},
+      {"dragonfly", Stage::nymph, "dragon_nymph", {"larva_dragon_nymph", "dragon_eye"}},
+      {"firefly", Stage::larva, "firefly_larva", {"larva_firefly_larva", "chitin_black"}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.look);
@@ -161,15 +165,16 @@ TEST(Bug3DStage, ShadowsFollowTheStageAndHideUnderLeaves) {
   glt::Creatures c;
   struct Row {
     const char* type;
-    const char* stage;
+    Stage stage;
     bool shown;
   };
   const Row rows[] = {
-      {"ladybug", "pupa", false}, {"ladybug", "egg", false},   {"butterfly", "egg", false},
-      {"ant", "egg", true},       {"butterfly", "pupa", true}, {"dragonfly", "nymph", true},
+      {"ladybug", Stage::pupa, false},  {"ladybug", Stage::egg, false},
+      {"butterfly", Stage::egg, false}, {"ant", Stage::egg, true},
+      {"butterfly", Stage::pupa, true}, {"dragonfly", Stage::nymph, true},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(std::string(r.type) + " " + r.stage);
+    SCOPED_TRACE(std::string(r.type) + " " + std::string(glim::name_of(r.stage)));
     Bug3D* b = c.add(r.type, r.stage);
     EXPECT_EQ(b->_shadow->visible(), r.shown);
     EXPECT_EQ(b->_shadow->parent(), b);

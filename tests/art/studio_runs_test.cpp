@@ -41,7 +41,7 @@ eng::Task wait_photos(Art* art, bool* done) {
 size_t stage_count() {
   size_t n = 0;
   for (std::string_view t : BugDB::TYPES)
-    for (std::string_view s : BugDB::stages(t)) n += s != "adult";
+    for (Stage s : BugDB::stages(t)) n += s != Stage::adult;
   return n;
 }
 
@@ -52,7 +52,7 @@ TEST_F(StudioTest, AdultPhotosComeFirstThenStagesAndDecorWaitsForDemand) {
   art->photos_ready.connect(nullptr, [&] {
     EXPECT_TRUE(art->ready_done);
     EXPECT_FALSE(art->stages_done);
-    EXPECT_TRUE(art->photo("butterfly", "larva").same(art->photo("butterfly")));
+    EXPECT_TRUE(art->photo("butterfly", Stage::larva).same(art->photo("butterfly")));
     checked_before = true;
   });
   bool waited = false;
@@ -79,12 +79,12 @@ TEST_F(StudioTest, AdultPhotosComeFirstThenStagesAndDecorWaitsForDemand) {
     // Nothing draws here: every picture is the 8 x 8 transparent stand-in.
     EXPECT_EQ(adult.width, Art::STANDIN_PX);
     EXPECT_EQ(adult.image->pixels()[3], 0);
-    for (std::string_view s : BugDB::stages(t)) {
-      if (s == "adult") continue;
-      EXPECT_FALSE(art->photo(t, s).same(adult)) << s;
+    for (Stage s : BugDB::stages(t)) {
+      if (s == Stage::adult) continue;
+      EXPECT_FALSE(art->photo(t, s).same(adult)) << name_of(s);
     }
   }
-  EXPECT_TRUE(art->photo("butterfly", "larva").same(art->photos.at("butterfly/larva")));
+  EXPECT_TRUE(art->photo("butterfly", Stage::larva).same(art->photos.at("butterfly/larva")));
   EXPECT_FALSE(art->photo("no_such_bug").valid());
   // Each view went as soon as its picture was read.
   tree.step(1.0 / 60.0);

@@ -22,7 +22,7 @@ TEST_F(DeskTest, TheDeskFramesTheTerrariumRightOfThePanelWithItsCreaturesOnTheSo
   decor("glow_mushrooms", -0.15, -0.07);
   decor("crystal", 0.05, -0.08);
   for (const char* t : {"ladybug", "ant", "snail", "grasshopper", "woodlouse", "stag_beetle"})
-    add(t, "adult", 1, 70, 90);
+    add(t, Stage::adult, 1, 70, 90);
   tank().humid = 70;
   auto* view = open_in_view({W, H});
   ASSERT_TRUE(scene->set_up());

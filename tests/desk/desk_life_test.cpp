@@ -30,9 +30,9 @@ class DeskLife : public DeskTest {
 
 TEST_F(DeskLife, TheFirstViewFrameSendsAWalkerToTheDishButNeverAFlyerOrAnEgg) {
   decor("water_dish", 0.15, 0.08);
-  const int64_t walker = add("ant", "adult");
-  const int64_t flyer = add("bee", "adult");
-  const int64_t egg = add("ladybug", "egg");
+  const int64_t walker = add("ant", Stage::adult);
+  const int64_t flyer = add("bee", Stage::adult);
+  const int64_t egg = add("ladybug", Stage::egg);
   open();
   ASSERT_NE(scene->_dish.get(), nullptr);
   frames(1);
@@ -45,7 +45,7 @@ TEST_F(DeskLife, TheFirstViewFrameSendsAWalkerToTheDishButNeverAFlyerOrAnEgg) {
 
 TEST_F(DeskLife, NobodyIsSentWithAnEmptyDishOrWhileEditing) {
   decor("water_dish", 0.15, 0.08);
-  const int64_t walker = add("ant", "adult");
+  const int64_t walker = add("ant", Stage::adult);
   struct Case {
     const char* what;
     double water;
@@ -68,7 +68,7 @@ TEST_F(DeskLife, NobodyIsSentWithAnEmptyDishOrWhileEditing) {
 
 TEST_F(DeskLife, ACreatureAtTheDishDrinksAndShowsAHeart) {
   decor("water_dish", 0.15, 0.08);
-  const int64_t id = add("ant", "adult", 1, 70, 50);
+  const int64_t id = add("ant", Stage::adult, 1, 70, 50);
   tank().water = 60;
   open();
   scene->_thirst_t = 100.0f;  // nobody else is sent meanwhile
@@ -100,8 +100,8 @@ TEST_F(DeskLife, FoodGoesToTheCreatureWithTheBestScore) {
   };
   for (const Case& c : cases) {
     gs->data.bugs.clear();
-    const int64_t a = add("snail", "adult", 1, c.hunger_a);
-    const int64_t b = add("snail", "adult", 1, c.hunger_b);
+    const int64_t a = add("snail", Stage::adult, 1, c.hunger_a);
+    const int64_t b = add("snail", Stage::adult, 1, c.hunger_b);
     if (!scene) open();
     scene->_load_terrarium();
     frames(1);
@@ -118,8 +118,8 @@ TEST_F(DeskLife, FoodGoesToTheCreatureWithTheBestScore) {
 }
 
 TEST_F(DeskLife, FoodNobodyEatsIsRefusedAndFadesAway) {
-  add("snail", "adult");
-  const int64_t busy = add("ant", "adult");
+  add("snail", Stage::adult);
+  const int64_t busy = add("ant", Stage::adult);
   open();
   scene->bug(busy)->food = scene->contents;  // already walking somewhere
   eng::Weak<eng::Node3D> p = piece("mealworms", 0.0f, 0.0f);
@@ -135,7 +135,7 @@ TEST_F(DeskLife, AMealShowsHeartsAndATextByHowMuchTheCreatureLikesIt) {
     size_t hearts;
     const char* text;
   } cases[] = {{"aphids", 4, "yum"}, {"leaf", 2, "ok_food"}};
-  const int64_t id = add("ladybug", "adult", 1, 30, 50);
+  const int64_t id = add("ladybug", Stage::adult, 1, 30, 50);
   open();
   for (const Case& c : cases) {
     eng::Weak<eng::Node3D> p = piece(c.food, 0.05f, 0.0f);
@@ -157,7 +157,7 @@ TEST_F(DeskLife, AMealShowsHeartsAndATextByHowMuchTheCreatureLikesIt) {
 }
 
 TEST_F(DeskLife, AFlyerLandsForItsFoodAndFliesInItsBandAfterEating) {
-  const int64_t id = add("bee", "adult");
+  const int64_t id = add("bee", Stage::adult);
   open();
   eng::Node3D* p = piece("nectar", 0.0f, 0.0f);
   scene->_assign_food(p);
@@ -174,7 +174,7 @@ TEST_F(DeskLife, TheFirstMealOfTheFeedLessonDirtiesTheTank) {
   gs->data.tutorial_done = false;
   gs->set_tutorial_step("feed");
   tank().clean = 95;
-  const int64_t id = add("ladybug", "adult");
+  const int64_t id = add("ladybug", Stage::adult);
   open();
   eng::Node3D* p = piece("aphids", 0.0f, 0.0f);
   scene->_assign_food(p);
@@ -187,8 +187,8 @@ TEST_F(DeskLife, TheFirstMealOfTheFeedLessonDirtiesTheTank) {
 
 TEST_F(DeskLife, FoodDroppedIntoARockOrOnAnEggIsPushedWhereTheEaterCanReachIt) {
   decor("moss_rock", 0.0, 0.0);
-  const int64_t eater = add("snail", "adult");
-  const int64_t egg = add("ladybug", "egg");
+  const int64_t eater = add("snail", Stage::adult);
+  const int64_t egg = add("ladybug", Stage::egg);
   open();
   Bug3D* b = scene->bug(eater);
   const float reach_rock = float(DecorDB::radius("moss_rock")) + b->radius() - DeskScene::EAT_REACH;
@@ -212,7 +212,7 @@ TEST_F(DeskLife, FoodDroppedIntoARockOrOnAnEggIsPushedWhereTheEaterCanReachIt) {
 }
 
 TEST_F(DeskLife, AFoodPieceFreedDuringItsFallEndsQuietly) {
-  add("snail", "adult");
+  add("snail", Stage::adult);
   open();
   scene->drop_food("leaf", {0.0f, 0.0f, 0.0f});
   frames(10);
@@ -222,7 +222,7 @@ TEST_F(DeskLife, AFoodPieceFreedDuringItsFallEndsQuietly) {
 }
 
 TEST_F(DeskLife, ADroppedPieceFallsOntoTheSoilAndIsHandedOut) {
-  const int64_t id = add("snail", "adult");
+  const int64_t id = add("snail", Stage::adult);
   open();
   place(id, -0.1f, 0.0f);
   scene->drop_food("leaf", {0.1f, 0.0f, 0.05f});
@@ -279,8 +279,8 @@ TEST_F(DeskLife, ThePaneShowsTheGlassMapAndTheDroppingsTheirCount) {
 }
 
 TEST_F(DeskLife, CreaturesOnOnePointArePushedApartInTheTank) {
-  const int64_t a = add("snail", "adult");
-  const int64_t b = add("snail", "adult");
+  const int64_t a = add("snail", Stage::adult);
+  const int64_t b = add("snail", Stage::adult);
   open();
   place(a, 0.0f, 0.0f);
   place(b, 0.0f, 0.0f);
@@ -291,28 +291,28 @@ TEST_F(DeskLife, CreaturesOnOnePointArePushedApartInTheTank) {
 }
 
 TEST_F(DeskLife, YoungCreaturesGrowVisiblyWithTheirRecord) {
-  const int64_t id = add("butterfly", "larva");
+  const int64_t id = add("butterfly", Stage::larva);
   open();
   Bug3D* b = scene->bug(id);
   const float small = b->scale().x;
   gs->_find_bug(id)->growth = 90;
   scene->_life_step(0.0f);
   EXPECT_GT(b->scale().x, small);
-  EXPECT_FLOAT_EQ(b->scale().x, float(BugDB::desk_scale("butterfly", "larva", 90)));
+  EXPECT_FLOAT_EQ(b->scale().x, float(BugDB::desk_scale("butterfly", Stage::larva, 90)));
 }
 
 TEST_F(DeskLife, HappyAwakeCreaturesShowHeartsNowAndThenInViewOnly) {
   struct Case {
     const char* what;
-    const char* stage;
+    Stage stage;
     double happy;
     const char* mode;
     bool hearts;
   } cases[] = {
-      {"happy walker", "adult", 90, "view", true},
-      {"content walker", "adult", 70, "view", false},
-      {"happy egg", "egg", 90, "view", false},
-      {"happy walker while editing", "adult", 90, "edit", false},
+      {"happy walker", Stage::adult, 90, "view", true},
+      {"content walker", Stage::adult, 70, "view", false},
+      {"happy egg", Stage::egg, 90, "view", false},
+      {"happy walker while editing", Stage::adult, 90, "edit", false},
   };
   for (const Case& c : cases) {
     gs->data.bugs.clear();

@@ -104,7 +104,7 @@ TEST_F(DeskTest, APropOnTheTerrariumMovesToTheNearestFreeGridPoint) {
 }
 
 TEST_F(DeskTest, FollowingACreatureKeepsTheCameraNearTheMiddleAndLetsGoWhenItLeaves) {
-  const int64_t id = add("ant", "adult");
+  const int64_t id = add("ant", Stage::adult);
   open();
   place(id, 0.17f, 0.0f);
   scene->set_focus(id);

@@ -59,7 +59,7 @@ TEST_F(DeskTest, PlantsBlockOnlyTheirMiddleSolidDecorItsWholeFootprintAndThePool
   }
   EXPECT_FALSE(DecorDB::item("fern")->solid);
   // Every creature shares the circles and starts outside the pool.
-  const int64_t id = add("ant", "adult", tid);
+  const int64_t id = add("ant", Stage::adult, tid);
   scene->_load_terrarium();
   Bug3D* b = scene->bug(id);
   ASSERT_NE(b, nullptr);
@@ -69,13 +69,13 @@ TEST_F(DeskTest, PlantsBlockOnlyTheirMiddleSolidDecorItsWholeFootprintAndThePool
 }
 
 TEST_F(DeskTest, AnEggLaidOnACreatureIsMovedJustClearOfIt) {
-  const int64_t ant = add("ant", "adult");
+  const int64_t ant = add("ant", Stage::adult);
   open();
   place(ant, 0.0f, 0.0f);
   Bug egg;
   egg.id = 77;
   egg.type = "ladybug";
-  egg.stage = "egg";
+  egg.stage = Stage::egg;
   Bug3D* e = scene->_spawn_bug(egg, glm::vec3(0.0f, DeskScene::_soil_top(), 0.0f));
   ASSERT_TRUE(e->dormant());
   Bug3D* a = scene->bug(ant);
@@ -89,8 +89,8 @@ TEST_F(DeskTest, ShowingATerrariumSelectsItsFirstCreatureOrNone) {
   open();
   EXPECT_EQ(scene->_selected, -1);
   EXPECT_TRUE(scene->_bugs.empty());
-  const int64_t first = add("ant", "adult");
-  add("ladybug", "adult");
+  const int64_t first = add("ant", Stage::adult);
+  add("ladybug", Stage::adult);
   scene->_load_terrarium();
   EXPECT_EQ(scene->_selected, first);
   EXPECT_EQ(scene->_bugs.size(), 2u);
@@ -102,7 +102,7 @@ TEST_F(DeskTest, SwitchingStepsRoundTheListAndMakesTheShownTerrariumActive) {
     gs->data.terrariums.push_back(gs->new_terrarium(tid, "insect"));
   }
   const int64_t third = gs->data.terrariums[2].id;
-  const int64_t there = add("snail", "adult", third);
+  const int64_t there = add("snail", Stage::adult, third);
   open();
   const glm::vec3 root = scene->terr_root->position();
   scene->_switch(-1);
@@ -118,7 +118,7 @@ TEST_F(DeskTest, SwitchingStepsRoundTheListAndMakesTheShownTerrariumActive) {
 }
 
 TEST_F(DeskTest, ReloadingKeepsFollowingACreatureThatIsStillThere) {
-  const int64_t id = add("ant", "adult");
+  const int64_t id = add("ant", Stage::adult);
   open();
   scene->set_focus(id);
   scene->_load_terrarium();

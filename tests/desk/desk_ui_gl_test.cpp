@@ -33,7 +33,7 @@ TEST_F(DeskUiTest, TheDeskWithItsInterfaceKeepsTheTankClearOfThePanels) {
   (void)art.start(&loc);
   decor("water_dish", 0.14, 0.07);
   decor("crystal", 0.05, -0.08);
-  for (const char* t : {"ladybug", "ant", "snail"}) add(t, "adult", 1, 70, 90);
+  for (const char* t : {"ladybug", "ant", "snail"}) add(t, Stage::adult, 1, 70, 90);
   gs->data.coins = 480;
   auto* view = open_in_view({W, H});
   ASSERT_TRUE(scene->set_up());

@@ -13,7 +13,7 @@
 using namespace desk_test;
 
 TEST_F(DeskUiTest, TheTopBarOffersTheViewChipsOnlyInViewMode) {
-  add("ant", "adult");
+  add("ant", Stage::adult);
   open_ui();
   ASSERT_NE(scene->coin_pill, nullptr);
   EXPECT_EQ(scene->climate_labels.size(), 3u);
@@ -128,7 +128,7 @@ TEST_F(DeskUiTest, ThePollFindsTheDeskCalmOnlyInViewModeWithNothingOpen) {
 }
 
 TEST_F(DeskUiTest, TheTrayOffersFreshFoodsOrOnlyTheOwnedCultures) {
-  add("ant", "adult");
+  add("ant", Stage::adult);
   gs->data.cultures.clear();
   struct Case {
     const char* what;
@@ -179,7 +179,7 @@ TEST_F(DeskUiTest, TheTabButtonsRebuildOnlyWhenTheOtherTabIsPressed) {
 }
 
 TEST_F(DeskUiTest, ALiveSlotShowsItsPortionsAndDimsWhenTheCultureIsEmpty) {
-  add("ant", "adult");
+  add("ant", Stage::adult);
   gs->data.cultures.clear();
   const int64_t per = BugDB::live("aphids")->portion;
   gs->data.cultures["aphids"] = Culture{.pop = double(per) * 3.5};
@@ -202,7 +202,7 @@ TEST_F(DeskUiTest, ALiveSlotShowsItsPortionsAndDimsWhenTheCultureIsEmpty) {
 }
 
 TEST_F(DeskUiTest, AReleaseLandsOnTheFloorClampedInsideTheGlassOrIsRefused) {
-  add("ant", "adult");
+  add("ant", Stage::adult);
   open_ui();
   struct Case {
     float x, z;
@@ -228,8 +228,8 @@ TEST_F(DeskUiTest, AReleaseLandsOnTheFloorClampedInsideTheGlassOrIsRefused) {
 }
 
 TEST_F(DeskUiTest, ADragFromASlotDropsTheFoodWhereTheFingerLetsGo) {
-  const int64_t ant = add("ant", "adult");
-  const int64_t beetle = add("ladybug", "adult");
+  const int64_t ant = add("ant", Stage::adult);
+  const int64_t beetle = add("ladybug", Stage::adult);
   gs->data.cultures.clear();
   const int64_t per = BugDB::live("aphids")->portion;
   gs->data.cultures["aphids"] = Culture{.pop = double(per) * 2.0};
@@ -273,7 +273,7 @@ TEST_F(DeskUiTest, ADragFromASlotDropsTheFoodWhereTheFingerLetsGo) {
 }
 
 TEST_F(DeskUiTest, ARebuildMidDragLeavesNoGhostAndToolModesSilenceTheTray) {
-  add("ant", "adult");
+  add("ant", Stage::adult);
   open_ui();
   eng::Control* slot = scene->food_slots.at("leaf");
   touch(eng::UiTouch::press(0, centre(slot)));
@@ -309,8 +309,8 @@ TEST_F(DeskUiTest, AnEmptyTerrariumSendsThePlayerToTheGarden) {
 }
 
 TEST_F(DeskUiTest, TheLikesMarkFollowsTheSelectionAndNeverShowsForADormantStage) {
-  const int64_t ant = add("ant", "adult");
-  const int64_t egg = add("ladybug", "egg");
+  const int64_t ant = add("ant", Stage::adult);
+  const int64_t egg = add("ladybug", Stage::egg);
   open_ui();
   struct Case {
     const char* what;
@@ -324,7 +324,7 @@ TEST_F(DeskUiTest, TheLikesMarkFollowsTheSelectionAndNeverShowsForADormantStage)
     for (auto& [k, slot] : scene->food_slots) {
       auto* dot = slot->meta_control_as<eng::CustomDraw>("dot");
       ASSERT_NE(dot, nullptr);
-      const bool liked = c.sel == ant && BugDB::stage_pref("ant", "adult", k) > 0.0;
+      const bool liked = c.sel == ant && BugDB::stage_pref("ant", Stage::adult, k) > 0.0;
       EXPECT_EQ(dot->is_visible(), liked) << c.what << " " << k;
       any = any || dot->is_visible();
     }

@@ -47,8 +47,8 @@ TEST_F(Card, RarityColoursAreShared) {
 }
 
 TEST_F(Card, FormsShowTheirTagsAndSizes) {
-  auto big = BugCard::create("butterfly", true, "T2", "larva");
-  auto small_stage = BugCard::create("butterfly", false, "T2", "larva");
+  auto big = BugCard::create("butterfly", true, "T2", Stage::larva);
+  auto small_stage = BugCard::create("butterfly", false, "T2", Stage::larva);
   auto small_adult = BugCard::create("ladybug", false);
   const std::string rarity =
       UI::upper(loc.t(std::string(name_of(BugDB::info("butterfly").rarity))));
@@ -64,7 +64,7 @@ TEST_F(Card, FormsShowTheirTagsAndSizes) {
   auto st = texts(small_stage.get());
   EXPECT_FALSE(has(st, rarity));
   LocTextSource src(loc);
-  EXPECT_TRUE(has(st, UI::upper(loc.t(BugDB::stage_key("butterfly", "larva", &src)))));
+  EXPECT_TRUE(has(st, UI::upper(loc.t(BugDB::stage_key("butterfly", Stage::larva, &src)))));
   EXPECT_TRUE(has(st, "T2"));
   EXPECT_EQ(small_stage->find_child("Photo")->custom_minimum_size(), glm::vec2(176, 160));
   EXPECT_EQ(small_stage->style().radius.top_left, 26.0f);
@@ -81,13 +81,13 @@ TEST_F(Card, StagePhotoArrivesLateAndAdultPhotosAreNotFilledIn) {
   EXPECT_FALSE(empty_pic->texture().valid());
 
   art.photos["butterfly"] = eng::TexRef::of(adult_img);
-  auto card = BugCard::create("butterfly", false, "", "larva");
+  auto card = BugCard::create("butterfly", false, "", Stage::larva);
   auto* pic = dynamic_cast<eng::TextureRect*>(card->find_child("Photo")->child_control(0));
   EXPECT_EQ(pic->texture().image, &adult_img);
   art.photos["ladybug"] = eng::TexRef::of(adult_img);
 
   // A card freed before the signal is left alone.
-  auto gone = BugCard::create("butterfly", true, "", "larva");
+  auto gone = BugCard::create("butterfly", true, "", Stage::larva);
   gone.reset();
   art.photos["butterfly/larva"] = eng::TexRef::of(larva_img);
   art.stages_done = true;
@@ -97,7 +97,7 @@ TEST_F(Card, StagePhotoArrivesLateAndAdultPhotosAreNotFilledIn) {
   EXPECT_EQ(art.stages_ready.connection_count(), 0u);
 
   // Built after the stage photos exist: the stage photo at once.
-  auto later = BugCard::create("butterfly", true, "", "larva");
+  auto later = BugCard::create("butterfly", true, "", Stage::larva);
   auto* later_pic = dynamic_cast<eng::TextureRect*>(later->find_child("Photo")->child_control(0));
   EXPECT_EQ(later_pic->texture().image, &larva_img);
 }

@@ -194,7 +194,7 @@ TEST_F(KitGl, BothCardForms) {
   art->stages_done = true;
   at(BugCard::create("ladybug", true), {40, 40});
   at(BugCard::create("ladybug", false, "T2"), {560, 40});
-  at(BugCard::create("butterfly", false, "", "larva"), {800, 40});
+  at(BugCard::create("butterfly", false, "", Stage::larva), {800, 40});
   at(BugCard::create("stag_beetle", false), {1040, 40});
   render("kit_cards");
   art->photos.clear();
@@ -246,10 +246,10 @@ TEST_F(KitGl, CardsDialogAndButtonsInEveryLanguage) {
     auto* big = cards->add_child(BugCard::create("stag_beetle", true));
     big->set_anchors_preset(eng::LayoutPreset::TopLeft);
     big->set_position({20, 20});
-    const char* small[][2] = {
-        {"butterfly", "larva"}, {"dragonfly", "nymph"}, {"grasshopper", "adult"}};
+    const std::pair<const char*, Stage> small[] = {
+        {"butterfly", Stage::larva}, {"dragonfly", Stage::nymph}, {"grasshopper", Stage::adult}};
     for (int i = 0; i < 3; ++i) {
-      auto* c = cards->add_child(BugCard::create(small[i][0], false, "T2", small[i][1]));
+      auto* c = cards->add_child(BugCard::create(small[i].first, false, "T2", small[i].second));
       c->set_anchors_preset(eng::LayoutPreset::TopLeft);
       c->set_position({520.0f + 250.0f * float(i), 20.0f});
     }

@@ -112,15 +112,15 @@ class PacingGl : public test::GlSheet {
     for (const char* t : kinds) {
       FoundEntry f;
       f.n = 2;
-      f.stages = {"adult"};
+      f.stages = {Stage::adult};
       gs->data.found[t] = f;
     }
     FoundEntry& b = gs->data.found["butterfly"];
     b.n = 5;
-    b.stages = {"egg", "larva", "pupa", "adult"};
+    b.stages = {Stage::egg, Stage::larva, Stage::pupa, Stage::adult};
     b.bred = 2;
     b.morphs = {"blue"};
-    gs->data.found["grasshopper"].stages = {"egg", "nymph", "adult"};
+    gs->data.found["grasshopper"].stages = {Stage::egg, Stage::nymph, Stage::adult};
     gs->data.photos["butterfly"] = eng::Json{{"stars", 2}, {"file", "photos/butterfly.png"}};
     for (int i = 0; i < 3; ++i) gs->add_moment("butterfly", "hatch");
     std::filesystem::create_directories(dir + "/photos");
@@ -141,7 +141,7 @@ class PacingGl : public test::GlSheet {
     Bug fit;
     fit.id = 900;
     fit.type = req[0].value("type", "ant");
-    fit.stage = "adult";
+    fit.stage = Stage::adult;
     fit.happy = 100;
     fit.bred = true;
     gs->data.bugs.push_back(fit);
@@ -154,8 +154,8 @@ class PacingGl : public test::GlSheet {
       pictures.push_back(ph);
       art->stickers[std::string(t)] = eng::TexRef::of(*st);
       art->photos[std::string(t)] = eng::TexRef::of(*ph);
-      for (std::string_view stage : BugDB::stages(t))
-        art->photos[std::string(t) + "/" + std::string(stage)] = eng::TexRef::of(*ph);
+      for (Stage stage : BugDB::stages(t))
+        art->photos[std::string(t) + "/" + std::string(name_of(stage))] = eng::TexRef::of(*ph);
     }
   }
 

@@ -24,7 +24,7 @@ namespace {
 
 using Journal = test::PacingFixture;
 
-FoundEntry found(int64_t n, std::vector<std::string> stages, int64_t bred = 0,
+FoundEntry found(int64_t n, std::vector<StageName> stages, int64_t bred = 0,
                  std::vector<std::string> morphs = {}) {
   FoundEntry f;
   f.n = n;
@@ -50,7 +50,7 @@ TEST_F(Journal, AnUnfoundSpeciesShowsOnlyItsNameStampHintAndWhereAndWhen) {
 }
 
 TEST_F(Journal, AFoundSpeciesListsFoodClimateCountsNotesAndTheStagesSeen) {
-  gs->data.found["butterfly"] = found(4, {"egg", "larva", "adult"}, 2, {"blue"});
+  gs->data.found["butterfly"] = found(4, {Stage::egg, Stage::larva, Stage::adult}, 2, {"blue"});
   gs->data.photos["butterfly"] = eng::Json{{"stars", 2}, {"file", "photos/butterfly.png"}};
   gs->add_moment("butterfly", "hatch");
   gs->add_moment("butterfly", "stage");
@@ -82,11 +82,12 @@ TEST_F(Journal, CatchLineMethodPlacesAndMorphNotesFollowTheCatalogue) {
   };
   const Case cases[] = {
       // Found through an egg from an event, never caught.
-      {"ant", found(0, {"egg"}), "", "Caught 0 times", ""},
-      {"woodlouse", found(1, {"adult"}), "Under stones and in pitfall traps", "Caught 1 times", ""},
-      {"diving_beetle", found(2, {"adult"}), loc.t("how_dip"), "Caught 2 times", ""},
+      {"ant", found(0, {Stage::egg}), "", "Caught 0 times", ""},
+      {"woodlouse", found(1, {Stage::adult}), "Under stones and in pitfall traps", "Caught 1 times",
+       ""},
+      {"diving_beetle", found(2, {Stage::adult}), loc.t("how_dip"), "Caught 2 times", ""},
       // A morph exists but none was raised yet.
-      {"ladybug", found(3, {"adult"}), "", "Caught 3 times",
+      {"ladybug", found(3, {Stage::adult}), "", "Caught 3 times",
        "A rare colour morph exists: breed to find it"},
   };
   for (const Case& c : cases) {
@@ -104,8 +105,8 @@ TEST_F(Journal, CatchLineMethodPlacesAndMorphNotesFollowTheCatalogue) {
 
 TEST_F(Journal, OpensOnTheAskedSpeciesElseTheFirstFoundElseTheFirst) {
   EXPECT_EQ(journal_first(*gs, ""), "ladybug");
-  gs->data.found["bee"] = found(1, {"adult"});
-  gs->data.found["ant"] = found(1, {"adult"});
+  gs->data.found["bee"] = found(1, {Stage::adult});
+  gs->data.found["ant"] = found(1, {Stage::adult});
   struct Case {
     const char* select;
     const char* opens;
@@ -162,8 +163,8 @@ TEST_F(Journal, AnEmptyGameShowsEverySlotAsASilhouetteAndTheFirstSpeciesUnknown)
 }
 
 TEST_F(Journal, PressingASlotMovesTheRingAndRewritesTheEntry) {
-  gs->data.found["grasshopper"] = found(2, {"egg", "adult"});
-  gs->data.found["butterfly"] = found(1, {"larva"});
+  gs->data.found["grasshopper"] = found(2, {Stage::egg, Stage::adult});
+  gs->data.found["butterfly"] = found(1, {Stage::larva});
   const std::string before = to_json(gs->data).dump();
   Panels::notebook(layer, "butterfly");
   eng::Control* entry = find("Entry");
@@ -192,8 +193,8 @@ TEST_F(Journal, StickersArrivingLatePopInForFoundSpeciesAndLeaveTheMarkOnOthers)
   Art art;
   eng::CanvasImage pic(8, 8, eng::CanvasImage::Format::RGBA8);
   art.stickers["bee"] = eng::TexRef::of(pic);  // already rendered: placed at once, no pop
-  gs->data.found["ant"] = found(1, {"adult"});
-  gs->data.found["bee"] = found(1, {"adult"});
+  gs->data.found["ant"] = found(1, {Stage::adult});
+  gs->data.found["bee"] = found(1, {Stage::adult});
   int runs = 0;
   Panels::hooks.ensure_stickers = [&] { ++runs; };
   Panels::notebook(layer, "ant");
@@ -293,7 +294,7 @@ TEST_F(Journal, ARecordedFieldPhotoShowsOnlyWhenItsFileLoads) {
   };
   for (Case c : {Case{"bee", "photos/bee.png", true}, Case{"ant", "photos/ant.png", false},
                  Case{"snail", "photos/snail.png", false}, Case{"ladybug", "../bee.png", false}}) {
-    gs->data.found[c.type] = found(1, {"adult"});
+    gs->data.found[c.type] = found(1, {Stage::adult});
     gs->data.photos[c.type] = eng::Json{{"stars", 3}, {"file", c.file}};
     Panels::notebook(layer, c.type);
     eng::Control* entry = find("Entry", overlay_of(layer));
@@ -308,7 +309,8 @@ TEST_F(Journal, ARecordedFieldPhotoShowsOnlyWhenItsFileLoads) {
 
 TEST_F(Journal, AnEntryTooLongForThePageIsWrittenSmallerAndClippedByThePaper) {
   std::vector<std::string> morphs(40, "blue");
-  gs->data.found["butterfly"] = found(3, {"egg", "larva", "pupa", "adult"}, 1, morphs);
+  gs->data.found["butterfly"] =
+      found(3, {Stage::egg, Stage::larva, Stage::pupa, Stage::adult}, 1, morphs);
   Panels::notebook(layer, "butterfly");
   auto* entry = find<eng::VBoxContainer>("Entry");
   EXPECT_LT(journal::entry_scale(entry), 1.0f);

@@ -463,7 +463,7 @@ void meet_goals(GameState& gs, const Chapter& c) {
     SaveData& d = gs.data;
     if (g.t == "caught") d.total_caught = std::max<int64_t>(d.total_caught, g.n);
     if (g.t == "stat") gs.stat(g.k, g.n);
-    if (g.t == "young") d.found["butterfly"].stages.push_back("larva");
+    if (g.t == "young") d.found["butterfly"].stages.push_back(Stage::larva);
     if (g.t == "bred") d.found["ladybug"].bred = std::max<int64_t>(d.found["ladybug"].bred, g.n);
     if (g.t == "kind")
       d.terrariums.push_back(Terrarium{.id = 90 + int64_t(d.terrariums.size()), .kind = g.k});

@@ -134,7 +134,7 @@ TEST_F(Pacing, WantedRowsMarkAFittingCreatureAndShowDeliveredOnesAsClaimed) {
   Bug b;
   b.id = 77;
   b.type = first.type;
-  b.stage = "adult";
+  b.stage = Stage::adult;
   b.happy = 100;
   b.bred = true;
   gs->data.bugs.push_back(b);

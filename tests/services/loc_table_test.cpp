@@ -181,7 +181,8 @@ TEST(TextTable, SpeciesStageRowsBelongToTheSpeciesCycleAndDiffer) {
       const std::string stage = key.substr(prefix.size());
       if (std::find(STAGES.begin(), STAGES.end(), stage) == STAGES.end()) continue;
       ++own_rows;
-      EXPECT_TRUE(BugDB::has_stage(s, stage)) << key << " names a stage the species never reaches";
+      EXPECT_TRUE(BugDB::has_stage(s, *stage_named(stage)))
+          << key << " names a stage the species never reaches";
       const TextRow& general = Loc::STRINGS().at("st_" + stage);
       EXPECT_TRUE(row.en != general.en || row.tr != general.tr) << key << " repeats st_" << stage;
     }

@@ -330,9 +330,9 @@ TEST_F(LocTest, TheChoiceIsSavedWithTheGameAndWinsOverTheDeviceLater) {
 TEST_F(LocTest, TheRulesFindSpeciesStageRowsThroughTheTextSeam) {
   Loc loc;
   const LocTextSource text(loc);
-  EXPECT_EQ(BugDB::stage_key("butterfly", "larva", &text), "st_butterfly_larva");
-  EXPECT_EQ(BugDB::stage_key("ladybug", "larva", &text), "st_larva");
-  EXPECT_EQ(BugDB::stage_key("snail", "adult", &text), "st_snail_adult");
+  EXPECT_EQ(BugDB::stage_key("butterfly", Stage::larva, &text), "st_butterfly_larva");
+  EXPECT_EQ(BugDB::stage_key("ladybug", Stage::larva, &text), "st_larva");
+  EXPECT_EQ(BugDB::stage_key("snail", Stage::adult, &text), "st_snail_adult");
   loc.lang = "tr";
   EXPECT_EQ(text.t("st_snail_adult"), "Yetişkin");
   EXPECT_EQ(text.language(), "tr");

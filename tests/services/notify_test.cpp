@@ -64,7 +64,7 @@ class NotifyTest : public glim_test::ServiceTest {
     gs->data.login = Json::object({{"day", gs->day_key()}, {"claimed", true}, {"streak", 1}});
     ASSERT_FALSE(gs->data.terrariums.empty());
   }
-  Bug& add(const std::string& type, const std::string& stage, double hunger, double happy = 60.0,
+  Bug& add(const std::string& type, Stage stage, double hunger, double happy = 60.0,
            int64_t terrarium = 0) {
     Bug b;
     b.id = int64_t(gs->data.bugs.size()) + 1;
@@ -104,10 +104,10 @@ class NotifyTest : public glim_test::ServiceTest {
 
 TEST_F(NotifyTest, HungryReminderNamesTheFirstOfTheHungriestAndWaitsAtLeastAnHour) {
   set_up_game();
-  add("ant", "egg", 0.0);  // an egg does not eat: never the hungry one
-  add("ladybug", "adult", 20.0);
-  add("ant", "adult", 20.0);  // as hungry, but later in the list
-  add("ladybug", "adult", 90.0);
+  add("ant", Stage::egg, 0.0);  // an egg does not eat: never the hungry one
+  add("ladybug", Stage::adult, 20.0);
+  add("ant", Stage::adult, 20.0);  // as hungry, but later in the list
+  add("ladybug", Stage::adult, 90.0);
   const Json plan = notify->plan();
   const Json* hungry = item(plan, "hungry");
   ASSERT_NE(hungry, nullptr) << plan.dump();
@@ -135,7 +135,7 @@ TEST_F(NotifyTest, TerrariumRemindersNeedCreaturesAndWater) {
     Terrarium& t = gs->data.terrariums.front();
     t.water = c.water;
     t.clean = 20.0;  // dirtier than DIRTY_AT: still at least 5400 s ahead
-    if (c.creature) add("ladybug", "adult", 90.0);
+    if (c.creature) add("ladybug", Stage::adult, 90.0);
     const Json plan = notify->plan();
     const Json* dirty = item(plan, "dirty");
     const Json* water = item(plan, "water");
@@ -179,17 +179,17 @@ TEST_F(NotifyTest, GrowthRemindersFollowTheLifeEta) {
   // Ladybug stage times: egg 300 s, larva 600 s, pupa 360 s.
   struct Case {
     const char* name;
-    const char* stage;
+    Stage stage;
     double hunger, happy, growth;
     double eta;  // infinity: it will not grow on its own
   };
   const double INF = std::numeric_limits<double>::infinity();
   const Case cases[] = {
-      {"egg grows whatever its satiety", "egg", 0.0, 0.0, 0.0, 300.0},
-      {"pupa half grown", "pupa", 0.0, 0.0, 50.0, 180.0},
-      {"larva fed long enough", "larva", 90.0, 60.0, 0.0, 600.0},
-      {"larva that goes hungry first", "larva", 70.0, 60.0, 0.0, INF},
-      {"unhappy larva", "larva", 100.0, 30.0, 0.0, INF},
+      {"egg grows whatever its satiety", Stage::egg, 0.0, 0.0, 0.0, 300.0},
+      {"pupa half grown", Stage::pupa, 0.0, 0.0, 50.0, 180.0},
+      {"larva fed long enough", Stage::larva, 90.0, 60.0, 0.0, 600.0},
+      {"larva that goes hungry first", Stage::larva, 70.0, 60.0, 0.0, INF},
+      {"unhappy larva", Stage::larva, 100.0, 30.0, 0.0, INF},
   };
   for (const Case& c : cases) {
     Bug b;
@@ -201,8 +201,8 @@ TEST_F(NotifyTest, GrowthRemindersFollowTheLifeEta) {
     EXPECT_EQ(notify->life_eta(b), c.eta) << c.name;
   }
 
-  add("ladybug", "larva", 100.0, 30.0);  // happiness 30: no grown reminder from it
-  add("ladybug", "egg", 0.0);
+  add("ladybug", Stage::larva, 100.0, 30.0);  // happiness 30: no grown reminder from it
+  add("ladybug", Stage::egg, 0.0);
   Json plan = notify->plan();
   EXPECT_EQ(item(plan, "grown"), nullptr);
   const Json* hatch = item(plan, "hatch");
@@ -211,12 +211,12 @@ TEST_F(NotifyTest, GrowthRemindersFollowTheLifeEta) {
   EXPECT_EQ(hatch->value("body", ""),
             "A baby ladybug just hatched and is waiting for its first meal.");
 
-  add("ladybug", "larva", 95.0, 60.0);
+  add("ladybug", Stage::larva, 95.0, 60.0);
   plan = notify->plan();
   const Json* grown = item(plan, "grown");
   ASSERT_NE(grown, nullptr);
   EXPECT_EQ(grown->value("delay", 0.0), 600.0);
-  const std::string pupa = loc.lower(loc.t(BugDB::stage_key("ladybug", "pupa", &text)));
+  const std::string pupa = loc.lower(loc.t(BugDB::stage_key("ladybug", Stage::pupa, &text)));
   EXPECT_EQ(grown->value("body", ""),
             "Your ladybug reached a new stage: " + pupa + ". Come and see!");
 }
@@ -246,8 +246,8 @@ TEST_F(NotifyTest, TrapReminderOnlyWhileNoTrapIsReady) {
 TEST_F(NotifyTest, NoCreatureReminderBeforeSetUpAndNoNumberThatIsNotFinite) {
   set_up_game();
   gs->data.setup.tank = false;
-  add("ladybug", "adult", 10.0);
-  add("ladybug", "egg", 50.0);
+  add("ladybug", Stage::adult, 10.0);
+  add("ladybug", Stage::egg, 50.0);
   gs->data.terrariums.front().clean = 0.0;
   gs->data.login = Json::object();
   clock.t = DAY_START + 6 * 3600.0;
@@ -256,8 +256,8 @@ TEST_F(NotifyTest, NoCreatureReminderBeforeSetUpAndNoNumberThatIsNotFinite) {
   set_up_game();
   const double nan = std::nan("");
   const double inf = std::numeric_limits<double>::infinity();
-  add("ladybug", "adult", nan);
-  add("ladybug", "egg", 50.0).growth = nan;
+  add("ladybug", Stage::adult, nan);
+  add("ladybug", Stage::egg, 50.0).growth = nan;
   gs->data.terrariums.front().water = inf;
   gs->data.traps.push_back(Json::object({{"id", 1}, {"ready", clock.t + 600.0}}));
   notify->write_schedule();
@@ -278,7 +278,7 @@ TEST_F(NotifyTest, ScheduleIsRewrittenAfterEverySaveAndEmptyWhenSwitchedOff) {
   EXPECT_TRUE(phone.schedule_enabled());
   EXPECT_EQ(phone.schedule(0.0).size(), 1u) << "the reward reminder";
 
-  add("ladybug", "adult", 50.0);
+  add("ladybug", Stage::adult, 50.0);
   ASSERT_TRUE(gs->save());
   std::vector<std::string> seen;
   for (const auto& it : phone.schedule(clock.t)) seen.push_back(it.id);

@@ -27,6 +27,8 @@ namespace glim_test {
 namespace {
 
 using glim::Shot;
+using glim::Stage;
+using glim::StageName;
 using glim::Transition;
 
 // --- switches -------------------------------------------------------------------------------
@@ -130,7 +132,8 @@ class ShotStaging : public ServiceTest {
  protected:
   std::vector<std::string> kept() const {
     std::vector<std::string> out;
-    for (const auto& b : gs->data.bugs) out.push_back(b.type + "/" + b.stage);
+    for (const auto& b : gs->data.bugs)
+      out.push_back(b.type + "/" + std::string(glim::name_of(b.stage)));
     return out;
   }
   const glim::Terrarium& first() const { return gs->data.terrariums.front(); }
@@ -168,7 +171,7 @@ TEST_F(ShotStaging, ListsOfCreaturesByName) {
 TEST_F(ShotStaging, CutCreaturesStayFound) {
   Shot::stage(*gs, "catch_lizard", {0, 0});
   ASSERT_TRUE(gs->data.found.count("lizard"));
-  EXPECT_TRUE(gs->data.found.at("lizard").has_stage("adult"));
+  EXPECT_TRUE(gs->data.found.at("lizard").has_stage(Stage::adult));
   for (const auto& b : gs->data.bugs) EXPECT_NE(b.type, "lizard");
 }
 
@@ -197,13 +200,14 @@ TEST_F(ShotStaging, NotebookTutorialAndRoomSetUp) {
     ASSERT_TRUE(found.count(t)) << t;
     EXPECT_EQ(found.at(t).n, 1) << t;
     EXPECT_EQ(found.at(t).first, 0.0) << t;
-    EXPECT_EQ(found.at(t).stages, std::vector<std::string>{"adult"}) << t;
+    EXPECT_EQ(found.at(t).stages, std::vector<StageName>{Stage::adult}) << t;
   }
   EXPECT_EQ(found.at("butterfly").n, 3);
   EXPECT_EQ(found.at("butterfly").bred, 2);
   EXPECT_EQ(found.at("butterfly").stages,
-            (std::vector<std::string>{"adult", "egg", "larva", "pupa"}));
-  EXPECT_EQ(found.at("ladybug").stages, (std::vector<std::string>{"adult", "egg", "larva"}));
+            (std::vector<StageName>{Stage::adult, Stage::egg, Stage::larva, Stage::pupa}));
+  EXPECT_EQ(found.at("ladybug").stages,
+            (std::vector<StageName>{Stage::adult, Stage::egg, Stage::larva}));
   EXPECT_TRUE(gs->data.tutorial_done);
 
   for (const char* t : {"tutorial_net", "desk_tutorial"}) {

@@ -27,8 +27,8 @@ TEST(BugDB, UnknownIdsFallBack) {
   EXPECT_EQ(BugDB::home("lizard"), "vivarium");
   EXPECT_EQ(BugDB::home("dragonfly"), "paludarium");
   EXPECT_EQ(BugDB::home("mantis"), "insect");
-  EXPECT_DOUBLE_EQ(BugDB::stage_time("beetle", "egg"), 300.0);  // ladybug row: common
-  EXPECT_DOUBLE_EQ(BugDB::stage_time("lizard", "cocoon"), 600.0);
+  EXPECT_DOUBLE_EQ(BugDB::stage_time("beetle", Stage::egg), 300.0);  // ladybug row: common
+  EXPECT_DOUBLE_EQ(BugDB::stage_time("lizard", Stage::other), 600.0);
   EXPECT_EQ(BugDB::stages("beetle").size(), 4u);
   Climate c = BugDB::climate("beetle");
   EXPECT_EQ(c.h, (std::array<double, 2>{40, 70}));
@@ -39,18 +39,18 @@ TEST(BugDB, EveryTableCoversTheFourteenSpecies) {
   for (std::string_view type : BugDB::TYPES) {
     SCOPED_TRACE(std::string(type));
     EXPECT_TRUE(BugDB::known(type));
-    EXPECT_GT(BugDB::model_cm(type, "adult"), 0.0);
-    EXPECT_GT(BugDB::model_cm(type, "egg"), 0.0);
+    EXPECT_GT(BugDB::model_cm(type, Stage::adult), 0.0);
+    EXPECT_GT(BugDB::model_cm(type, Stage::egg), 0.0);
     EXPECT_GT(BugDB::garden_scale(type), 0.0);
-    EXPECT_GT(BugDB::desk_scale(type, "adult"), 0.0);
+    EXPECT_GT(BugDB::desk_scale(type, Stage::adult), 0.0);
     bool any_food = false;
     for (auto f : BugDB::FOOD_ORDER) any_food = any_food || BugDB::pref(type, f) > 0;
     for (auto f : BugDB::LIVE_ORDER) any_food = any_food || BugDB::pref(type, f) > 0;
     EXPECT_TRUE(any_food);
-    for (std::string_view stage : BugDB::stages(type)) {
+    for (Stage stage : BugDB::stages(type)) {
       EXPECT_GT(BugDB::stage_time(type, stage), 0.0);
-      if (stage != "adult") {
-        EXPECT_GT(BugDB::model_cm(type, stage), 0.0) << stage;
+      if (stage != Stage::adult) {
+        EXPECT_GT(BugDB::model_cm(type, stage), 0.0) << name_of(stage);
       }
     }
   }
@@ -90,49 +90,49 @@ TEST(BugDB, DaypartFromTheLocalHour) {
 }
 
 TEST(BugDB, StagesAndLooks) {
-  EXPECT_EQ(BugDB::next_stage("grasshopper", "nymph"), "adult");
-  EXPECT_EQ(BugDB::next_stage("grasshopper", "adult"), "");
-  EXPECT_EQ(BugDB::next_stage("ladybug", "nymph"), "");
-  EXPECT_EQ(BugDB::next_stage("ladybug", "egg"), "larva");
-  EXPECT_EQ(BugDB::next_stage("ladybug", "larva"), "pupa");
-  EXPECT_EQ(BugDB::next_stage("dragonfly", "egg"), "nymph");
-  EXPECT_TRUE(BugDB::dormant("egg"));
-  EXPECT_TRUE(BugDB::dormant("pupa"));
-  EXPECT_FALSE(BugDB::dormant("larva"));
+  EXPECT_EQ(BugDB::next_stage("grasshopper", Stage::nymph), Stage::adult);
+  EXPECT_EQ(BugDB::next_stage("grasshopper", Stage::adult), std::nullopt);
+  EXPECT_EQ(BugDB::next_stage("ladybug", Stage::nymph), std::nullopt);
+  EXPECT_EQ(BugDB::next_stage("ladybug", Stage::egg), Stage::larva);
+  EXPECT_EQ(BugDB::next_stage("ladybug", Stage::larva), Stage::pupa);
+  EXPECT_EQ(BugDB::next_stage("dragonfly", Stage::egg), Stage::nymph);
+  EXPECT_TRUE(BugDB::dormant(Stage::egg));
+  EXPECT_TRUE(BugDB::dormant(Stage::pupa));
+  EXPECT_FALSE(BugDB::dormant(Stage::larva));
   struct Look {
     const char* type;
-    const char* stage;
+    Stage stage;
     const char* look;
   };
-  const Look looks[] = {{"ladybug", "adult", ""},
-                        {"grasshopper", "egg", "egg_pod"},
-                        {"mantis", "egg", "egg_ootheca"},
-                        {"beetle", "egg", "egg_beetle"},
-                        {"butterfly", "larva", "caterpillar"},
-                        {"butterfly", "pupa", "chrysalis"},
-                        {"dragonfly", "nymph", "dragon_nymph"},
-                        {"grasshopper", "nymph", "young"},
-                        {"snake", "nymph", "young"}};
+  const Look looks[] = {{"ladybug", Stage::adult, ""},
+                        {"grasshopper", Stage::egg, "egg_pod"},
+                        {"mantis", Stage::egg, "egg_ootheca"},
+                        {"beetle", Stage::egg, "egg_beetle"},
+                        {"butterfly", Stage::larva, "caterpillar"},
+                        {"butterfly", Stage::pupa, "chrysalis"},
+                        {"dragonfly", Stage::nymph, "dragon_nymph"},
+                        {"grasshopper", Stage::nymph, "young"},
+                        {"snake", Stage::nymph, "young"}};
   for (const Look& l : looks)
-    EXPECT_EQ(BugDB::look(l.type, l.stage), l.look) << l.type << " " << l.stage;
-  EXPECT_DOUBLE_EQ(BugDB::stage_time("stag_beetle", "pupa"), 600.0);
-  EXPECT_DOUBLE_EQ(BugDB::stage_time("firefly", "egg"), 420.0);
+    EXPECT_EQ(BugDB::look(l.type, l.stage), l.look) << l.type << " " << name_of(l.stage);
+  EXPECT_DOUBLE_EQ(BugDB::stage_time("stag_beetle", Stage::pupa), 600.0);
+  EXPECT_DOUBLE_EQ(BugDB::stage_time("firefly", Stage::egg), 420.0);
   EXPECT_EQ(BugDB::stage_reward(Rarity::rare), 25);
-  EXPECT_EQ(BugDB::dip_stage("dragonfly"), "nymph");
-  EXPECT_EQ(BugDB::dip_stage("snail"), "adult");
+  EXPECT_EQ(BugDB::dip_stage("dragonfly"), Stage::nymph);
+  EXPECT_EQ(BugDB::dip_stage("snail"), Stage::adult);
   EXPECT_EQ(BugDB::method_only("woodlouse"), "stone");
   EXPECT_EQ(BugDB::method_only("diving_beetle"), "dip");
 }
 
 TEST(BugDB, FoodPreferencesByStage) {
-  EXPECT_DOUBLE_EQ(BugDB::stage_pref("butterfly", "larva", "nectar"), 0.0);
-  EXPECT_DOUBLE_EQ(BugDB::stage_pref("butterfly", "larva", "leaf"), 1.0);
-  EXPECT_DOUBLE_EQ(BugDB::stage_pref("butterfly", "adult", "nectar"), 1.0);
-  EXPECT_DOUBLE_EQ(BugDB::stage_pref("dragonfly", "nymph", "fruit_flies"),
+  EXPECT_DOUBLE_EQ(BugDB::stage_pref("butterfly", Stage::larva, "nectar"), 0.0);
+  EXPECT_DOUBLE_EQ(BugDB::stage_pref("butterfly", Stage::larva, "leaf"), 1.0);
+  EXPECT_DOUBLE_EQ(BugDB::stage_pref("butterfly", Stage::adult, "nectar"), 1.0);
+  EXPECT_DOUBLE_EQ(BugDB::stage_pref("dragonfly", Stage::nymph, "fruit_flies"),
                    1.0);  // nymphs eat adult food
   for (const char* food : {"leaf", "fruit", "nectar", "aphids", "crickets"}) {
-    EXPECT_DOUBLE_EQ(BugDB::stage_pref("ladybug", "egg", food), 0.0);
-    EXPECT_DOUBLE_EQ(BugDB::stage_pref("ladybug", "pupa", food), 0.0);
+    EXPECT_DOUBLE_EQ(BugDB::stage_pref("ladybug", Stage::egg, food), 0.0);
+    EXPECT_DOUBLE_EQ(BugDB::stage_pref("ladybug", Stage::pupa, food), 0.0);
   }
   EXPECT_DOUBLE_EQ(BugDB::pref("ant", "fruit_flies"), 0.5);
   EXPECT_DOUBLE_EQ(BugDB::pref("ant", "leaf"), 0.0);
@@ -202,11 +202,11 @@ TEST(BugDB, StageKeyUsesTheBuiltInTableWhenTheTextServiceRuns) {
     bool running() const override { return up; }
     bool has_builtin(std::string_view key) const override { return key == "st_butterfly_larva"; }
   } texts;
-  EXPECT_EQ(BugDB::stage_key("butterfly", "larva", &texts), "st_butterfly_larva");
-  EXPECT_EQ(BugDB::stage_key("ladybug", "larva", &texts), "st_larva");
+  EXPECT_EQ(BugDB::stage_key("butterfly", Stage::larva, &texts), "st_butterfly_larva");
+  EXPECT_EQ(BugDB::stage_key("ladybug", Stage::larva, &texts), "st_larva");
   texts.up = false;
-  EXPECT_EQ(BugDB::stage_key("butterfly", "larva", &texts), "st_larva");
-  EXPECT_EQ(BugDB::stage_key("butterfly", "larva", nullptr), "st_larva");
+  EXPECT_EQ(BugDB::stage_key("butterfly", Stage::larva, &texts), "st_larva");
+  EXPECT_EQ(BugDB::stage_key("butterfly", Stage::larva, nullptr), "st_larva");
 }
 
 TEST(BugDB, SizesAndScales) {
@@ -217,20 +217,20 @@ TEST(BugDB, SizesAndScales) {
   EXPECT_DOUBLE_EQ(BugDB::garden_scale("lizard"), 1.0);
   EXPECT_NEAR(BugDB::garden_scale("ladybug"), 0.8 * 3.0 / 8.45, 1e-12);
   // a larva at growth 50 is 0.9 of its stage size; the ladybug's larva is 0.9 of the adult
-  double larva0 = BugDB::desk_scale("ladybug", "larva", 0.0);
-  EXPECT_NEAR(BugDB::desk_scale("ladybug", "larva", 50.0) / larva0, 0.9 / 0.7, 1e-12);
+  double larva0 = BugDB::desk_scale("ladybug", Stage::larva, 0.0);
+  EXPECT_NEAR(BugDB::desk_scale("ladybug", Stage::larva, 50.0) / larva0, 0.9 / 0.7, 1e-12);
   EXPECT_NEAR(larva0, 1.44 * 0.9 / 4.03 * 0.7, 1e-12);
-  EXPECT_NEAR(BugDB::desk_scale("butterfly", "pupa"), 5.5 * 1.8 * 0.45 / 4.37, 1e-12);
+  EXPECT_NEAR(BugDB::desk_scale("butterfly", Stage::pupa), 5.5 * 1.8 * 0.45 / 4.37, 1e-12);
   // eggs: 35 % of the adult, held to 1.2-3.5 cm
-  EXPECT_NEAR(BugDB::desk_scale("ladybug", "egg"), 1.2 / 4.41, 1e-12);
-  EXPECT_NEAR(BugDB::desk_scale("snake", "egg"), 3.5 / 3.21, 1e-12);
+  EXPECT_NEAR(BugDB::desk_scale("ladybug", Stage::egg), 1.2 / 4.41, 1e-12);
+  EXPECT_NEAR(BugDB::desk_scale("snake", Stage::egg), 3.5 / 3.21, 1e-12);
   // a stage without a model size uses the adult's
-  EXPECT_NEAR(BugDB::desk_scale("snail", "larva", 0.0), 4.5 * 1.8 * 0.9 / 7.73 * 0.7, 1e-12);
-  EXPECT_DOUBLE_EQ(BugDB::stage_radius("ant", "egg"), 0.012);
-  EXPECT_DOUBLE_EQ(BugDB::stage_radius("snake", "egg"), 0.022);
-  EXPECT_DOUBLE_EQ(BugDB::stage_radius("snake", "pupa"), 0.03);
-  EXPECT_NEAR(BugDB::stage_radius("lizard", "nymph"), 0.036, 1e-12);
-  EXPECT_DOUBLE_EQ(BugDB::stage_radius("beetle", "adult"), 0.03);
+  EXPECT_NEAR(BugDB::desk_scale("snail", Stage::larva, 0.0), 4.5 * 1.8 * 0.9 / 7.73 * 0.7, 1e-12);
+  EXPECT_DOUBLE_EQ(BugDB::stage_radius("ant", Stage::egg), 0.012);
+  EXPECT_DOUBLE_EQ(BugDB::stage_radius("snake", Stage::egg), 0.022);
+  EXPECT_DOUBLE_EQ(BugDB::stage_radius("snake", Stage::pupa), 0.03);
+  EXPECT_NEAR(BugDB::stage_radius("lizard", Stage::nymph), 0.036, 1e-12);
+  EXPECT_DOUBLE_EQ(BugDB::stage_radius("beetle", Stage::adult), 0.03);
 }
 
 TEST(BugDB, ClimateComfortAndPredation) {

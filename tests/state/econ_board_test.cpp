@@ -14,7 +14,7 @@ class EconBoard : public EconTest {
   // Puts a creature that fulfils request `i` of this week's board.
   int64_t put_match(size_t i, double happy = 80.0) {
     const Json& r = gs->board()["req"][i];
-    return put_bug(r["type"].get<std::string>(), "adult", happy, r["bred"].get<bool>());
+    return put_bug(r["type"].get<std::string>(), Stage::adult, happy, r["bred"].get<bool>());
   }
 };
 
@@ -86,7 +86,7 @@ TEST_F(EconBoard, DeliveringToTheBoard) {
   // The rare request wants a bred creature.
   const int64_t rare = put_match(1);
   const std::string rare_type = gs->get_bug(rare).type;
-  const int64_t wild = put_bug(rare_type, "adult", 100, false);
+  const int64_t wild = put_bug(rare_type, Stage::adult, 100, false);
   EXPECT_EQ(gs->wanted_for(gs->get_bug(wild)), -1);
   EXPECT_EQ(gs->deliver_wanted(1, rare), 250);
 }

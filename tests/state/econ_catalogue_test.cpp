@@ -10,7 +10,9 @@
 #include <string>
 
 #include "engine/core/clock.h"
+#include "state/bug_db.h"
 #include "state/events.h"
+#include "state/save_data.h"
 #include "state/story.h"
 #include "state/wanted.h"
 #include "state/weather.h"
@@ -153,7 +155,7 @@ TEST(EconWanted, GenerateIsStablePerWeek) {
     EXPECT_EQ(a[i].reward, rewards[i]);
     EXPECT_EQ(a[i].happy, happy[i]);
     EXPECT_EQ(a[i].bred, i == 1);
-    EXPECT_EQ(a[i].stage, "adult");
+    EXPECT_EQ(a[i].stage, Stage::adult);
     EXPECT_FALSE(a[i].done);
   }
 
@@ -170,41 +172,51 @@ TEST(EconWanted, GenerateIsStablePerWeek) {
 }
 
 TEST(EconWanted, Matching) {
-  WantedRequest rare{"lizard", "adult", 50, true, false, 250};
-  WantedRequest common{"ant", "adult", 70, false, false, 75};
+  WantedRequest rare{"lizard", Stage::adult, 50, true, false, 250};
+  WantedRequest common{"ant", Stage::adult, 70, false, false, 75};
   struct Case {
     const WantedRequest* req;
     const char* type;
-    const char* stage;
+    Stage stage;
     double happy;
     bool bred;
     bool want;
   };
   const Case cases[] = {
-      {&rare, "lizard", "adult", 50.0, true, true},
-      {&rare, "lizard", "adult", 100.0, false, false},  // wild
-      {&rare, "lizard", "adult", 49.9, true, false},
-      {&rare, "lizard", "nymph", 90.0, true, false},
-      {&rare, "snake", "adult", 90.0, true, false},
-      {&common, "ant", "adult", 70.0, false, true},
-      {&common, "ant", "", 70.0, false, true},  // absent stage is adult
-      {&common, "ant", "adult", 69.99, false, false},
-      {&common, "", "adult", 90.0, false, false},  // no creature
-      {&common, "ant", "adult", std::nan(""), false, false},
+      {&rare, "lizard", Stage::adult, 50.0, true, true},
+      {&rare, "lizard", Stage::adult, 100.0, false, false},  // wild
+      {&rare, "lizard", Stage::adult, 49.9, true, false},
+      {&rare, "lizard", Stage::nymph, 90.0, true, false},
+      {&rare, "snake", Stage::adult, 90.0, true, false},
+      {&common, "ant", Stage::adult, 70.0, false, true},
+      {&common, "ant", Stage::adult, 69.99, false, false},
+      {&common, "", Stage::adult, 90.0, false, false},  // no creature
+      {&common, "ant", Stage::adult, std::nan(""), false, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Wanted::matches(*c.req, c.type, c.stage, c.happy, c.bred), c.want)
-        << c.type << " " << c.stage << " " << c.happy;
+        << c.type << " " << name_of(c.stage) << " " << c.happy;
+  // a creature stored without a stage is an adult
+  Bug stageless;
+  apply_json(stageless, Json::object({{"type", "ant"}, {"happy", 70.0}}));
+  EXPECT_TRUE(Wanted::matches(common, stageless.type, stageless.stage, stageless.happy, false));
   WantedRequest done = common;
   done.done = true;
-  EXPECT_FALSE(Wanted::matches(done, "ant", "adult", 100.0, true));
+  EXPECT_FALSE(Wanted::matches(done, "ant", Stage::adult, 100.0, true));
 }
 
 TEST(EconWanted, RequestJsonRoundTripAndRejects) {
-  WantedRequest r{"mantis", "adult", 50, false, true, 550};
+  WantedRequest r{"mantis", Stage::adult, 50, false, true, 550};
   WantedRequest back;
   ASSERT_TRUE(WantedRequest::from_json(r.to_json(), back));
   EXPECT_EQ(back.to_json(), r.to_json());
+  // a stage a newer build asks for is kept as it came and fits no creature of this one
+  eng::Json newer = r.to_json();
+  newer["stage"] = "imago";
+  ASSERT_TRUE(WantedRequest::from_json(newer, back));
+  EXPECT_EQ(back.to_json(), newer);
+  for (Stage s : BugDB::stages("mantis"))
+    EXPECT_FALSE(Wanted::matches(back, "mantis", s, 100, true));
   EXPECT_FALSE(WantedRequest::from_json(eng::Json(3), back));
   EXPECT_FALSE(WantedRequest::from_json(eng::Json::object(), back));
   EXPECT_EQ(back.type, "mantis");  // a refused read leaves the output alone

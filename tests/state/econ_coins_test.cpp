@@ -50,7 +50,7 @@ TEST_F(EconCoins, SalePrices) {
   struct Case {
     const char* what;
     const char* type;
-    const char* stage;
+    Stage stage;
     double happy;
     bool bred;
     const char* morph;
@@ -58,15 +58,14 @@ TEST_F(EconCoins, SalePrices) {
     int64_t price;
   };
   const Case cases[] = {
-      {"wild common adult", "ladybug", "adult", 60, false, "", false, 20},
-      {"bred rare adult", "butterfly", "adult", 90, true, "", false, 154},
-      {"bred legendary morph", "mantis", "adult", 100, true, "pink", false, 1320},
-      {"same with the jar perk", "mantis", "adult", 100, true, "pink", true, 1584},
-      {"wild common egg", "ladybug", "egg", 100, false, "", false, 7},
-      {"bred common egg", "ladybug", "egg", 100, true, "", false, 18},
-      {"empty stage counts adult", "ladybug", "", 60, false, "", false, 20},
-      {"happiness above 100 is clamped", "ladybug", "adult", 250, false, "", false, 24},
-      {"happiness below 0 is clamped", "ladybug", "adult", -40, false, "", false, 14},
+      {"wild common adult", "ladybug", Stage::adult, 60, false, "", false, 20},
+      {"bred rare adult", "butterfly", Stage::adult, 90, true, "", false, 154},
+      {"bred legendary morph", "mantis", Stage::adult, 100, true, "pink", false, 1320},
+      {"same with the jar perk", "mantis", Stage::adult, 100, true, "pink", true, 1584},
+      {"wild common egg", "ladybug", Stage::egg, 100, false, "", false, 7},
+      {"bred common egg", "ladybug", Stage::egg, 100, true, "", false, 18},
+      {"happiness above 100 is clamped", "ladybug", Stage::adult, 250, false, "", false, 24},
+      {"happiness below 0 is clamped", "ladybug", Stage::adult, -40, false, "", false, 14},
   };
   for (const Case& c : cases) {
     gs->data.events["perks"] = Json::object();
@@ -245,7 +244,7 @@ TEST_F(EconCoins, KeepingACaughtCreature) {
   const Bug b = gs->add_bug("ant");
   ASSERT_FALSE(b.empty());
   EXPECT_EQ(b.terrarium, 1);
-  EXPECT_EQ(b.stage, "adult");
+  EXPECT_EQ(b.stage, Stage::adult);
   EXPECT_DOUBLE_EQ(b.hunger, 70.0);
   EXPECT_DOUBLE_EQ(b.happy, 60.0);
   EXPECT_DOUBLE_EQ(b.caught_at, clock.t);
@@ -282,10 +281,10 @@ TEST_F(EconCoins, KeepingRefusals) {
 
 TEST_F(EconCoins, FirstSightingOfAYoungStagePays) {
   gs->data.coins = 0;
-  const Bug n = gs->add_bug("dragonfly", 1, "nymph");
+  const Bug n = gs->add_bug("dragonfly", 1, Stage::nymph);
   ASSERT_FALSE(n.empty());
   EXPECT_EQ(gs->data.coins, 25);  // rare stage reward
-  gs->add_bug("dragonfly", 1, "nymph");
+  gs->add_bug("dragonfly", 1, Stage::nymph);
   EXPECT_EQ(gs->data.coins, 25);
 }
 
@@ -301,9 +300,9 @@ TEST_F(EconCoins, FifthSpeciesIsAnnouncedOnce) {
 }
 
 TEST_F(EconCoins, SellingPaysAndReports) {
-  const int64_t a = put_bug("ladybug", "adult", 60);
-  const int64_t b = put_bug("ladybug", "adult", 100);
-  put_bug("ladybug", "larva", 100);
+  const int64_t a = put_bug("ladybug", Stage::adult, 60);
+  const int64_t b = put_bug("ladybug", Stage::adult, 100);
+  put_bug("ladybug", Stage::larva, 100);
   gs->data.coins = 0;
   gs->data.found["ladybug"].n = 3;
   auto bugs_changed = count(gs->bugs_changed);
@@ -329,7 +328,7 @@ TEST_F(EconCoins, SellingPaysAndReports) {
 }
 
 TEST_F(EconCoins, LastAdultOnlyForAdults) {
-  const int64_t larva = put_bug("ant", "larva");
+  const int64_t larva = put_bug("ant", Stage::larva);
   EXPECT_FALSE(gs->is_last_adult(gs->get_bug(larva)));
   const int64_t adult = put_bug("ant");
   EXPECT_TRUE(gs->is_last_adult(gs->get_bug(adult)));

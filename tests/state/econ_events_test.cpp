@@ -97,9 +97,9 @@ TEST_F(EconEvents, EveryOutcome) {
   };
   auto none = [](EconEvents&) {};
   auto two_adults = [](EconEvents& t) {
-    t.put_bug("ladybug", "adult", 60);                   // sells for 20
-    t.put_bug("butterfly", "adult", 90, /*bred=*/true);  // sells for 154
-    t.put_bug("butterfly", "egg", 90, true);
+    t.put_bug("ladybug", Stage::adult, 60);                   // sells for 20
+    t.put_bug("butterfly", Stage::adult, 90, /*bred=*/true);  // sells for 154
+    t.put_bug("butterfly", Stage::egg, 90, true);
   };
   const Case cases[] = {
       {"loan", "yes", 0.5, "ev_loan_yes_ok", none,
@@ -187,7 +187,7 @@ TEST_F(EconEvents, EveryOutcome) {
          ASSERT_EQ(t.gs->data.bugs.size(), 1u);
          const Bug& egg = t.gs->data.bugs[0];
          EXPECT_EQ(egg.type, "mantis");
-         EXPECT_EQ(egg.stage, "egg");
+         EXPECT_EQ(egg.stage, Stage::egg);
          EXPECT_EQ(egg.terrarium, 1);
          EXPECT_DOUBLE_EQ(egg.hunger, 100.0);
          EXPECT_FALSE(egg.bred);

@@ -117,7 +117,7 @@ class EconTest : public ::testing::Test {
   }
 
   // A creature put straight into the save data (no catch bookkeeping); its id.
-  int64_t put_bug(const std::string& type, const std::string& stage = "adult", double happy = 60.0,
+  int64_t put_bug(const std::string& type, Stage stage = Stage::adult, double happy = 60.0,
                   bool bred = false, int64_t tid = 1) {
     const int64_t id = gs->data.next_id++;
     gs->data.bugs.push_back(Bug{.id = id,

@@ -156,10 +156,10 @@ TEST_F(EconItems, MalformedTrapRecordsAreDropped) {
 }
 
 TEST_F(EconItems, Incubator) {
-  const int64_t larva = put_bug("ladybug", "larva");
-  const int64_t adult = put_bug("ladybug", "adult");
-  const int64_t egg = put_bug("ladybug", "egg");
-  const int64_t pod = put_bug("grasshopper", "egg");
+  const int64_t larva = put_bug("ladybug", Stage::larva);
+  const int64_t adult = put_bug("ladybug", Stage::adult);
+  const int64_t egg = put_bug("ladybug", Stage::egg);
+  const int64_t pod = put_bug("grasshopper", Stage::egg);
 
   EXPECT_FALSE(gs->use_incubator(egg));  // none in the bag
   gs->data.items["incubator"] = 3;
@@ -170,12 +170,13 @@ TEST_F(EconItems, Incubator) {
 
   std::vector<std::pair<std::string, std::string>> events;
   gs->life_event.connect(nullptr, [&](const std::string& kind, const Bug& b, const Json& info) {
-    events.emplace_back(kind, b.stage + " from " + eng::json_get_string(info, "from", ""));
+    events.emplace_back(
+        kind, std::string(name_of(b.stage)) + " from " + eng::json_get_string(info, "from", ""));
   });
   EXPECT_TRUE(gs->use_incubator(egg));
   EXPECT_TRUE(gs->use_incubator(pod));
-  EXPECT_EQ(gs->get_bug(egg).stage, "larva");
-  EXPECT_EQ(gs->get_bug(pod).stage, "nymph");
+  EXPECT_EQ(gs->get_bug(egg).stage, Stage::larva);
+  EXPECT_EQ(gs->get_bug(pod).stage, Stage::nymph);
   EXPECT_DOUBLE_EQ(gs->get_bug(pod).growth, 0.0);
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0], (std::pair<std::string, std::string>{"stage", "larva from egg"}));

@@ -230,11 +230,11 @@ TEST_F(EconQuests, ChapterProgressInANewGame) {
 TEST_F(EconQuests, GoalMeasures) {
   Terrarium viv = gs->new_terrarium(2, "vivarium");
   gs->data.terrariums.push_back(viv);
-  gs->data.found["lizard"].stages = {"egg", "nymph", "adult"};
+  gs->data.found["lizard"].stages = {Stage::egg, Stage::nymph, Stage::adult};
   gs->data.found["lizard"].bred = 2;
-  gs->data.found["mantis"].stages = {"adult"};
-  gs->data.found["stag_beetle"].stages = {"larva"};
-  gs->data.found["no_such_bug"].stages = {"larva"};
+  gs->data.found["mantis"].stages = {Stage::adult};
+  gs->data.found["stag_beetle"].stages = {Stage::larva};
+  gs->data.found["no_such_bug"].stages = {Stage::larva};
   gs->data.total_caught = 9;
   struct Case {
     ChapterGoal goal;

@@ -146,7 +146,7 @@ TEST_F(Shell, ScreenshotStagingBuildsTheFixedState) {
   EXPECT_DOUBLE_EQ(d.terrariums[0].clean, 62.0);
   ASSERT_EQ(d.bugs.size(), 2u);
   EXPECT_EQ(d.bugs[0].type, "snail");
-  EXPECT_EQ(d.bugs[0].stage, "nymph");
+  EXPECT_EQ(d.bugs[0].stage, Stage::nymph);
   EXPECT_DOUBLE_EQ(d.bugs[0].hunger, 33.0);
   EXPECT_DOUBLE_EQ(d.bugs[0].happy, 90.0);
   EXPECT_EQ(d.bugs[1].terrarium, 1);  // the first terrarium, whatever the species' home

@@ -81,9 +81,9 @@ TEST_F(LifeTest, DampAirRotsTheFloorFaster) {
 }
 
 TEST_F(LifeTest, ComfortDropsWithoutWaterAndInTheWrongHome) {
-  const int64_t ladybug = add("ladybug", "adult");  // 45-70 %, 18-26 C: tank 1 is ideal
-  const int64_t egg = add("ladybug", "egg");
-  const int64_t lizard = add("lizard", "adult");  // a vivarium creature in an insect tank
+  const int64_t ladybug = add("ladybug", Stage::adult);  // 45-70 %, 18-26 C: tank 1 is ideal
+  const int64_t egg = add("ladybug", Stage::egg);
+  const int64_t lizard = add("lizard", Stage::adult);  // a vivarium creature in an insect tank
   EXPECT_EQ(gs->comfort(*bug(ladybug)), 1.0);
   EXPECT_TRUE(gs->right_home(*bug(ladybug)));
   EXPECT_FALSE(gs->right_home(*bug(lizard)));
@@ -115,7 +115,7 @@ TEST_F(LifeTest, SprayStaysWithinRange) {
 }
 
 TEST_F(LifeTest, CareOperations) {
-  const int64_t id = add("ladybug", "adult", 1, 50, 50);
+  const int64_t id = add("ladybug", Stage::adult, 1, 50, 50);
   tank().water = 20;
   EXPECT_TRUE(gs->drink(id));
   EXPECT_EQ(tank().water, 18.5);
@@ -136,7 +136,7 @@ TEST_F(LifeTest, CareOperations) {
 }
 
 TEST_F(LifeTest, CareOfAMissingTerrariumOrCreatureIsRefused) {
-  const int64_t id = add("ladybug", "adult");
+  const int64_t id = add("ladybug", Stage::adult);
   bug(id)->terrarium = 42;  // a creature whose terrarium is gone
   const Json before = to_json(gs->data);
   const int64_t version = gs->smudge_version;
@@ -162,7 +162,7 @@ TEST_F(LifeTest, CareOfAMissingTerrariumOrCreatureIsRefused) {
 TEST_F(LifeTest, FeedingByPreference) {
   struct Case {
     const char* type;
-    const char* stage;
+    Stage stage;
     const char* food;
     double pref;
     double satiety;  // from 50
@@ -170,11 +170,11 @@ TEST_F(LifeTest, FeedingByPreference) {
     double floor;    // from 100
   };
   const Case cases[] = {
-      {"butterfly", "larva", "nectar", 0.0, 50, 50, 100},  // caterpillars eat leaves only
-      {"ladybug", "pupa", "aphids", 0.0, 50, 50, 100},     // nor do pupae eat
-      {"lizard", "adult", "crickets", 1.0, 90, 70, 96},    // live favourite: +40, +12 +8
-      {"ladybug", "adult", "leaf", 0.5, 79, 54, 96},       // accepted: +29, +4
-      {"snake", "adult", "crickets", 0.5, 79, 62, 96},     // accepted live: +29, +4 +8
+      {"butterfly", Stage::larva, "nectar", 0.0, 50, 50, 100},  // caterpillars eat leaves only
+      {"ladybug", Stage::pupa, "aphids", 0.0, 50, 50, 100},     // nor do pupae eat
+      {"lizard", Stage::adult, "crickets", 1.0, 90, 70, 96},    // live favourite: +40, +12 +8
+      {"ladybug", Stage::adult, "leaf", 0.5, 79, 54, 96},       // accepted: +29, +4
+      {"snake", Stage::adult, "crickets", 0.5, 79, 62, 96},     // accepted live: +29, +4 +8
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.food);
@@ -189,7 +189,7 @@ TEST_F(LifeTest, FeedingByPreference) {
   EXPECT_EQ(gs->data.stats.value("live_fed", 0), 2);
   EXPECT_EQ(saves.writes, 3);
 
-  const int64_t full = add("snail", "adult", 1, 95, 95);
+  const int64_t full = add("snail", Stage::adult, 1, 95, 95);
   gs->feed_bug(full, "leaf");
   EXPECT_EQ(bug(full)->hunger, 100.0);
   EXPECT_EQ(bug(full)->happy, 100.0);
@@ -205,7 +205,7 @@ TEST_F(LifeTest, DroppingsShowTheDirtOfTheFloor) {
 }
 
 TEST_F(LifeTest, RemovingDroppings) {
-  const int64_t id = add("ladybug", "adult", 1, 50, 50);
+  const int64_t id = add("ladybug", Stage::adult, 1, 50, 50);
   tank().clean = 50;
   EXPECT_TRUE(gs->remove_dropping(1));
   EXPECT_EQ(tank().clean, 56.0);  // one dropping fewer

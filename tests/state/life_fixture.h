@@ -58,8 +58,8 @@ class LifeTest : public ::testing::Test {
   Terrarium& tank(int64_t tid = 1) { return *gs->_find_terrarium(tid); }
 
   // Appends a creature and returns its id.
-  int64_t add(const std::string& type, const std::string& stage, int64_t tid = 1,
-              double hunger = 100.0, double happy = 100.0, double growth = 0.0) {
+  int64_t add(const std::string& type, Stage stage, int64_t tid = 1, double hunger = 100.0,
+              double happy = 100.0, double growth = 0.0) {
     const int64_t id = gs->data.next_id++;
     gs->data.bugs.push_back(Bug{.id = id,
                                 .type = type,

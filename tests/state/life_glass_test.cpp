@@ -145,7 +145,7 @@ TEST_F(LifeTest, GlassSmudgesAtItsRate) {
 }
 
 TEST_F(LifeTest, AWipeThatClearsTheGlassSnapsAndPaysTheBonusOnce) {
-  const int64_t id = add("ladybug", "adult", 1, 50, 50);
+  const int64_t id = add("ladybug", Stage::adult, 1, 50, 50);
   ASSERT_TRUE(gs->set_glass(1, 96.5));  // every cell 9: clarity 96.47
   const double was = tank().glass;
   const int64_t version = gs->smudge_version;

@@ -8,8 +8,8 @@ using life_test::LifeTest;
 
 TEST_F(LifeTest, LookupsAndCapacity) {
   const int64_t viv = add_tank("vivarium");
-  add("ant", "egg", 1);
-  add("lizard", "adult", viv);
+  add("ant", Stage::egg, 1);
+  add("lizard", Stage::adult, viv);
   EXPECT_EQ(gs->terrarium(viv).kind, "vivarium");
   EXPECT_EQ(gs->terrarium(77).id, 0);
   EXPECT_EQ(gs->terrarium_index(viv), 1);
@@ -31,9 +31,9 @@ TEST_F(LifeTest, TheHomeSearchPrefersTheActiveTerrarium) {
   EXPECT_EQ(gs->home_for("ant"), 1);
   EXPECT_TRUE(gs->set_active(second));
   EXPECT_EQ(gs->home_for("ant"), second);  // the shown one, though the first has room
-  for (int i = 0; i < 6; ++i) add("ant", "adult", second);
+  for (int i = 0; i < 6; ++i) add("ant", Stage::adult, second);
   EXPECT_EQ(gs->home_for("ant"), 1);  // the shown one is full: the first with room
-  for (int i = 0; i < 6; ++i) add("ant", "adult", 1);
+  for (int i = 0; i < 6; ++i) add("ant", Stage::adult, 1);
   EXPECT_EQ(gs->home_for("ant"), -1);
   EXPECT_EQ(gs->keep_problem("ant"), "full");
   EXPECT_EQ(gs->keep_problem("lizard"), "no_home");
@@ -45,7 +45,7 @@ TEST_F(LifeTest, KeepProblemFollowsTheHomeKind) {
   EXPECT_EQ(gs->keep_problem("lizard"), "no_home");
   EXPECT_TRUE(gs->buy_terrarium("vivarium"));
   EXPECT_EQ(gs->keep_problem("lizard"), "");
-  for (int i = 0; i < 3; ++i) add("lizard", "adult", gs->data.active);
+  for (int i = 0; i < 3; ++i) add("lizard", Stage::adult, gs->data.active);
   EXPECT_EQ(gs->keep_problem("lizard"), "full");
   EXPECT_EQ(gs->keep_problem("snake"), "full");
   EXPECT_EQ(gs->keep_problem("ant"), "");
@@ -53,8 +53,8 @@ TEST_F(LifeTest, KeepProblemFollowsTheHomeKind) {
 
 TEST_F(LifeTest, MovingCreatures) {
   const int64_t viv = add_tank("vivarium");
-  const int64_t lizard = add("lizard", "adult", 1);
-  const int64_t ant = add("ant", "adult", 1);
+  const int64_t lizard = add("lizard", Stage::adult, 1);
+  const int64_t ant = add("ant", Stage::adult, 1);
   int changed = 0;
   gs->bugs_changed.connect(nullptr, [&] { ++changed; });
 
@@ -70,9 +70,9 @@ TEST_F(LifeTest, MovingCreatures) {
   EXPECT_EQ(changed, 2);
   EXPECT_EQ(saves.writes, 2);
 
-  add("lizard", "adult", viv);
-  add("lizard", "egg", viv);
-  EXPECT_FALSE(gs->move_bug(add("snake", "adult", 1), viv));  // full
+  add("lizard", Stage::adult, viv);
+  add("lizard", Stage::egg, viv);
+  EXPECT_FALSE(gs->move_bug(add("snake", Stage::adult, 1), viv));  // full
 }
 
 TEST_F(LifeTest, SetActiveNeedsAnExistingTerrarium) {
@@ -113,8 +113,8 @@ TEST_F(LifeTest, BuyingTerrariums) {
 
 TEST_F(LifeTest, TheSetUpIsTheDeskThenTheFirstTank) {
   gs->data.setup = ::Setup{false, false, Json()};
-  const int64_t hungry = add("ladybug", "adult", 1, 20, 50);
-  const int64_t fed = add("ant", "adult", 1, 90, 50);
+  const int64_t hungry = add("ladybug", Stage::adult, 1, 20, 50);
+  const int64_t fed = add("ant", Stage::adult, 1, 90, 50);
   gs->data.coins = 250;
 
   EXPECT_FALSE(gs->setup_done());

@@ -10,7 +10,7 @@ using namespace glim;
 using life_test::LifeTest;
 
 TEST_F(LifeTest, NonPositiveSpansChangeNothing) {
-  add("ladybug", "adult", 1, 50, 50, 99.9);
+  add("ladybug", Stage::adult, 1, 50, 50, 99.9);
   const Json before = to_json(gs->data);
   const int64_t version = gs->smudge_version;
   for (double dt : {0.0, -5.0, std::nan("")}) {
@@ -21,13 +21,13 @@ TEST_F(LifeTest, NonPositiveSpansChangeNothing) {
 }
 
 TEST_F(LifeTest, SpansOver120SecondsQueueTheirEvents) {
-  const int64_t a = add("ladybug", "egg", 1, 100, 100, 99.99);
+  const int64_t a = add("ladybug", Stage::egg, 1, 100, 100, 99.99);
   gs->simulate(120.0);
   ASSERT_EQ(count("stage"), 1);
   EXPECT_EQ(events[0].bug.id, a);
   EXPECT_TRUE(gs->pending_life.empty());
 
-  const int64_t b = add("ladybug", "egg", 1, 100, 100, 99.99);
+  const int64_t b = add("ladybug", Stage::egg, 1, 100, 100, 99.99);
   gs->simulate(121.0);
   ASSERT_EQ(count("stage"), 2);
   ASSERT_EQ(gs->pending_life.size(), 1u);
@@ -38,8 +38,8 @@ TEST_F(LifeTest, SpansOver120SecondsQueueTheirEvents) {
 
 TEST_F(LifeTest, CreaturesWaitUntilTheSetUpIsBought) {
   gs->data.setup.tank = false;
-  const int64_t adult = add("ladybug", "adult", 1, 50, 50, 10);
-  const int64_t egg = add("ant", "egg", 1, 100, 100, 10);
+  const int64_t adult = add("ladybug", Stage::adult, 1, 50, 50, 10);
+  const int64_t egg = add("ant", Stage::egg, 1, 100, 100, 10);
   const double aphids = gs->data.cultures["aphids"].pop;
   const double humid = tank().humid;
 
@@ -63,22 +63,22 @@ TEST_F(LifeTest, EggsHatchFasterInComfort) {
     int heat;
     double comfort;
     int still_egg_at;  // seconds
-    const char* hatched;
+    Stage hatched;
   };
   // A common egg takes 300 s at full comfort and 300 / 0.35 = 857 s at none.
   const Case cases[] = {
-      {"ladybug", "insect", 0, 1.0, 299, "larva"},
-      {"snail", "vivarium", 2, 0.0, 856, "nymph"},
+      {"ladybug", "insect", 0, 1.0, 299, Stage::larva},
+      {"snail", "vivarium", 2, 0.0, 856, Stage::nymph},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     gs->data.bugs.clear();
     const int64_t tid = std::string(c.kind) == "insect" ? 1 : add_tank(c.kind);
     tank(tid).heat = c.heat;
-    const int64_t id = add(c.type, "egg", tid);
+    const int64_t id = add(c.type, Stage::egg, tid);
     EXPECT_NEAR(gs->comfort(*bug(id)), c.comfort, 1e-9);
     frames(c.still_egg_at);
-    EXPECT_EQ(bug(id)->stage, "egg");
+    EXPECT_EQ(bug(id)->stage, Stage::egg);
     frames(2);
     EXPECT_EQ(bug(id)->stage, c.hatched);
     EXPECT_EQ(bug(id)->growth, 0.0);
@@ -86,8 +86,8 @@ TEST_F(LifeTest, EggsHatchFasterInComfort) {
 }
 
 TEST_F(LifeTest, EveryListenerSeesTheRecordOfTheEvent) {
-  const int64_t first = add("ladybug", "egg", 1, 100, 100, 99.99);
-  add("ant", "adult", 1, 30, 30);
+  const int64_t first = add("ladybug", Stage::egg, 1, 100, 100, 99.99);
+  add("ant", Stage::adult, 1, 30, 30);
   // The first listener sells the creature at once; the next must still see it.
   gs->life_event.connect(nullptr, [&](const std::string&, const Bug& b, const Json&) {
     std::erase_if(gs->data.bugs, [&](const Bug& o) { return o.id == b.id; });
@@ -101,16 +101,16 @@ TEST_F(LifeTest, EveryListenerSeesTheRecordOfTheEvent) {
 }
 
 TEST_F(LifeTest, StageAdvancesSetTheNewStageValues) {
-  const int64_t larva = add("ladybug", "pupa", 1, 20, 20, 99.99);
-  const int64_t nymph = add("grasshopper", "egg", 1, 20, 80, 99.99);
-  gs->data.found["ladybug"].stages = {"adult"};
+  const int64_t larva = add("ladybug", Stage::pupa, 1, 20, 20, 99.99);
+  const int64_t nymph = add("grasshopper", Stage::egg, 1, 20, 80, 99.99);
+  gs->data.found["ladybug"].stages = {Stage::adult};
   gs->simulate(1.0);
 
-  EXPECT_EQ(bug(larva)->stage, "adult");
+  EXPECT_EQ(bug(larva)->stage, Stage::adult);
   EXPECT_EQ(bug(larva)->hunger, 75);
   EXPECT_EQ(bug(larva)->happy, 75);
   EXPECT_EQ(gs->data.found["ladybug"].bred, 1);
-  EXPECT_EQ(bug(nymph)->stage, "nymph");
+  EXPECT_EQ(bug(nymph)->stage, Stage::nymph);
   EXPECT_EQ(bug(nymph)->hunger, 55);
   EXPECT_EQ(bug(nymph)->happy, 80);  // at least 60, never lowered
 
@@ -120,14 +120,14 @@ TEST_F(LifeTest, StageAdvancesSetTheNewStageValues) {
   EXPECT_EQ(events[0].info["reward"], 0);
   EXPECT_EQ(events[1].info["reward"], 15);
   EXPECT_EQ(gs->data.coins, 15);
-  EXPECT_TRUE(gs->stage_seen("grasshopper", "nymph"));
-  EXPECT_FALSE(gs->stage_seen("grasshopper", "egg"));
+  EXPECT_TRUE(gs->stage_seen("grasshopper", Stage::nymph));
+  EXPECT_FALSE(gs->stage_seen("grasshopper", Stage::egg));
 }
 
 TEST_F(LifeTest, RaisingABredMorphRecordsItOnce) {
-  gs->data.found["ladybug"].stages = {"adult"};
+  gs->data.found["ladybug"].stages = {Stage::adult};
   for (int i = 0; i < 2; ++i) {
-    const int64_t id = add("ladybug", "pupa", 1, 100, 100, 99.99);
+    const int64_t id = add("ladybug", Stage::pupa, 1, 100, 100, 99.99);
     bug(id)->bred = true;
     bug(id)->morph = "yellow";
   }
@@ -146,9 +146,9 @@ TEST_F(LifeTest, NoEggWhileTheTerrariumIsFullOrOverfull) {
     SCOPED_TRACE(extra);
     gs->data.bugs.clear();
     events.clear();
-    const int64_t parent = add("ladybug", "adult", 1, 100, 100, 100);
+    const int64_t parent = add("ladybug", Stage::adult, 1, 100, 100, 100);
     std::vector<int64_t> others;
-    for (int i = 0; i < extra; ++i) others.push_back(add("ant", "adult", 1, 30, 30));
+    for (int i = 0; i < extra; ++i) others.push_back(add("ant", Stage::adult, 1, 30, 30));
 
     frames(3);
     EXPECT_EQ(count("laid"), 0);
@@ -166,14 +166,14 @@ TEST_F(LifeTest, NoEggWhileTheTerrariumIsFullOrOverfull) {
 }
 
 TEST_F(LifeTest, TheFirstEggComesFourTimesFaster) {
-  const int64_t parent = add("ladybug", "adult");
+  const int64_t parent = add("ladybug", Stage::adult);
   frames(299);  // 1200 s / 4
   EXPECT_EQ(count("laid"), 0);
   frames(2);
   ASSERT_EQ(count("laid"), 1);
 
   const Bug& egg = events.back().bug;
-  EXPECT_EQ(egg.stage, "egg");
+  EXPECT_EQ(egg.stage, Stage::egg);
   EXPECT_EQ(egg.type, "ladybug");
   EXPECT_EQ(egg.terrarium, 1);
   EXPECT_TRUE(egg.bred);
@@ -206,7 +206,7 @@ TEST_F(LifeTest, TheFirstEggComesFourTimesFaster) {
 }
 
 TEST_F(LifeTest, EggsCarryTheMorphByChance) {
-  const int64_t parent = add("ladybug", "adult", 1, 100, 100, 100);
+  const int64_t parent = add("ladybug", Stage::adult, 1, 100, 100, 100);
   rng.floats = {0.0599};
   gs->simulate(1.0);
   bug(parent)->growth = 100;
@@ -219,9 +219,9 @@ TEST_F(LifeTest, EggsCarryTheMorphByChance) {
 
 TEST_F(LifeTest, HappinessFollowsItsTarget) {
   // Clean tank, full comfort: target = 0.45 x satiety + 0.25 x 100 + 30.
-  const int64_t low = add("ladybug", "adult", 1, 80, 10, 0);
-  const int64_t high = add("ladybug", "adult", 1, 80, 100, 0);
-  const int64_t ill = add("ladybug", "adult", 1, 80, 100, 0);
+  const int64_t low = add("ladybug", Stage::adult, 1, 80, 10, 0);
+  const int64_t high = add("ladybug", Stage::adult, 1, 80, 100, 0);
+  const int64_t ill = add("ladybug", Stage::adult, 1, 80, 100, 0);
   bug(ill)->ail = Ailment::mould;
   gs->simulate(10.0);
   const double satiety = 80 - 10 * GameState::HUNGER_DECAY;
@@ -239,9 +239,9 @@ TEST_F(LifeTest, HappinessFollowsItsTarget) {
 TEST_F(LifeTest, AnEatenPredatorHuntsNoMore) {
   rng.fallback = 0.0;  // every hunt succeeds
   const int64_t viv = add_tank("vivarium");
-  const int64_t snake = add("snake", "adult", viv, 0, 50);
-  const int64_t lizard = add("lizard", "adult", viv, 0, 50);
-  const int64_t ant = add("ant", "adult", viv, 90, 50);
+  const int64_t snake = add("snake", Stage::adult, viv, 0, 50);
+  const int64_t lizard = add("lizard", Stage::adult, viv, 0, 50);
+  const int64_t ant = add("ant", Stage::adult, viv, 90, 50);
   bool gone_when_told = false;
   gs->life_event.connect(nullptr, [&](std::string kind, Bug b, Json) {
     if (kind == "eaten") gone_when_told = gs->_find_bug(b.id) == nullptr;
@@ -265,25 +265,26 @@ TEST_F(LifeTest, WhatAPredatorCanTake) {
   rng.fallback = 0.0;
   struct Case {
     const char* predator;
-    const char* predator_stage;
+    Stage predator_stage;
     double satiety;
     const char* prey;
-    const char* prey_stage;
+    Stage prey_stage;
     bool eaten;
   };
   const Case cases[] = {
-      {"lizard", "adult", 0, "ladybug", "egg", false},
-      {"lizard", "adult", 0, "ladybug", "pupa", false},
-      {"lizard", "adult", 0, "ladybug", "larva", true},
-      {"lizard", "adult", 0, "grasshopper", "nymph", true},
-      {"mantis", "adult", 50, "butterfly", "adult", false},  // not hungry enough
-      {"mantis", "adult", 44, "butterfly", "adult", true},
-      {"mantis", "nymph", 0, "butterfly", "adult", false},  // only adults hunt
-      {"lizard", "adult", 0, "lizard", "adult", false},     // never its own kind
-      {"ant", "adult", 0, "ladybug", "adult", false},       // not a hunter
+      {"lizard", Stage::adult, 0, "ladybug", Stage::egg, false},
+      {"lizard", Stage::adult, 0, "ladybug", Stage::pupa, false},
+      {"lizard", Stage::adult, 0, "ladybug", Stage::larva, true},
+      {"lizard", Stage::adult, 0, "grasshopper", Stage::nymph, true},
+      {"mantis", Stage::adult, 50, "butterfly", Stage::adult, false},  // not hungry enough
+      {"mantis", Stage::adult, 44, "butterfly", Stage::adult, true},
+      {"mantis", Stage::nymph, 0, "butterfly", Stage::adult, false},  // only adults hunt
+      {"lizard", Stage::adult, 0, "lizard", Stage::adult, false},     // never its own kind
+      {"ant", Stage::adult, 0, "ladybug", Stage::adult, false},       // not a hunter
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.predator) + " on " + c.prey + " " + c.prey_stage);
+    SCOPED_TRACE(std::string(c.predator) + " on " + c.prey + " " +
+                 std::string(name_of(c.prey_stage)));
     gs->data.bugs.clear();
     add(c.predator, c.predator_stage, 1, c.satiety, 50);
     const int64_t prey = add(c.prey, c.prey_stage, 1, 90, 50);
@@ -296,8 +297,8 @@ TEST_F(LifeTest, HuntsAreRareAtTheirStatedRate) {
   // A starving snake beside a lizard kills with chance 1/600 per second: a roll of
   // 0.0016 strikes in a one-second frame, 0.0017 does not.
   const int64_t viv = add_tank("vivarium");
-  add("snake", "adult", viv, 0, 50);
-  const int64_t lizard = add("lizard", "adult", viv, 90, 50);
+  add("snake", Stage::adult, viv, 0, 50);
+  const int64_t lizard = add("lizard", Stage::adult, viv, 90, 50);
   rng.floats = {0.0017};
   gs->simulate(1.0);
   EXPECT_NE(bug(lizard), nullptr);
@@ -309,11 +310,11 @@ TEST_F(LifeTest, HuntsAreRareAtTheirStatedRate) {
 
 TEST_F(LifeTest, ThreatsAndPrey) {
   const int64_t viv = add_tank("vivarium");
-  const int64_t snake = add("snake", "adult", viv);
-  const int64_t lizard = add("lizard", "adult", viv);
-  add("snake", "adult", viv);
-  const int64_t young = add("lizard", "nymph", viv);
-  add("snake", "egg", 1);  // another terrarium
+  const int64_t snake = add("snake", Stage::adult, viv);
+  const int64_t lizard = add("lizard", Stage::adult, viv);
+  add("snake", Stage::adult, viv);
+  const int64_t young = add("lizard", Stage::nymph, viv);
+  add("snake", Stage::egg, 1);  // another terrarium
 
   EXPECT_EQ(gs->threats(*bug(lizard)), std::vector<std::string>{"snake"});
   EXPECT_TRUE(gs->threats(*bug(snake)).empty());
@@ -330,7 +331,7 @@ TEST_F(LifeTest, AFilthyTankBringsMitesAfterTenMinutes) {
   rng.fallback = 0.0;  // the chance strikes as soon as the cause is there
   tank().clean = 0;
   ASSERT_TRUE(gs->set_glass(1, 0));
-  const int64_t id = add("ladybug", "adult", 1, 100, 100);
+  const int64_t id = add("ladybug", Stage::adult, 1, 100, 100);
   std::vector<std::pair<std::string, bool>> changes;
   gs->ailment_changed.connect(
       nullptr, [&](Bug, std::string ail, bool cured) { changes.emplace_back(ail, cured); });
@@ -341,7 +342,7 @@ TEST_F(LifeTest, AFilthyTankBringsMitesAfterTenMinutes) {
   EXPECT_NEAR(tank().bad.dirty, 600.0, 1e-6);
   EXPECT_FALSE(tank().drops);  // no mites yet, so the drops were cleared
   tank().drops = true;
-  const int64_t egg = add("ladybug", "egg", 1);
+  const int64_t egg = add("ladybug", Stage::egg, 1);
   frames(1);
   EXPECT_EQ(bug(id)->ail, Ailment::mites);
   EXPECT_EQ(bug(egg)->ail, Ailment::none);  // eggs never fall ill
@@ -353,9 +354,9 @@ TEST_F(LifeTest, AFilthyTankBringsMitesAfterTenMinutes) {
 TEST_F(LifeTest, DampAirBringsMouldAndDryAirMakesReptilesShed) {
   rng.fallback = 0.0;
   const int64_t viv = add_tank("vivarium");
-  const int64_t bug_id = add("ladybug", "adult", 1);
-  const int64_t lizard = add("lizard", "adult", viv);
-  const int64_t young = add("lizard", "nymph", viv);
+  const int64_t bug_id = add("ladybug", Stage::adult, 1);
+  const int64_t lizard = add("lizard", Stage::adult, viv);
+  const int64_t young = add("lizard", Stage::nymph, viv);
   for (int s = 0; s < 601; ++s) {
     tank(1).humid = 100;   // held above 88
     tank(viv).humid = 20;  // held below 35
@@ -388,7 +389,7 @@ TEST_F(LifeTest, CuresHoldForTwoMinutesWithoutABreak) {
     gs->data.bugs.clear();
     tank().clean = 100;
     ASSERT_TRUE(gs->set_glass(1, 100));
-    const int64_t id = add(c.type, "adult", 1);
+    const int64_t id = add(c.type, Stage::adult, 1);
     bug(id)->ail = c.ail;
     tank().drops = c.drops;
 
@@ -424,7 +425,7 @@ TEST_F(LifeTest, IllnessAndCureSaveAtOnceOnlyInALiveSpan) {
   for (const Case& c : cases) {
     SCOPED_TRACE(AilmentName(c.ail_before).name() + " over " + std::to_string(c.dt));
     gs->data.bugs.clear();
-    const int64_t id = add("ladybug", "adult", 1, 100, 100);
+    const int64_t id = add("ladybug", Stage::adult, 1, 100, 100);
     const bool ill = c.ail_before == Ailment::mould;
     bug(id)->ail = c.ail_before;
     bug(id)->ail_cure = ill ? 119.5 : 0.0;
@@ -461,7 +462,7 @@ TEST_F(LifeTest, AilmentHints) {
 
 TEST_F(LifeTest, ACatchUpSavesOnceAtTheEnd) {
   // Eggs, then their hatching: many life events in one span.
-  for (int i = 0; i < 3; ++i) add("ladybug", "adult", 1, 100, 100, 90);
+  for (int i = 0; i < 3; ++i) add("ladybug", Stage::adult, 1, 100, 100, 90);
   gs->simulate(3600.0);
   EXPECT_GE(count("laid"), 1);
   EXPECT_GE(events.size(), 2u);
@@ -481,7 +482,7 @@ TEST_F(LifeTest, CatchUpIsCappedAtEightHours) {
 }
 
 TEST_F(LifeTest, LoadingCatchesUpOnTheTimeAway) {
-  for (int i = 0; i < 3; ++i) add("ladybug", "adult", 1, 100, 100, 90);
+  for (int i = 0; i < 3; ++i) add("ladybug", Stage::adult, 1, 100, 100, 90);
   ASSERT_TRUE(gs->save());
   clock.t += 3600.0;
   saves.writes = 0;

@@ -98,14 +98,14 @@ TEST_F(Persistence, SaveWritesTabIndentedJsonThatLoadsBackEqual) {
   Bug b;
   b.id = 1;
   b.type = "snail";
-  b.stage = "nymph";
+  b.stage = Stage::nymph;
   b.bred = true;
   b.parent = 7;
   b.hunger = 12.5;
   b.morph = "";
   a.data.bugs.push_back(b);
   a.data.next_id = 8;
-  a.data.found["snail"].stages = {"egg", "nymph"};
+  a.data.found["snail"].stages = {Stage::egg, Stage::nymph};
   a.data.found["snail"].morphs = {"pink"};
   a.data.found["snail"].bred = 2;
   a.data.gfx = "low";
@@ -156,12 +156,12 @@ TEST_F(Persistence, VersionOneBecomesOneInsectTerrarium) {
   ASSERT_EQ(d.bugs.size(), 2u);
   for (const Bug& b : d.bugs) {
     EXPECT_EQ(b.terrarium, 1);
-    EXPECT_EQ(b.stage, "adult");
+    EXPECT_EQ(b.stage, Stage::adult);
   }
   ASSERT_EQ(d.found.size(), 2u);
   EXPECT_EQ(d.found.at("ant").n, 1);
   EXPECT_DOUBLE_EQ(d.found.at("ant").first, 1001.0);
-  EXPECT_EQ(d.found.at("bee").stages, std::vector<std::string>{"adult"});
+  EXPECT_EQ(d.found.at("bee").stages, std::vector<StageName>{Stage::adult});
   EXPECT_TRUE(d.setup.desk);
   EXPECT_TRUE(d.setup.tank);
   EXPECT_TRUE(d.tutorial_done);
@@ -179,20 +179,22 @@ TEST_F(Persistence, VersionTwoRebuildsDiscoveriesFromTheCreatures) {
   EXPECT_EQ(found.at("ant").n, 2);
   EXPECT_DOUBLE_EQ(found.at("ant").first, 1001.0);
   EXPECT_EQ(found.at("snail").n, 1);
-  EXPECT_EQ(found.at("ant").stages, std::vector<std::string>{"adult"});
+  EXPECT_EQ(found.at("ant").stages, std::vector<StageName>{Stage::adult});
 }
 
 TEST_F(Persistence, LaterVersionsChangeOnlyWhatTheyMust) {
   struct Case {
     int64_t version;
     int64_t loaded_version;
-    std::string stage_after;  // of a stored ladybug larva
-    std::vector<std::string> found_stages;
+    Stage stage_after;  // of a stored ladybug larva
+    std::vector<StageName> found_stages;
   };
   const Case cases[] = {
-      {3, 6, "adult", {"adult"}},        {4, 6, "larva", {"egg", "larva"}},
-      {5, 6, "larva", {"egg", "larva"}}, {6, 6, "larva", {"egg", "larva"}},
-      {9, 9, "larva", {"egg", "larva"}},  // a newer save keeps its version
+      {3, 6, Stage::adult, {Stage::adult}},
+      {4, 6, Stage::larva, {Stage::egg, Stage::larva}},
+      {5, 6, Stage::larva, {Stage::egg, Stage::larva}},
+      {6, 6, Stage::larva, {Stage::egg, Stage::larva}},
+      {9, 9, Stage::larva, {Stage::egg, Stage::larva}},  // a newer save keeps its version
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("version " + std::to_string(c.version));
@@ -295,10 +297,10 @@ TEST_F(Persistence, NormalisationFixesReferencesAndStages) {
   EXPECT_EQ(d.active, 1);
   EXPECT_EQ(d.cultures.count("glowworms"), 0u);
   EXPECT_EQ(d.cultures.count("aphids"), 1u);
-  EXPECT_EQ(find_bug(*gs, 1)->stage, "adult");
-  EXPECT_EQ(find_bug(*gs, 2)->stage, "larva");
+  EXPECT_EQ(find_bug(*gs, 1)->stage, Stage::adult);
+  EXPECT_EQ(find_bug(*gs, 2)->stage, Stage::larva);
   EXPECT_EQ(find_bug(*gs, 3)->terrarium, 1);
-  EXPECT_EQ(find_bug(*gs, 4)->stage, "adult");
+  EXPECT_EQ(find_bug(*gs, 4)->stage, Stage::adult);
   EXPECT_EQ(find_bug(*gs, 1)->morph, "");
   EXPECT_EQ(find_bug(*gs, 1)->ail, Ailment::none);
 }
@@ -336,7 +338,7 @@ TEST_F(Persistence, RecordsThatAreNotObjectsAreDropped) {
   EXPECT_EQ(d.terrariums[0].decor.size(), 7u);
   ASSERT_EQ(d.bugs.size(), 1u);  // the record without a species goes too
   EXPECT_EQ(d.found.size(), 1u);
-  EXPECT_EQ(d.found.at("bee").stages, std::vector<std::string>{"adult"});
+  EXPECT_EQ(d.found.at("bee").stages, std::vector<StageName>{Stage::adult});
   EXPECT_EQ(d.desk.props.size(), 4u);
   EXPECT_EQ(d.lures.size(), 1u);
   EXPECT_TRUE(d.traps.is_array());
@@ -369,7 +371,7 @@ TEST_F(Persistence, MissingAndMistypedValuesTakeTheirDefaults) {
   for (const DecorEntry& e : tr.decor)
     EXPECT_EQ(e.item, "water_dish");  // at most the repaired dish
   EXPECT_DOUBLE_EQ(d.bugs[0].hunger, 70.0);
-  EXPECT_EQ(d.bugs[0].stage, "adult");
+  EXPECT_EQ(d.bugs[0].stage, Stage::adult);
   EXPECT_EQ(d.coins, 300);
   EXPECT_TRUE(d.setup.desk);
   EXPECT_TRUE(d.setup.tank);

@@ -177,7 +177,7 @@ TEST_F(SaveCodec, EachRecordReadsItsKeysIntoItsFields) {
   EXPECT_TRUE(t.backdrop);
   ASSERT_EQ(d.bugs.size(), 2u);
   EXPECT_EQ(d.bugs[0].extra, Json::object({{"name", "Bea"}}));
-  EXPECT_EQ(d.bugs[0].stage, "larva");
+  EXPECT_EQ(d.bugs[0].stage, Stage::larva);
   EXPECT_EQ(d.bugs[0].parent, std::optional<int64_t>(2));
   EXPECT_DOUBLE_EQ(d.bugs[0].ail_cure, 30.5);
   EXPECT_EQ(d.found.at("butterfly").extra, Json::object({{"photo", true}}));
@@ -213,6 +213,41 @@ TEST_F(SaveCodec, AnAilmentFromANewerBuildIsKeptAsItCame) {
     EXPECT_EQ(gs.data.bugs[0].ail.name(), c.name);
     ASSERT_TRUE(gs.save());
     EXPECT_EQ(read_save()["bugs"][0]["ail"], c.name);
+  }
+}
+
+// A found entry lists stages as they came, a newer build's names too; a creature grows up as an
+// adult when its stage is not one of its species' (a name this build lacks included).
+TEST_F(SaveCodec, StagesAreKeptInTheJournalAndRepairedOnCreatures) {
+  struct Case {
+    const char* name;
+    Stage found_as;
+    Stage creature;  // of the stored butterfly
+  };
+  const Case cases[] = {{"egg", Stage::egg, Stage::egg},
+                        {"pupa", Stage::pupa, Stage::pupa},
+                        {"nymph", Stage::nymph, Stage::adult},  // not a butterfly's stage
+                        {"imago", Stage::other, Stage::adult},
+                        {"", Stage::other, Stage::adult}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json file = full_save(clock.t);
+    file["bugs"][0]["stage"] = c.name;
+    file["found"]["butterfly"]["stages"] = Json::array({"adult", c.name, 3});
+    write_save(file);
+    GameState gs(seams());
+    gs.load_game();
+    ASSERT_EQ(gs.data.bugs.size(), 2u);
+    EXPECT_EQ(gs.data.bugs[0].stage, c.creature);
+    const auto& seen = gs.data.found.at("butterfly").stages;
+    ASSERT_EQ(seen.size(), 2u);  // what is not a name is dropped
+    EXPECT_EQ(seen[1], c.found_as);
+    EXPECT_EQ(seen[1].name(), c.name);
+    EXPECT_EQ(gs.stage_seen("butterfly", c.found_as), c.found_as != Stage::other);
+    ASSERT_TRUE(gs.save());
+    const Json back = read_save();
+    EXPECT_EQ(back["found"]["butterfly"]["stages"], Json::array({"adult", c.name}));
+    EXPECT_EQ(back["bugs"][0]["stage"], name_of(c.creature));
   }
 }
 
