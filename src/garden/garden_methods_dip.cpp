@@ -111,9 +111,9 @@ void Methods::_dip_result(const std::string& type, bool ok) {
   }
   if (problem == "no_home") {
     const TextSource& tx = _gs().text();
-    const std::string stage(BugDB::dip_stage(type));
+    const Stage stage = BugDB::dip_stage(type);
     const std::string name =
-        stage.empty() || stage == "adult" ? tx.t(type) : tx.t(BugDB::stage_key(type, stage, &tx));
+        stage == Stage::adult ? tx.t(type) : tx.t(BugDB::stage_key(type, stage, &tx));
     const std::string home = tx.lower(tx.t("kind_" + BugDB::home(type)));
     g->_toast(Loc::format(tx.t("dip_released"), {tx.lower(name), home}), 2.8f);
     return;

@@ -166,8 +166,7 @@ void GardenScene::_open_lures() {
 void GardenScene::_give(const std::string& type, const std::string& how) {
   // The view stays where it is now, whatever pitch an earlier catch left behind.
   _free_pitch = walker.cam_pitch;
-  const std::string_view dip_stage = how == "dip" ? BugDB::dip_stage(type) : "";
-  const std::string stage = dip_stage.empty() ? "adult" : std::string(dip_stage);
+  const Stage stage = how == "dip" ? BugDB::dip_stage(type) : Stage::adult;
   const Bug rec = gs().add_bug(type, -1, stage);
   const int64_t reward = gs().catch_reward(type);
   gs().earn(reward);
@@ -178,7 +177,7 @@ void GardenScene::_give(const std::string& type, const std::string& how) {
                             {"total", gs().data.total_caught},
                             {"kept", rec.id != 0},
                             {"how", how},
-                            {"stage", stage}});
+                            {"stage", std::string(name_of(stage))}});
   const TextSource& tx = gs().text();
   _toast(Loc::format("%s %s", {tx.t("caught"), tx.t(type)}), 1.8f);
 }

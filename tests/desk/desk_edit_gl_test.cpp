@@ -64,7 +64,7 @@ TEST_F(DeskUiTest, EditModeTheSheetTabsTheShopAndTheCulturesAsThePlayerSeesThem)
   decor("moss_rock", 0.02, -0.07);
   decor("pebble", -0.02, 0.08);
   decor("crystal", 0.13, -0.06);
-  for (const char* t : {"ladybug", "ant", "snail"}) add(t, "adult", 1, 70, 90);
+  for (const char* t : {"ladybug", "ant", "snail"}) add(t, Stage::adult, 1, 70, 90);
   gs->data.coins = 640;
   gs->data.decor_stock["stump"] = 2;
   gs->data.found["ladybug"] = FoundEntry{};

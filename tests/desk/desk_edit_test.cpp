@@ -72,7 +72,7 @@ class DeskEditTest : public DeskUiTest {
 };
 
 TEST_F(DeskEditTest, EditModeStopsFollowingOpensTheTankAndDoneGlidesBackOnTheDecorTab) {
-  const int64_t ant = add("ant", "adult");
+  const int64_t ant = add("ant", Stage::adult);
   open_ui();
   scene->set_focus(ant);
   frames(30);

@@ -168,7 +168,7 @@ TEST_F(DeskShopTest, BuyingATerrariumSwitchesTheDeskToItAndKindsListTheirSpecies
   EXPECT_TRUE(scene->_modal->is_visible());
 
   gs->data.coins = 1500;
-  add("ant", "adult");
+  add("ant", Stage::adult);
   forget_save();
   in("Kind_vivarium", "Buy")->pressed.emit();
   settle();

@@ -221,7 +221,7 @@ TEST_F(MethodsTest, ATrapHoldsItsCreatureAfterHalfAnHourAlsoAcrossARestart) {
   EXPECT_TRUE(m()._trap_nodes.empty());
   ASSERT_EQ(gs->data.bugs.size(), kept + 1);
   EXPECT_EQ(gs->data.bugs.back().type, eng::json_get_string(rec, "type"));
-  EXPECT_EQ(gs->data.bugs.back().stage, "adult");
+  EXPECT_EQ(gs->data.bugs.back().stage, Stage::adult);
   EXPECT_EQ(usage.last("bug_caught")->value("how", ""), "trap");
   EXPECT_FLOAT_EQ(h._free_pitch, -41.0f);  // the view keeps today's pitch
 }
@@ -245,7 +245,7 @@ TEST_F(MethodsTest, TrapsAreRefusedWithoutACupPastThreeAndWhileNoHomeHasRoom) {
   Json rec = gs->traps()[0];
   rec["type"] = "ant";
   gs->traps()[0] = rec;
-  while (gs->keep_problem("ant").empty()) add("ant", "adult");
+  while (gs->keep_problem("ant").empty()) add("ant", Stage::adult);
   m()._collect(rec);
   EXPECT_EQ(toast(), gs->keep_problem("ant") == "full" ? "jar_full" : "need ant kind_insect");
   EXPECT_EQ(gs->traps().size(), size_t(3));
@@ -291,7 +291,7 @@ TEST_F(MethodsTest, TheDipNeedsANetAndKeepsADragonflyAsANymphOnlyWithAPaludarium
   add_tank("paludarium");
   m()._dip_result("dragonfly", true);
   ASSERT_EQ(gs->data.bugs.size(), kept + 1);
-  EXPECT_EQ(gs->data.bugs.back().stage, "nymph");
+  EXPECT_EQ(gs->data.bugs.back().stage, Stage::nymph);
   EXPECT_EQ(usage.last("bug_caught")->value("stage", ""), "nymph");
   (void)g;
 }
