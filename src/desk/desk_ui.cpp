@@ -102,6 +102,10 @@ void DeskScene::_build_ui() {
   move_btn = sponge_btn = spray_btn = heat_btn = edit_btn = garden_btn = nullptr;
   clean_hint = toast = nullptr;
   _toast_t = -1.0f;
+  _header_key.clear();
+  _tip_key.clear();
+  _card_key.clear();
+  _header_photo = false;
 
   auto* root = full_layer(layer, "DeskUi");
   auto* over = root->add<eng::CustomDraw>([this](eng::DrawList& dl, glm::vec2 size) {
@@ -394,10 +398,6 @@ void DeskScene::_build_dock(eng::Control* parent) {
 void DeskScene::_build_edit_ui(eng::Control* parent) {
   // The edit sheet fills this layer; until then it stays empty.
   edit_ui = full_layer(parent, "EditUi");
-}
-
-void DeskScene::_refresh_info(bool force) {
-  _refresh_slots(force);
 }
 
 // ==== coins and toast ====
