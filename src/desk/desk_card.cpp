@@ -97,6 +97,7 @@ void DeskScene::_refresh_info(bool force) {
       }
       if (info_photo) UI::set_photo(info_photo, eng::TexRef{});
       if (info_tag_box) clear_children(info_tag_box, info_name);
+      if (info_tag_line) clear_children(info_tag_line);
       if (move_btn) move_btn->hide();
     }
     for (auto& [key, gauge] : stats) {
@@ -157,15 +158,18 @@ void DeskScene::_refresh_header(const Bug& b) {
     info_name->set_text(name);
     info_name->set_font_size(DeskCard::name_size(name, stage));
   }
+  if (info_tag_line) {
+    clear_children(info_tag_line);
+    const std::string rarity(name_of(BugDB::info(b.type).rarity));
+    info_tag_line->add_child(UI::tag(UI::upper(tx.t(rarity)), BugCard::rarity_color(rarity)));
+    if (!b.morph.empty())
+      info_tag_line->add_child(UI::tag(UI::upper(tx.t("morph_" + b.morph)), UI::GOLD));
+    if (stage != "adult")
+      info_tag_line->add_child(UI::tag(UI::upper(tx.t(BugDB::stage_key(b.type, stage, &tx))),
+                                       BugCard::STAGE_TAG));
+  }
   if (info_tag_box) {
     clear_children(info_tag_box, info_name);
-    const std::string rarity(name_of(BugDB::info(b.type).rarity));
-    info_tag_box->add_child(UI::tag(UI::upper(tx.t(rarity)), BugCard::rarity_color(rarity)));
-    if (!b.morph.empty())
-      info_tag_box->add_child(UI::tag(UI::upper(tx.t("morph_" + b.morph)), UI::GOLD));
-    if (stage != "adult")
-      info_tag_box->add_child(UI::tag(
-          UI::upper(tx.t(BugDB::stage_key(b.type, stage, &tx))), BugCard::STAGE_TAG));
     auto* sell = info_tag_box->add_child(UI::chip_button("coin", tx.t("sell"), "gold", 42.0f));
     sell->set_name("SellChip");
     sell->set_v_size_flags(eng::SIZE_SHRINK_CENTER);

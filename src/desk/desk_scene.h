@@ -186,7 +186,8 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   eng::Control* view_ui = nullptr;
   eng::Control* edit_ui = nullptr;
   eng::Control* info_photo = nullptr;
-  eng::Control* info_tag_box = nullptr;
+  eng::Control* info_tag_box = nullptr;   // the name, then the sell chip
+  eng::Control* info_tag_line = nullptr;  // the rarity, morph and stage tags under the name
   eng::Label* info_name = nullptr;
   std::map<std::string, eng::Control*> stats;
   eng::Control* clean_stat = nullptr;

@@ -21,11 +21,19 @@ TEST_F(DeskCardTest, TheCardShowsTheSelectedCreatureAndTheTankLine) {
   EXPECT_EQ(scene->t_label->text(), "Terrarium 1 / 2  ·  2/6 bugs");
   EXPECT_EQ(scene->info_name->text(), "Ladybug");
   EXPECT_EQ(scene->info_name->font_size(), 28.0f) << "a young stage's name is smaller";
-  // Rarity, stage, then the sell chip, behind the name.
-  const auto tags = live_children(scene->info_tag_box);
-  ASSERT_EQ(tags.size(), 4u);
-  EXPECT_EQ(tags[0], scene->info_name);
-  EXPECT_EQ(tags[3]->name(), "SellChip");
+  // The sell chip behind the name; the rarity and the stage under it.
+  const auto row = live_children(scene->info_tag_box);
+  ASSERT_EQ(row.size(), 2u);
+  EXPECT_EQ(row[0], scene->info_name);
+  EXPECT_EQ(row[1]->name(), "SellChip");
+  const auto tags = live_children(scene->info_tag_line);
+  ASSERT_EQ(tags.size(), 2u);
+  const auto tag_text = [](const eng::Control* t) {
+    const auto* l = dynamic_cast<const eng::Label*>(t->child_control(0));
+    return l ? l->text() : "";
+  };
+  EXPECT_EQ(tag_text(tags[0]), UI::upper(en("common")));
+  EXPECT_EQ(tag_text(tags[1]), UI::upper(en("st_egg")));
   // An egg neither eats nor frets: those gauges fade; its growth reads "Hatching".
   EXPECT_FLOAT_EQ(scene->stats.at("hunger")->alpha(), 0.35f);
   EXPECT_FLOAT_EQ(scene->stats.at("happy")->alpha(), 0.35f);
@@ -37,7 +45,8 @@ TEST_F(DeskCardTest, TheCardShowsTheSelectedCreatureAndTheTankLine) {
   scene->next_chip->pressed.emit();
   EXPECT_EQ(scene->t_label->text(), "Glass vivarium 2 / 2  ·  0/3 bugs");
   EXPECT_EQ(scene->info_name->text(), en("empty"));
-  EXPECT_TRUE(live_children(scene->info_tag_box).size() == 1u) << "only the name is left";
+  EXPECT_EQ(live_children(scene->info_tag_box).size(), 1u) << "only the name is left";
+  EXPECT_TRUE(live_children(scene->info_tag_line).empty());
 }
 
 TEST_F(DeskCardTest, LongNamesShrinkByCodePointsNotBytes) {
@@ -363,6 +372,7 @@ TEST_F(DeskCardTest, SellingPaysForTheCreatureTheDialogWasOpenedFor) {
   EXPECT_EQ(scene->_selected, -1);
   EXPECT_EQ(scene->info_name->text(), en("empty"));
   EXPECT_EQ(live_children(scene->info_tag_box).size(), 1u);
+  EXPECT_TRUE(live_children(scene->info_tag_line).empty());
   EXPECT_FALSE(scene->move_btn->is_visible());
   EXPECT_TRUE(live_children(scene->card_actions).empty());
 }
