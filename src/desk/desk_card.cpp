@@ -110,9 +110,14 @@ void DeskScene::_refresh_info(bool force) {
   }
 
   const std::string key = std::to_string(b.id) + "/" + stage_of(b) + "/" + b.morph;
-  if (force || !_header_photo || key != _header_key) {
+  if (force || key != _header_key) {
     _header_key = key;
     _refresh_header(b);
+  } else if (!_header_photo) {
+    // Photos rendered late fill the frame as soon as they exist; the rest stays.
+    const eng::TexRef pic = photo_of(b);
+    if (pic.valid() && info_photo) UI::set_photo(info_photo, pic);
+    _header_photo = pic.valid();
   }
 
   const bool dormant = BugDB::dormant(stage_of(b));
