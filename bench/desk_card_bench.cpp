@@ -11,13 +11,11 @@
 
 #include <memory>
 
+#include "bench_gl_app.h"
 #include "desk/desk_scene.h"
 #include "engine/canvas/canvas_renderer.h"
 #include "engine/canvas/canvas_textures.h"
 #include "engine/canvas/draw_list.h"
-#include "engine/core/log.h"
-#include "engine/platform/app.h"
-#include "engine/render/gl.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/render_target.h"
 #include "engine/render/view.h"
@@ -30,22 +28,6 @@ namespace {
 using namespace glim;
 
 constexpr int W = 1560, H = 720;
-
-bool gl() {
-  static bool ok = [] {
-    eng::set_log_quiet(true);
-    auto* app = new eng::App();
-    eng::AppConfig cfg;
-    cfg.width = 64;
-    cfg.height = 64;
-    cfg.hidden = true;
-    cfg.vsync = false;
-    if (!app->open(cfg)) return false;
-    eng::gl_context_created(eng::App::gl_loader());
-    return true;
-  }();
-  return ok;
-}
 
 struct BusyDesk {
   GameState gs;
@@ -113,7 +95,7 @@ void BM_FrameStepForced(benchmark::State& state) {
 BENCHMARK(BM_FrameStepForced)->Unit(benchmark::kMicrosecond);
 
 void BM_DeskWithInterface(benchmark::State& state) {
-  if (!gl()) {
+  if (!glim_bench::gl_app().is_open()) {
     state.SkipWithError("no GL context");
     return;
   }

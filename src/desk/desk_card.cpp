@@ -13,7 +13,6 @@
 #include "interface/bug_card.h"
 #include "interface/panels.h"
 #include "interface/ui.h"
-#include "services/audio.h"
 #include "services/loc.h"
 #include "state/bug_db.h"
 #include "state/game_state.h"
@@ -25,10 +24,6 @@ namespace {
 constexpr float DORMANT_ALPHA = 0.35f;
 constexpr float EMPTY_NAME = 24.0f;
 constexpr float SELL_W = 560.0f;
-
-void play(const char* name, float db, float pitch) {
-  if (Audio* a = Audio::instance_or_null()) a->play(name, db, pitch);
-}
 
 bool has_alert(const eng::Control* w) {
   for (size_t i = 0; i < w->child_count(); ++i)
@@ -255,7 +250,7 @@ void DeskScene::_refresh_card_actions(const Bug& b) {
       btn->pressed.connect(btn, [this, index, id] {
         const int64_t paid = gs().deliver_wanted(index, id);
         if (paid <= 0) return;
-        play("coin", 0.0f, 1.0f);
+        _play("coin", 0.0f, 1.0f);
         _toast(Loc::format(gs().text().t("delivered"), {paid}), 1.6);
         _selected = -1;
         _load_terrarium();
@@ -271,7 +266,7 @@ void DeskScene::_refresh_card_actions(const Bug& b) {
     if (incubator) {
       chip->pressed.connect(chip, [this, id] {
         if (!gs().use_incubator(id)) return;
-        play("coin", -6.0f, 1.3f);
+        _play("coin", -6.0f, 1.3f);
         _toast(gs().text().t("incubated"), 1.4);
         _load_terrarium();
         _refresh_info(true);
@@ -299,7 +294,7 @@ void DeskScene::_move_selected() {
   const int64_t home = _home_for_move(b);
   if (home < 0 || !gs().move_bug(b.id, home)) return;
   _toast(Loc::format(gs().text().t("moved"), {DeskCard::species(gs(), b.type)}));
-  play("coin", -4.0f, 1.2f);
+  _play("coin", -4.0f, 1.2f);
   _load_terrarium();
   _select_first();
   _refresh_info(true);
@@ -366,7 +361,7 @@ void DeskScene::_sell(int64_t id) {
   const int64_t paid = gs().sell_bug(id);
   _forget_bug(id);
   if (paid > 0) {
-    play("coin", 0.0f, 1.0f);
+    _play("coin", 0.0f, 1.0f);
     _toast(Loc::format(gs().text().t("sold"), {paid}));
   }
   _select_first();

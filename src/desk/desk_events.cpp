@@ -9,7 +9,6 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
 #include "interface/ui.h"
-#include "services/audio.h"
 #include "services/loc.h"
 #include "state/bug_db.h"
 #include "state/game_state.h"
@@ -21,10 +20,6 @@ namespace {
 constexpr float BANNER_TOP = 112.0f;
 constexpr float SUMMARY_HOLD = 3.0f;
 constexpr float EATEN_HOLD = 2.6f;
-
-void play(const char* name, float db, float pitch) {
-  if (Audio* a = Audio::instance_or_null()) a->play(name, db, pitch);
-}
 
 std::string stage_name(const TextSource& tx, const Bug& b) {
   return tx.t(BugDB::stage_key(b.type, b.stage.empty() ? "adult" : b.stage, &tx));
@@ -70,7 +65,7 @@ void DeskScene::_on_life(const std::string& kind, const Bug& b, const Json& info
     if (Bug3D* n = bug(id))
       _sparkles.push_back({n->global_position() + glm::vec3(0.0f, 0.02f, 0.0f), 0.0f});
     _forget_bug(id);
-    play("catch_fail", -4.0f, 1.0f);
+    _play("catch_fail", -4.0f, 1.0f);
     const std::string ptype = eng::json_get_string(info, "ptype", "snake");
     const int64_t predator = eng::json_get_int(info, "predator", -1);
     _toast(Loc::format(tx.t("was_eaten"), {DeskCard::species(gs(), ptype), tx.lower(name)}),
@@ -108,7 +103,7 @@ void DeskScene::_on_life(const std::string& kind, const Bug& b, const Json& info
   }
   if (Bug3D* n = bug(id))
     _sparkles.push_back({n->global_position() + glm::vec3(0.0f, 0.02f, 0.0f), 0.0f});
-  play(reward > 0 ? "coin" : "drop", 0.0f, 1.3f);
+  _play(reward > 0 ? "coin" : "drop", 0.0f, 1.3f);
   if (reward > 0) _reward_toast(b, reward);
   _selected = id;
   _refresh_info(true);

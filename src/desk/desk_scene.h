@@ -315,6 +315,10 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   void _cycle_heat();
   void _refresh_heat_btn();
   void _set_sponge_loop(bool on);
+  // Plays an effect when the sound service runs.
+  static void _play(const char* name, float db = 0.0f, float pitch = 1.0f);
+  // The looks both tool modes share: the hint line and the dimmed tray.
+  void _tool_looks(bool spray);
   // The interface rectangle the terrarium box covers on screen (empty without a camera).
   [[nodiscard]] eng::Rect2 _terr_screen_rect() const;
   // The point of the glass smudge map under an interface point, (u, v) from the pane's top

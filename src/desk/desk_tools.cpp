@@ -21,10 +21,6 @@ constexpr float TRAY_DIM = 0.4f;
 constexpr int SPRAY_DROPS = 5;
 constexpr float PANE_SLACK = 0.05f;  // a uv this far past the map still wipes its edge
 
-void play(const char* name, float db, float pitch) {
-  if (Audio* a = Audio::instance_or_null()) a->play(name, db, pitch);
-}
-
 }  // namespace
 
 // ==== modes ====
@@ -36,11 +32,7 @@ void DeskScene::set_spray_mode(bool on) {
   if (on && _clean_mode) set_clean_mode(false);
   _spray_index = -1;
   if (spray_btn) UI::set_tile_kind(spray_btn, on ? "on" : "glass");
-  if (clean_hint) {
-    if (on) clean_hint->set_text(gs().text().t("spray_mode"));
-    clean_hint->set_visible(_spray_mode || _clean_mode);
-  }
-  if (food_tray) food_tray->set_alpha(_spray_mode || _clean_mode ? TRAY_DIM : 1.0f);
+  _tool_looks(true);
 }
 
 void DeskScene::set_clean_mode(bool on) {
@@ -51,13 +43,22 @@ void DeskScene::set_clean_mode(bool on) {
   if (!on) _set_sponge_loop(false);
   _wipe_index = -1;
   if (sponge_btn) UI::set_tile_kind(sponge_btn, on ? "on" : "glass");
+  _tool_looks(false);
+  // The tutorial's clean step points at the sponge; it follows the mode at once.
+  if (was != on) _refresh_tutorial();
+}
+
+void DeskScene::_tool_looks(bool spray) {
+  const bool on = spray ? _spray_mode : _clean_mode;
   if (clean_hint) {
-    if (on) clean_hint->set_text(gs().text().t("clean_mode"));
+    if (on) clean_hint->set_text(gs().text().t(spray ? "spray_mode" : "clean_mode"));
     clean_hint->set_visible(_spray_mode || _clean_mode);
   }
   if (food_tray) food_tray->set_alpha(_spray_mode || _clean_mode ? TRAY_DIM : 1.0f);
-  // The tutorial's clean step points at the sponge; it follows the mode at once.
-  if (was != on) _refresh_tutorial();
+}
+
+void DeskScene::_play(const char* name, float db, float pitch) {
+  if (Audio* a = Audio::instance_or_null()) a->play(name, db, pitch);
 }
 
 void DeskScene::_set_sponge_loop(bool on) {
@@ -120,7 +121,7 @@ void DeskScene::_spray(glm::vec2 pos, bool tap) {
   if (!tap && _spray_cool > 0.0f) return;
   _spray_cool = SPRAY_COOL;
   (void)gs().spray(_tid, tap ? GameState::SPRAY : GameState::SPRAY * 0.5);
-  play("drop", -14.0f, float(rng.randf_range(1.7, 2.1)));
+  _play("drop", -14.0f, float(rng.randf_range(1.7, 2.1)));
   for (int i = 0; i < SPRAY_DROPS; ++i) {
     const glm::vec2 off(float(rng.randf_range(-40.0, 40.0)), float(rng.randf_range(-30.0, 30.0)));
     _drops.push_back(
@@ -142,7 +143,7 @@ void DeskScene::_refill() {
     return;
   }
   if (!gs().refill_water(_tid)) return;
-  play("drop", -2.0f, 0.8f);
+  _play("drop", -2.0f, 0.8f);
   if (eng::Node3D* d = _dish.get())
     _sparkles.push_back({d->global_position() + glm::vec3(0.0f, 0.02f, 0.0f), 0.0f});
   _toast(gs().text().t("dish_filled"));
@@ -154,7 +155,7 @@ void DeskScene::_cycle_heat() {
   if (!t) return;
   const int64_t h = (std::clamp<int64_t>(t->heat, 0, 2) + 1) % 3;
   if (!gs().set_heat(_tid, h)) return;
-  play("click", 0.0f, 0.8f + 0.2f * float(h));
+  _play("click", 0.0f, 0.8f + 0.2f * float(h));
   _toast(gs().text().t("heat_" + std::to_string(h)));
   _refresh_heat_btn();
 }
@@ -213,7 +214,7 @@ void DeskScene::_wipe(glm::vec2 pos, float moved) {
 
   if (gs().cleanliness(_tid) >= SPOTLESS) {
     _toast(gs().text().t("sparkling"));
-    play("coin", 0.0f, 1.0f);
+    _play("coin", 0.0f, 1.0f);
     set_clean_mode(false);
     if (gs().tutorial_active() && gs().tutorial_step() == "clean") {
       gs().set_tutorial_step("grow");

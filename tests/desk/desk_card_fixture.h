@@ -62,6 +62,8 @@ class DeskCardTest : public DeskUiTest {
     return under ? dynamic_cast<eng::Button*>(under->find_child(name)) : nullptr;
   }
 
+  std::pair<int64_t, int64_t> two_eggs_apart();  // (desk_tools_test.cpp)
+
   Loc loc;
   LocTextSource texts{loc};
 };

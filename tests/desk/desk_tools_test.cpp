@@ -17,6 +17,17 @@ glm::vec2 tank_centre(const DeskScene& s) {
 
 }  // namespace
 
+// Two creatures that keep still, left and right in the tank, the first selected.
+std::pair<int64_t, int64_t> DeskCardTest::two_eggs_apart() {
+  const int64_t a = add("ant", "egg");
+  const int64_t b = add("snail", "egg");
+  open_ui();
+  place(a, -0.12f, 0.0f);
+  place(b, 0.12f, 0.0f);
+  frames(1);
+  return {a, b};
+}
+
 // ==== modes ====
 
 TEST_F(DeskCardTest, TheToolModesExcludeEachOtherAndDimTheTray) {
@@ -242,12 +253,7 @@ TEST_F(DeskCardTest, ASpotlessTankEndsTheSpongeAndMovesTheTutorialOn) {
 // ==== tap to select and follow ====
 
 TEST_F(DeskCardTest, TapsSelectThenFollowAsTheTableSays) {
-  const int64_t a = add("ant", "egg");
-  const int64_t b = add("snail", "egg");
-  open_ui();
-  place(a, -0.12f, 0.0f);
-  place(b, 0.12f, 0.0f);
-  frames(1);
+  const auto [a, b] = two_eggs_apart();
   ASSERT_EQ(scene->_selected, a);
   const glm::vec2 empty_spot = tank_centre(*scene) + glm::vec2(0.0f, -60.0f);
   struct Step {
@@ -271,12 +277,7 @@ TEST_F(DeskCardTest, TapsSelectThenFollowAsTheTableSays) {
 }
 
 TEST_F(DeskCardTest, TouchesWaitWhileTheShopIsUpAndEditModeTakesItsOwn) {
-  const int64_t a = add("ant", "egg");
-  const int64_t b = add("snail", "egg");
-  open_ui();
-  place(a, -0.12f, 0.0f);
-  place(b, 0.12f, 0.0f);
-  frames(1);
+  const auto [a, b] = two_eggs_apart();
   scene->_modal->show();
   tap(bug_px(b));
   EXPECT_EQ(scene->_selected, a) << "the shop screen has the touches";
