@@ -215,11 +215,12 @@ void DeskScene::_refresh_card_actions(const Bug& b) {
   };
   std::vector<Action> acts;
   if (!b.empty()) {
-    if (const int64_t i = gs().wanted_for(b); i >= 0) {
-      const Json& req = gs().board()["req"][size_t(i)];
+    const int64_t i = gs().wanted_for(b);
+    const Json& reqs = gs().board()["req"];
+    if (i >= 0 && reqs.is_array() && size_t(i) < reqs.size())
       acts.push_back({"deliver",
-                      Loc::format(tx.t("deliver"), {eng::json_get_int(req, "reward", 0)}), true, i});
-    }
+                      Loc::format(tx.t("deliver"), {eng::json_get_int(reqs[size_t(i)], "reward", 0)}),
+                      true, i});
     if (BugDB::dormant(stage_of(b))) {
       const int64_t n = gs().item_count("incubator");
       acts.push_back(

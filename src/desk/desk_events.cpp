@@ -78,6 +78,7 @@ void DeskScene::_on_life(const std::string& kind, const Bug& b, const Json& info
 
   std::optional<glm::vec3> at;
   if (kind == "laid") {
+    _forget_bug(id);  // never two models of one egg
     if (Bug3D* p = bug(eng::json_get_int(info, "parent", -1)))
       at = p->position() + glm::vec3(float(rng.randf_range(-0.04, 0.04)), 0.0f,
                                      float(rng.randf_range(-0.03, 0.03)));
