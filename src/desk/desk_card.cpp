@@ -321,7 +321,9 @@ void DeskScene::_ask_sell() {
 
   auto* row = m.content->add<eng::HBoxContainer>(18.0f);
   row->set_mouse_filter(eng::MouseFilter::Ignore);
-  row->add_child(UI::photo(photo_of(b), {110.0f, 110.0f}, 22.0f));
+  // The picture keeps its square when the texts beside it run to more lines.
+  row->add_child(UI::photo(photo_of(b), {110.0f, 110.0f}, 22.0f))
+      ->set_v_size_flags(eng::SIZE_SHRINK_BEGIN);
   auto* col = row->add<eng::VBoxContainer>(8.0f);
   col->set_mouse_filter(eng::MouseFilter::Ignore);
   col->set_h_size_flags(eng::SIZE_EXPAND_FILL);

@@ -1,6 +1,6 @@
 // The desk's card, tools, sell dialog and moment banner as the player sees them, with the
 // creatures' photos: build/desk/desk_card.png (a butterfly larva selected, in English, German,
-// Russian and Japanese), desk_sell.png, desk_sponge.png, desk_spray.png and desk_moment.png.
+// Russian and Japanese), desk_sell.png (and in the three), desk_sponge.png, desk_spray.png and desk_moment.png.
 #include <filesystem>
 
 #include "art/art.h"
@@ -137,6 +137,31 @@ TEST_F(DeskCardGlTest, TheCardToolsSaleAndMomentReadAtAGlance) {
   EXPECT_NE(scene->_modal_root->find_child("LastWarning"), nullptr);
   shoot(view, "desk_sell");
   press(button(scene->_modal_root->find_child("SellDialog"), "CancelButton"));
+  drawn_frames(2);
+  // The longer languages keep the dialog's texts and buttons inside its card.
+  for (const char* lang : {"de", "ru", "ja"}) {
+    loc.set_lang(lang);
+    scene->_build_ui();
+    ui->refresh_all();
+    drawn_frames(2);
+    press(button(scene->info_tag_box, "SellChip"));
+    drawn_frames(30);
+    eng::Control* dlg = scene->_modal_root->find_child("SellDialog");
+    ASSERT_NE(dlg, nullptr) << lang;
+    shoot(view, std::string("desk_sell_") + lang);
+    const eng::Rect2 sell_btn = dlg->find_child("SellButton")->global_rect();
+    const eng::Rect2 cancel_btn = dlg->find_child("CancelButton")->global_rect();
+    EXPECT_LE(cancel_btn.right(), sell_btn.left()) << lang;
+    EXPECT_LE(sell_btn.right(), float(W)) << lang;
+    const eng::Rect2 pic = dlg->find_child("Question")->parent_control()->parent_control()
+                               ->child_control(0)->global_rect();
+    EXPECT_FLOAT_EQ(pic.size.y, pic.size.x) << lang << ": the photo stays square";
+    press(button(dlg, "CancelButton"));
+    drawn_frames(2);
+  }
+  loc.set_lang("en");
+  scene->_build_ui();
+  ui->refresh_all();
   drawn_frames(2);
 
   // The sponge at work on the smudged glass, and the spray.
