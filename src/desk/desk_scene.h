@@ -6,9 +6,12 @@
 //   tank every frame: growth, drinking at the dish, meals, hearts, separation, the glass
 //   smudge, droppings, dish level, condensation and heat; it drops food and hands it to the
 //   creature that wants it most.
-// Does not: build the interface frame, the food tray, the care tools, editing or the staging
-//   (their hooks below are empty until those exist); save by itself except where the rules ask
-//   (moved props, spread decor; meals save through the game model).
+// Does not: edit decor, substrate or desk props, stage screenshots or run the tutorial (their
+//   hooks below are empty until those exist); save by itself except where the rules ask
+//   (moved props, spread decor; meals, sales and care save through the game model). The
+//   interface frame and the food tray (desk_ui.cpp, desk_tray.cpp), the info card and selling
+//   (desk_card.cpp), the care tools and the touches on the 3D view (desk_tools.cpp) and the
+//   life events (desk_events.cpp) are members of this class in their own files.
 // Needs: the main thread; the game model (the global one unless given); the sound, device,
 //   texts and art services when they exist (each is optional). Built when the scene enters
 //   the tree; until then, and when the set-up is not done, its frame step does nothing.
@@ -61,7 +64,7 @@ struct DeskMark {
   glm::vec3 pos{0.0f};
   float t = 0.0f;
 };
-// A water drop on the glass, in screen pixels.
+// A water drop on the glass, in interface units.
 struct DropMark {
   glm::vec2 pos{0.0f};
   float t = 0.0f;
