@@ -165,8 +165,8 @@ void DeskScene::_refresh_header(const Bug& b) {
     if (!b.morph.empty())
       info_tag_line->add_child(UI::tag(UI::upper(tx.t("morph_" + b.morph)), UI::GOLD));
     if (stage != "adult")
-      info_tag_line->add_child(UI::tag(UI::upper(tx.t(BugDB::stage_key(b.type, stage, &tx))),
-                                       BugCard::STAGE_TAG));
+      info_tag_line->add_child(
+          UI::tag(UI::upper(tx.t(BugDB::stage_key(b.type, stage, &tx))), BugCard::STAGE_TAG));
   }
   if (info_tag_box) {
     clear_children(info_tag_box, info_name);
@@ -189,7 +189,8 @@ void DeskScene::_refresh_climate(const Bug& b) {
   _alert_spray = r.spray_alert;
   _alert_heat = r.heat_alert;
   _climate_msg = r.message;
-  if (spray_btn) UI::set_tile_sub(spray_btn, Loc::format(gs().text().t("sub_humid"), {r.humid_pct}));
+  if (spray_btn)
+    UI::set_tile_sub(spray_btn, Loc::format(gs().text().t("sub_humid"), {r.humid_pct}));
 }
 
 void DeskScene::_refresh_tip(const Bug& b, double clean) {
@@ -218,26 +219,26 @@ void DeskScene::_refresh_card_actions(const Bug& b) {
     const int64_t i = gs().wanted_for(b);
     const Json& reqs = gs().board()["req"];
     if (i >= 0 && reqs.is_array() && size_t(i) < reqs.size())
-      acts.push_back({"deliver",
-                      Loc::format(tx.t("deliver"), {eng::json_get_int(reqs[size_t(i)], "reward", 0)}),
-                      true, i});
+      acts.push_back(
+          {"deliver",
+           Loc::format(tx.t("deliver"), {eng::json_get_int(reqs[size_t(i)], "reward", 0)}), true,
+           i});
     if (BugDB::dormant(stage_of(b))) {
       const int64_t n = gs().item_count("incubator");
-      acts.push_back(
-          {"incubator", Loc::format("%s ×%d", {tx.t("it_incubator"), n}), n >= 1, n});
+      acts.push_back({"incubator", Loc::format("%s ×%d", {tx.t("it_incubator"), n}), n >= 1, n});
     }
     if (b.ail == Ailment::mites) {
       const Terrarium* t = gs()._find_terrarium(b.terrarium);
       if (t && !t->drops) {
         const int64_t n = gs().item_count("mite_drops");
-        acts.push_back(
-            {"mites", Loc::format("%s ×%d", {tx.t("it_mite_drops"), n}), n >= 1, n});
+        acts.push_back({"mites", Loc::format("%s ×%d", {tx.t("it_mite_drops"), n}), n >= 1, n});
       }
     }
   }
   std::string key = std::to_string(b.id);
   for (const Action& a : acts)
-    key += "|" + a.what + ":" + a.text + ":" + (a.enabled ? "1" : "0") + ":" + std::to_string(a.arg);
+    key +=
+        "|" + a.what + ":" + a.text + ":" + (a.enabled ? "1" : "0") + ":" + std::to_string(a.arg);
   if (key == _card_key) return;
   _card_key = key;
   clear_children(card_actions);
@@ -245,7 +246,8 @@ void DeskScene::_refresh_card_actions(const Bug& b) {
   const int64_t id = b.id;
   for (const Action& a : acts) {
     if (a.what == "deliver") {
-      auto* btn = card_actions->add_child(UI::button(a.text, "primary", 17.0f, {0.0f, 46.0f}, "coin"));
+      auto* btn =
+          card_actions->add_child(UI::button(a.text, "primary", 17.0f, {0.0f, 46.0f}, "coin"));
       btn->set_name("DeliverButton");
       const int64_t index = a.arg;
       btn->pressed.connect(btn, [this, index, id] {
@@ -260,8 +262,8 @@ void DeskScene::_refresh_card_actions(const Bug& b) {
       continue;
     }
     const bool incubator = a.what == "incubator";
-    auto* chip = card_actions->add_child(UI::chip_button(
-        incubator ? "egg" : "drop", a.text, a.arg > 0 ? "leaf" : "", 46.0f));
+    auto* chip = card_actions->add_child(
+        UI::chip_button(incubator ? "egg" : "drop", a.text, a.arg > 0 ? "leaf" : "", 46.0f));
     chip->set_name(incubator ? "IncubatorChip" : "MiteDropsChip");
     chip->set_disabled(!a.enabled);
     if (incubator) {
@@ -348,8 +350,8 @@ void DeskScene::_ask_sell() {
   cancel->pressed.connect(cancel, [overlay] {
     if (eng::Control* o = overlay.get()) o->queue_free();
   });
-  auto* sell = buttons->add_child(UI::button(
-      tx.t("sell") + Loc::format("  +%d", {r.price}), "primary", 24.0f, {0.0f, 72.0f}, "coin"));
+  auto* sell = buttons->add_child(UI::button(tx.t("sell") + Loc::format("  +%d", {r.price}),
+                                             "primary", 24.0f, {0.0f, 72.0f}, "coin"));
   sell->set_name("SellButton");
   sell->set_h_size_flags(eng::SIZE_EXPAND_FILL);
   // The dialog sells the creature it was opened for, whatever is selected by then.

@@ -53,9 +53,9 @@ class DeskCard {
  public:
   DeskCard() = delete;
 
-  static constexpr double DIRTY_AT = 40.0;  // cleanliness below which a tank counts as dirty
+  static constexpr double DIRTY_AT = 40.0;       // cleanliness below which a tank counts as dirty
   static constexpr double HUNTER_MARGIN = 15.0;  // above the hunting satiety, still a worry
-  static constexpr size_t LONG_NAME = 8;          // code points; longer names get smaller
+  static constexpr size_t LONG_NAME = 8;         // code points; longer names get smaller
 
   // "Terrarium 2 / 3  ·  4/6 bugs".
   [[nodiscard]] static std::string tank_line(const GameState& gs, int64_t tid);

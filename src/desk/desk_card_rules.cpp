@@ -94,26 +94,28 @@ TipRead DeskCard::tip(const GameState& gs, int64_t tid, const Bug& b, double cle
     const std::string name = species(gs, b.type);
     if (const auto preds = gs.threats(b); !preds.empty())
       return {tx.t("w_danger"),
-              after_colon(Loc::format(tx.t("in_danger"), {tx.lower(species(gs, preds.front())),
-                                                          tx.lower(name)})),
+              after_colon(Loc::format(tx.t("in_danger"),
+                                      {tx.lower(species(gs, preds.front())), tx.lower(name)})),
               UI::BAD};
     if (const auto prey = gs.prey_near(b);
         !prey.empty() && b.hunger < GameState::HUNT_HUNGER + HUNTER_MARGIN) {
       std::string list;
-      for (const std::string& p : prey) list += (list.empty() ? "" : ", ") + tx.lower(species(gs, p));
+      for (const std::string& p : prey)
+        list += (list.empty() ? "" : ", ") + tx.lower(species(gs, p));
       return {tx.t("w_hunter"), Loc::format(tx.t("is_hunter"), {name, list}), UI::BAD};
     }
     if (!gs.right_home(b))
-      return {tx.t("w_home"),
-              Loc::format(tx.t("wrong_home"), {name, tx.lower(tx.t("kind_" + BugDB::home(b.type)))}),
-              UI::WARN};
+      return {
+          tx.t("w_home"),
+          Loc::format(tx.t("wrong_home"), {name, tx.lower(tx.t("kind_" + BugDB::home(b.type)))}),
+          UI::WARN};
   }
   for (const Bug& o : gs.data.bugs) {
     if (o.terrarium != tid || o.ail.none()) continue;
-    return {tx.t("w_ill"),
-            Loc::format(tx.t("ill_line"),
-                        {species(gs, o.type), tx.lower(tx.t("ill_" + o.ail.name()))}),
-            UI::BAD};
+    return {
+        tx.t("w_ill"),
+        Loc::format(tx.t("ill_line"), {species(gs, o.type), tx.lower(tx.t("ill_" + o.ail.name()))}),
+        UI::BAD};
   }
   const Terrarium* t = gs._find_terrarium(tid);
   if (t && t->water <= 0.0) return {tx.t("w_thirsty"), tx.t("w_thirsty_t"), UI::WARN};
@@ -147,9 +149,8 @@ int64_t DeskCard::home_for_move(const GameState& gs, const Bug& b) {
     if (t.id == b.terrarium || kind != home) continue;
     const std::vector<Bug> in = gs.bugs_in(t.id);
     if (int64_t(in.size()) >= gs.cap(t.id)) continue;
-    const bool unsafe = std::any_of(in.begin(), in.end(), [&](const Bug& o) {
-      return BugDB::eats(o.type, b.type) > 0.0;
-    });
+    const bool unsafe = std::any_of(
+        in.begin(), in.end(), [&](const Bug& o) { return BugDB::eats(o.type, b.type) > 0.0; });
     if (!unsafe) return t.id;
   }
   return -1;

@@ -133,9 +133,9 @@ void DeskScene::_moment(const std::string& kind, const std::string& type, int64_
   icon->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
   auto* cap = row->add_child(UI::caps(tx.t("moment"), 14.0f, UI::GOLD));
   cap->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
-  auto* text = row->add_child(UI::label(
-      Loc::format(tx.t("moment_" + kind), {DeskCard::species(gs(), type)}), 20.0f, UI::WHITE,
-      UI::Align::Left, false, true));
+  auto* text =
+      row->add_child(UI::label(Loc::format(tx.t("moment_" + kind), {DeskCard::species(gs(), type)}),
+                               20.0f, UI::WHITE, UI::Align::Left, false, true));
   text->set_name("Text");
   text->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
   panel->set_alpha(0.0f);

@@ -297,14 +297,14 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   void _fill_strip() {}
   void set_mode(const std::string& m) { (void)m; }
   // ---- care tools ----
-  static constexpr float SPRAY_COOL = 0.12f;     // seconds between sprays of a dragging finger
+  static constexpr float SPRAY_COOL = 0.12f;  // seconds between sprays of a dragging finger
   static constexpr float WET_WARN_CHANCE = 0.3f;
   static constexpr double DISH_FULL_AT = 95.0;
   static constexpr float DROPPING_PICK = 48.0f;  // px from the finger
   static constexpr float WIPE_RADIUS = 0.085f;   // of the smudge map's width
   static constexpr double SPOTLESS = 99.9;
-  static constexpr float DISH_PICK = 46.0f;      // px around the dish
-  static constexpr float BUG_PICK = 90.0f;       // px around a creature
+  static constexpr float DISH_PICK = 46.0f;  // px around the dish
+  static constexpr float BUG_PICK = 90.0f;   // px around a creature
   int _spray_index = -1;
   int _wipe_index = -1;
   glm::vec2 _wipe_pos{-999.0f, -999.0f};
@@ -341,9 +341,9 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   // ---- info card ----
   bool _alert_spray = false, _alert_heat = false;  // the tool tiles' wishes (_tool_alerts)
   std::string _climate_msg;
-  std::string _card_key;     // what the card-action row shows
-  std::string _header_key;   // whose header the card shows
-  std::string _tip_key;      // what the tongue shows
+  std::string _card_key;       // what the card-action row shows
+  std::string _header_key;     // whose header the card shows
+  std::string _tip_key;        // what the tongue shows
   bool _header_photo = false;  // the header has its photo
   void _refresh_info(bool force = false);
   void _refresh_climate(const Bug& b);

@@ -205,7 +205,8 @@ void DeskScene::_wipe(glm::vec2 pos, float moved) {
         const eng::Rect2 pane = _pane_rect();
         const glm::vec3 local(pane.pos.x + uv->x * pane.size.x, pane.pos.y - uv->y * pane.size.y,
                               T_SIZE.z / 2 + 0.004f);
-        _sparkles.push_back({glm::vec3(terr_root->global_transform() * glm::vec4(local, 1.0f)), 0.0f});
+        _sparkles.push_back(
+            {glm::vec3(terr_root->global_transform() * glm::vec4(local, 1.0f)), 0.0f});
       }
     }
   }

@@ -1,6 +1,7 @@
 // The desk's card, tools, sell dialog and moment banner as the player sees them, with the
 // creatures' photos: build/desk/desk_card.png (a butterfly larva selected, in English, German,
-// Russian and Japanese), desk_sell.png (and in the three), desk_sponge.png, desk_spray.png and desk_moment.png.
+// Russian and Japanese), desk_sell.png (and in the three), desk_sponge.png, desk_spray.png and
+// desk_moment.png.
 #include <filesystem>
 
 #include "art/art.h"
@@ -153,8 +154,11 @@ TEST_F(DeskCardGlTest, TheCardToolsSaleAndMomentReadAtAGlance) {
     const eng::Rect2 cancel_btn = dlg->find_child("CancelButton")->global_rect();
     EXPECT_LE(cancel_btn.right(), sell_btn.left()) << lang;
     EXPECT_LE(sell_btn.right(), float(W)) << lang;
-    const eng::Rect2 pic = dlg->find_child("Question")->parent_control()->parent_control()
-                               ->child_control(0)->global_rect();
+    const eng::Rect2 pic = dlg->find_child("Question")
+                               ->parent_control()
+                               ->parent_control()
+                               ->child_control(0)
+                               ->global_rect();
     EXPECT_FLOAT_EQ(pic.size.y, pic.size.x) << lang << ": the photo stays square";
     press(button(dlg, "CancelButton"));
     drawn_frames(2);

@@ -55,10 +55,10 @@ TEST_F(DeskCardTest, LongNamesShrinkByCodePointsNotBytes) {
     const char* stage;
     float size;
   } cases[] = {
-      {"Ladybug", "adult", 32.0f},    {"Ladybug", "larva", 28.0f},
-      {"Ящерица", "adult", 32.0f},    // 7 letters, 14 bytes
-      {"Муравейка", "adult", 26.0f},  // 9 letters
-      {"テントウムシ", "adult", 32.0f},   // 6 letters, 18 bytes
+      {"Ladybug", "adult", 32.0f},      {"Ladybug", "larva", 28.0f},
+      {"Ящерица", "adult", 32.0f},       // 7 letters, 14 bytes
+      {"Муравейка", "adult", 26.0f},     // 9 letters
+      {"テントウムシ", "adult", 32.0f},  // 6 letters, 18 bytes
       {"Dragonfly", "nymph", 22.0f},
   };
   for (const Case& c : cases) EXPECT_EQ(DeskCard::name_size(c.name, c.stage), c.size) << c.name;
@@ -155,9 +155,9 @@ TEST_F(DeskCardTest, WithNobodySelectedOnlyTheDishWarns) {
   open_ui();
   ASSERT_EQ(scene->_selected, -1);
   scene->_refresh_info();
-  EXPECT_EQ(scene->climate_labels.at("humid")->meta_control_as<eng::Label>("value")->color() ==
-                UI::WARN,
-            false);
+  EXPECT_EQ(
+      scene->climate_labels.at("humid")->meta_control_as<eng::Label>("value")->color() == UI::WARN,
+      false);
   EXPECT_FALSE(alert_on(scene->spray_btn));
   EXPECT_FALSE(alert_on(scene->heat_btn));
   EXPECT_EQ(tip_title(), en("w_thirsty"));

@@ -1,10 +1,11 @@
 // Life events at the desk (desk_events.cpp): new stages, eggs and hunts in the terrarium on
 // show, the moment banner with the camera, the delayed reward toast, events elsewhere, and the
 // summary of the time away.
+#include "desk/desk_events.h"
+
 #include <gtest/gtest.h>
 
 #include "desk/desk_card_fixture.h"
-#include "desk/desk_events.h"
 #include "state/bug_db.h"
 
 using namespace desk_test;

@@ -221,14 +221,16 @@ TEST_F(DeskCardTest, TheSpongeSweepsOneDroppingPerStroke) {
   ASSERT_EQ(gs->dropping_count(1), 3);
   auto* mmi = scene->_droppings.get();
   ASSERT_NE(mmi, nullptr);
-  const glm::vec3 second = glm::vec3(mmi->global_transform() * mmi->multimesh->instance_transform(1)[3]);
+  const glm::vec3 second =
+      glm::vec3(mmi->global_transform() * mmi->multimesh->instance_transform(1)[3]);
   const auto px = scene->_to_ui(second);
   ASSERT_TRUE(px.has_value());
   scene->set_clean_mode(true);
   touch(eng::UiTouch::press(0, *px));
   EXPECT_EQ(gs->dropping_count(1), 2);
   // The swept one is now past the shown ones; the former last took its place.
-  const glm::vec3 moved = glm::vec3(mmi->global_transform() * mmi->multimesh->instance_transform(2)[3]);
+  const glm::vec3 moved =
+      glm::vec3(mmi->global_transform() * mmi->multimesh->instance_transform(2)[3]);
   EXPECT_NEAR(glm::length(moved - second), 0.0f, 1e-5f);
   EXPECT_FALSE(scene->_sparkles.empty());
   touch(eng::UiTouch::release(0, *px));
