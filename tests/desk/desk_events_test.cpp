@@ -71,8 +71,9 @@ TEST_F(DeskEventsTest, APlayerAlreadyFollowingKeepsFollowing) {
   EXPECT_EQ(scene->_focus, egg);
 }
 
-TEST_F(DeskEventsTest, InEditModeTheModelChangesButNoBannerShows) {
+TEST_F(DeskEventsTest, InEditModeOrUnderTheShopTheModelChangesButNoBannerShows) {
   const int64_t egg = add("ladybug", "egg");
+  const int64_t pupa = add("ladybug", "pupa");
   open_ui();
   scene->_mode = "edit";
   grow(egg, "larva", "egg");
@@ -81,6 +82,23 @@ TEST_F(DeskEventsTest, InEditModeTheModelChangesButNoBannerShows) {
   EXPECT_EQ(scene->_moment_banner.get(), nullptr);
   EXPECT_EQ(scene->_focus, -1);
   EXPECT_EQ(moments("ladybug"), 1) << "witnessed all the same";
+
+  scene->_mode = "view";
+  scene->_modal->show();
+  grow(pupa, "adult", "pupa");
+  EXPECT_EQ(scene->_moment_banner.get(), nullptr);
+  EXPECT_EQ(scene->_focus, -1);
+  EXPECT_EQ(moments("ladybug"), 2);
+}
+
+TEST_F(DeskEventsTest, ARebuiltInterfaceDropsTheBanner) {
+  const int64_t egg = add("ladybug", "egg");
+  open_ui();
+  grow(egg, "larva", "egg");
+  ASSERT_NE(scene->_moment_banner.get(), nullptr);
+  scene->_build_ui();
+  frames(1);
+  EXPECT_EQ(scene->_moment_banner.get(), nullptr);
 }
 
 TEST_F(DeskEventsTest, AHuntTakesThePreyAndHandsTheSelectionToTheHunter) {
