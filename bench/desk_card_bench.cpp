@@ -72,6 +72,10 @@ struct BusyDesk {
 
 void BM_CardRefresh(benchmark::State& state) {
   BusyDesk d;
+  if (!d.scene->t_label) {
+    state.SkipWithError("the desk built no interface");
+    return;
+  }
   for (auto _ : state) d.scene->_refresh_info();
 }
 BENCHMARK(BM_CardRefresh)->Unit(benchmark::kMicrosecond);
@@ -131,6 +135,7 @@ void BM_DeskWithInterface(benchmark::State& state) {
   state.counters["draw_calls_3d"] = d3;
   state.counters["draw_calls_ui"] = d2;
   state.counters["draw_calls"] = d3 + d2;
+  state.counters["ui_batches"] = double(dl.batch_count());
 }
 BENCHMARK(BM_DeskWithInterface)->Unit(benchmark::kMillisecond);
 
