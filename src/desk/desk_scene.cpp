@@ -113,6 +113,10 @@ void DeskScene::_connect_signals() {
   gs().event_news.connect(this, [this](const std::string& text) {
     if (_live()) _toast(text, 2.4f);
   });
+  if (ui_root)
+    ui_root->unhandled_touch.connect(this, [this](const eng::UiTouch& e) {
+      if (_live()) _touch(e);
+    });
   if (Art* art = Art::instance())
     art->stages_ready.connect(this, [this] {
       if (_live()) _refresh_info(true);
@@ -125,12 +129,6 @@ eng::Task DeskScene::_after_photos() {
   _refresh_info(true);
   _show_offline_life();
   _maybe_ask_notify();
-}
-
-void DeskScene::_on_life(const std::string& kind, const Bug& bug, const Json& info) {
-  (void)kind;
-  (void)bug;
-  (void)info;
 }
 
 // ==== room ====
@@ -364,6 +362,9 @@ void DeskScene::_frame_offset() {
 
 void DeskScene::on_exit_tree() {
   _cancel_food_drag();
+  // A wipe under way keeps no sound running once the desk is gone.
+  _set_sponge_loop(false);
+  _wipe_index = _spray_index = -1;
   if (eng::Control* l = _ui_layer.get()) l->queue_free();
   _ui_layer = nullptr;
   overlay = safe = _modal = _modal_root = nullptr;

@@ -7,9 +7,13 @@
 //   smudge, droppings, dish level, condensation and heat; it drops food and hands it to the
 //   creature that wants it most. In edit mode it places, drags, turns and removes decor and
 //   desk props and changes the substrate; it sells live-food cultures, terrariums and tools.
-// Does not: build the interface frame, the food tray, the care tools or the staging
-//   (their hooks below are empty until those exist); save by itself except where the rules ask
-//   (moved props, spread decor; meals save through the game model).
+// Does not: stage screenshots or run the tutorial (their hooks below are empty until those
+//   exist); save by itself except where the rules ask (moved props, spread decor; meals, sales
+//   and care save through the game model). The interface frame and the food tray (desk_ui.cpp,
+//   desk_tray.cpp), the info card and selling (desk_card.cpp), the care tools and the touches on
+//   the 3D view (desk_tools.cpp), the life events (desk_events.cpp), edit mode (desk_edit.cpp),
+//   the edit sheet (desk_sheet.cpp) and the shops (desk_shops.cpp) are members of this class in
+//   their own files.
 // Needs: the main thread; the game model (the global one unless given); the sound, device,
 //   texts and art services when they exist (each is optional). Built when the scene enters
 //   the tree; until then, and when the set-up is not done, its frame step does nothing.
@@ -25,6 +29,8 @@
 
 #include "art/creature.h"
 #include "art/footprint.h"
+#include "desk/desk_card.h"
+#include "engine/canvas/geometry.h"
 #include "engine/core/rng.h"
 #include "engine/render/image.h"
 #include "engine/render/material.h"
@@ -63,7 +69,7 @@ struct DeskMark {
   glm::vec3 pos{0.0f};
   float t = 0.0f;
 };
-// A water drop on the glass, in screen pixels.
+// A water drop on the glass, in interface units.
 struct DropMark {
   glm::vec2 pos{0.0f};
   float t = 0.0f;
@@ -81,7 +87,7 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   static constexpr CamPose CAM_DESK{{0.0f, 1.45f, 0.95f}, {0.0f, 0.0f, 0.12f}};
   static constexpr glm::vec3 FOCUS_OFF{0.0f, 0.19f, 0.42f};
   static constexpr float SIDE_W = 540.0f;  // interface units
-  static constexpr int DIRTY_AT = 40;
+  static constexpr double DIRTY_AT = DeskCard::DIRTY_AT;
   static constexpr float UI_HEIGHT = 720.0f;  // the interface canvas's height in units
   static constexpr uint64_t SEED = 11;
 
@@ -188,7 +194,8 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   eng::Control* view_ui = nullptr;
   eng::Control* edit_ui = nullptr;
   eng::Control* info_photo = nullptr;
-  eng::Control* info_tag_box = nullptr;
+  eng::Control* info_tag_box = nullptr;   // the name, then the sell chip
+  eng::Control* info_tag_line = nullptr;  // the rarity, morph and stage tags under the name
   eng::Label* info_name = nullptr;
   std::map<std::string, eng::Control*> stats;
   eng::Control* clean_stat = nullptr;
@@ -245,6 +252,9 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   void _apply_substrate(const std::string& id);
   eng::Node3D* _spawn_decor(const DecorEntry& entry);
   [[nodiscard]] static GroundRect _bounds();
+  // The smudge pane on the front glass in terrarium coordinates: x from the left edge, y the
+  // top edge, then width and height.
+  [[nodiscard]] static eng::Rect2 _pane_rect();
   [[nodiscard]] std::vector<FootprintItem> _decor_items(int64_t skip_uid = -1) const;
   void _relax_saved_decor(Terrarium& t);
   [[nodiscard]] std::vector<ObstacleCircle> _bug_obstacles() const;
@@ -289,20 +299,65 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   // Steps left to the edit sheet, the tutorial panel and the care tools.
   void _build_edit_ui(eng::Control* parent);
   void _build_tutorial(eng::Control* parent) { (void)parent; }
-  // A tool mode that starts ends a food drag under way.
-  void set_clean_mode(bool on) {
-    if (on) _cancel_food_drag();
-    _clean_mode = on;
-  }
-  void set_spray_mode(bool on) {
-    if (on) _cancel_food_drag();
-    _spray_mode = on;
-  }
-  void _cycle_heat() {}
-  void _refresh_heat_btn() {}
-  void _move_selected() {}
-  // The card's own fields come later; the tray's slots follow the selection already.
+  // ---- care tools ----
+  static constexpr float SPRAY_COOL = 0.12f;  // seconds between sprays of a dragging finger
+  static constexpr float WET_WARN_CHANCE = 0.3f;
+  static constexpr double DISH_FULL_AT = 95.0;
+  static constexpr float DROPPING_PICK = 48.0f;  // px from the finger
+  static constexpr float WIPE_RADIUS = 0.085f;   // of the smudge map's width
+  static constexpr double SPOTLESS = 99.9;
+  static constexpr float DISH_PICK = 46.0f;  // px around the dish
+  static constexpr float BUG_PICK = 90.0f;   // px around a creature
+  int _spray_index = -1;
+  int _wipe_index = -1;
+  glm::vec2 _wipe_pos{-999.0f, -999.0f};
+  bool _sponge_loop = false;  // the "sponge" loop is playing
+  // A tool mode that starts ends a food drag under way; the modes exclude each other.
+  void set_spray_mode(bool on);
+  void set_clean_mode(bool on);
+  void _spray(glm::vec2 pos, bool tap);
+  void _wipe(glm::vec2 pos, float moved);
+  void _refill();
+  void _cycle_heat();
+  void _refresh_heat_btn();
+  void _set_sponge_loop(bool on);
+  // Plays an effect when the sound service runs.
+  static void _play(const char* name, float db = 0.0f, float pitch = 1.0f);
+  // The looks both tool modes share: the hint line and the dimmed tray.
+  void _tool_looks(bool spray);
+  // The interface rectangle the terrarium box covers on screen (empty without a camera).
+  [[nodiscard]] eng::Rect2 _terr_screen_rect() const;
+  // The point of the glass smudge map under an interface point, (u, v) from the pane's top
+  // left, up to 0.05 beyond its edges; none when the ray misses the pane.
+  [[nodiscard]] std::optional<glm::vec2> _pane_uv(glm::vec2 pos) const;
+  // A desk point on screen, in interface units.
+  [[nodiscard]] std::optional<glm::vec2> _to_ui(glm::vec3 p) const;
+  // Touches on the 3D view that no control took.
+  void _touch(const eng::UiTouch& e);
+  void _view_touch(const eng::UiTouch& e);
+  // The creature whose body shows nearest to an interface point, closer than `radius`; -1
+  // when none is.
+  [[nodiscard]] int64_t _bug_at(glm::vec2 pos, float radius = BUG_PICK) const;
+
+  // ---- info card ----
+  bool _alert_spray = false, _alert_heat = false;  // the tool tiles' wishes (_tool_alerts)
+  std::string _climate_msg;
+  std::string _card_key;       // what the card-action row shows
+  std::string _header_key;     // whose header the card shows
+  std::string _tip_key;        // what the tongue shows
+  bool _header_photo = false;  // the header has its photo
   void _refresh_info(bool force = false);
+  void _refresh_climate(const Bug& b);
+  void _refresh_tip(const Bug& b, double clean);
+  void _refresh_header(const Bug& b);
+  void _refresh_card_actions(const Bug& b);
+  void _ask_sell();
+  void _sell(int64_t id);
+  [[nodiscard]] int64_t _home_for_move(const Bug& b) const;
+  void _move_selected();
+  void _select_first();
+  // Frees a creature's node and forgets it (sold, eaten, moved away).
+  void _forget_bug(int64_t id);
   void _refresh_tutorial() {}
 
   // ---- food tray ----
@@ -325,8 +380,16 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   std::string _slots_key;  // what the slots last showed
   // The drawing over the 3D view and under the panels: the ring where a dragged food lands.
   void _draw_overlay(eng::DrawList& dl) const;
+  // ---- life events ----
+  static constexpr float MOMENT_IN = 0.25f, MOMENT_HOLD = 3.0f, MOMENT_OUT = 0.4f;
+  static constexpr double MOMENT_UNFOLLOW = 3.4;
+  static constexpr double REWARD_TOAST_AFTER = 1.6;
+  eng::Weak<eng::Control> _moment_banner;
+  int64_t _moment_token = 0;
   void _on_life(const std::string& kind, const Bug& bug, const Json& info);
-  void _show_offline_life() {}
+  void _moment(const std::string& kind, const std::string& type, int64_t id);
+  void _reward_toast(const Bug& bug, int64_t reward);
+  void _show_offline_life();
   void _maybe_ask_notify() {}
 
   // ---- edit mode: decor, substrate and desk props (desk_edit.cpp) ----
@@ -409,6 +472,8 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
  private:
   eng::Task _after_photos();
   eng::Task _fill_strip_after_photos(int fill, int build);
+  eng::Task _unfollow_later(int64_t token, int64_t id, int64_t before);
+  eng::Task _toast_later(double wait, std::string text);
   eng::Task _fall(eng::Weak<eng::Node3D> piece, int64_t want);
   eng::Task _fade_out(eng::Weak<eng::Node3D> piece, double wait, double shrink);
   void _connect_signals();

@@ -106,8 +106,9 @@ void DeskScene::_build_terrarium_shell() {
   _smudge_mat->set_param("noise_tex", _noise_tex);
   _smudge_mat->set_param("mask_tex", _smudge_tex);
   _smudge_mat->set_param("fog", 0.0f);
+  const eng::Rect2 pane = _pane_rect();
   _smudge_pane = terr_root->make_child<eng::MeshInstance3D>(
-      eng::make_mesh(eng::quad_arrays({w - 0.01f, gh - 0.01f})), _smudge_mat);
+      eng::make_mesh(eng::quad_arrays(pane.size)), _smudge_mat);
   _smudge_pane->set_name("Smudge");
   _smudge_pane->set_position({0.0f, cy, d / 2 + 0.002f});
   _smudge_pane->cast_shadow = false;
@@ -186,6 +187,11 @@ eng::Node3D* DeskScene::_spawn_decor(const DecorEntry& entry) {
   node->set_meta("item", entry.item);
   _decor_nodes[entry.uid] = node;
   return node;
+}
+
+eng::Rect2 DeskScene::_pane_rect() {
+  const float w = T_SIZE.x - 0.01f, h = glass_h() - 0.01f;
+  return {{-w / 2, glass_cy() + h / 2}, {w, h}};
 }
 
 GroundRect DeskScene::_bounds() {

@@ -361,22 +361,7 @@ std::optional<glm::vec3> DeskScene::_food_target(glm::vec2 pos) const {
 }
 
 int64_t DeskScene::_wanted_near(glm::vec2 pos) const {
-  if (!cam || cam->view_size.y <= 0.0f) return -1;
-  const float units = UI_HEIGHT / cam->view_size.y;
-  int64_t best = -1;
-  float best_d = WANT_RADIUS;
-  for (int64_t id : _bug_order) {
-    Bug3D* b = bug(id);
-    if (!b || !b->_model) continue;
-    const auto px = DeskLens::to_screen(cam, b->_model->global_position());
-    if (!px) continue;
-    const float d = glm::length(*px * units - pos);
-    if (d < best_d) {
-      best_d = d;
-      best = id;
-    }
-  }
-  return best;
+  return _bug_at(pos, WANT_RADIUS);
 }
 
 }  // namespace glim

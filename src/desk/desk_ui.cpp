@@ -96,12 +96,16 @@ void DeskScene::_build_ui() {
   climate_row = nullptr;
   coin_pill = quest_chip = letter_chip = back_chip = next_chip = nullptr;
   view_ui = edit_ui = nullptr;
-  info_photo = info_tag_box = nullptr;
+  info_photo = info_tag_box = info_tag_line = nullptr;
   info_name = info_hint = nullptr;
   clean_stat = card_actions = dock_tip = food_tray = nullptr;
   move_btn = sponge_btn = spray_btn = heat_btn = edit_btn = garden_btn = nullptr;
   clean_hint = toast = nullptr;
   _toast_t = -1.0f;
+  _header_key.clear();
+  _tip_key.clear();
+  _card_key.clear();
+  _header_photo = false;
 
   auto* root = full_layer(layer, "DeskUi");
   auto* over = root->add<eng::CustomDraw>([this](eng::DrawList& dl, glm::vec2 size) {
@@ -269,12 +273,20 @@ void DeskScene::_build_view_ui(eng::Control* parent) {
   head->set_mouse_filter(eng::MouseFilter::Ignore);
   info_photo = head->add_child(UI::photo(eng::TexRef{}, {72.0f, 72.0f}, 14.0f));
   info_photo->set_name("Photo");
-  auto* tags = head->add<eng::HBoxContainer>(8.0f);
-  tags->set_name("Tags");
+  // The name with the sell chip, and under them the tags: one row would squeeze the name
+  // to a few letters once a stage tag and a longer language come in.
+  auto* titles = head->add<eng::VBoxContainer>(4.0f);
+  titles->set_name("Titles");
+  titles->set_mouse_filter(eng::MouseFilter::Ignore);
+  titles->set_h_size_flags(eng::SIZE_EXPAND_FILL);
+  titles->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
+  auto* tags = titles->add<eng::HBoxContainer>(8.0f);
+  tags->set_name("NameRow");
   tags->set_mouse_filter(eng::MouseFilter::Ignore);
-  tags->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-  tags->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
   info_tag_box = tags;
+  info_tag_line = titles->add<eng::HBoxContainer>(6.0f);
+  info_tag_line->set_name("Tags");
+  info_tag_line->set_mouse_filter(eng::MouseFilter::Ignore);
   auto name = UI::title("", 28.0f);
   name->set_name("Name");
   name->set_overrun(eng::Label::Overrun::Ellipsis);
@@ -390,10 +402,6 @@ void DeskScene::_build_dock(eng::Control* parent) {
       go_to(Transition::GARDEN);
     }
   });
-}
-
-void DeskScene::_refresh_info(bool force) {
-  _refresh_slots(force);
 }
 
 // ==== coins and toast ====
