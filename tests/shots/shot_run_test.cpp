@@ -1,7 +1,7 @@
 // Covers the screenshot harness end to end (src/main.cpp, services/shot*): the real game binary
 // stages each shot name under the offscreen video driver, writes its picture under the build
-// folder's shots/ and prints its SHOT line; names that need a scene not built yet, and unsafe
-// names, end with a non-zero status and no picture.
+// folder's shots/ and prints its SHOT line; unsafe names and bad sizes end with a non-zero status
+// and no picture.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -26,8 +26,9 @@ namespace fs = std::filesystem;
 // "menu_notebook" waits for every stage photo and sticker of the studio, about half a minute of
 // software drawing on its own: scripts/shots.sh takes it, this quick run leaves it out.
 const std::vector<std::string> NAMES = {
-    "menu",       "menu_settings", "menu_quests",  "menu_daily",
-    "menu_story", "menu_about",    "menu_welcome", "menu_feedback",
+    "menu",         "menu_settings", "menu_quests", "menu_daily", "menu_story",      "menu_about",
+    "menu_welcome", "menu_feedback", "room",        "room_setup", "room_setup_tank", "room_desk",
+    "room_door",
 };
 
 struct GameRun {
@@ -145,9 +146,8 @@ TEST_F(Shots, EveryStandingShotIsWrittenAtTheOutputSize) {
   }
 }
 
-TEST_F(Shots, MissingScenesUnsafeNamesAndBadSizesEndWithAnError) {
+TEST_F(Shots, UnsafeNamesAndBadSizesEndWithAnError) {
   std::vector<GameRun> runs = {
-      {"room", {"--shot=room"}},
       {"unsafe", {"--shot=../../menu"}},
       {"badsize", {"--shot=menu", "--size=10x10"}},
   };
@@ -162,9 +162,8 @@ TEST_F(Shots, MissingScenesUnsafeNamesAndBadSizesEndWithAnError) {
     for (const auto& f : fs::recursive_directory_iterator(home_dir() / r.name))
       EXPECT_NE(f.path().extension(), ".png") << f.path();
   }
-  EXPECT_EQ(lines_starting(runs[0].out, "SHOT room -> ").size(), 1u);
-  EXPECT_FALSE(lines_starting(runs[1].out, "[services] refusing the shot name").empty());
-  EXPECT_FALSE(lines_starting(runs[2].out, "[services] refusing --size=10x10").empty());
+  EXPECT_FALSE(lines_starting(runs[0].out, "[services] refusing the shot name").empty());
+  EXPECT_FALSE(lines_starting(runs[1].out, "[services] refusing --size=10x10").empty());
 }
 
 TEST_F(Shots, AShotStoppedBeforeItsPictureFails) {
