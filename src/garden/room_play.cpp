@@ -7,6 +7,7 @@
 #include "art/art.h"
 #include "art/decor_nodes.h"
 #include "art/footprint.h"
+#include "art/tank_creature.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/draw_list.h"
@@ -24,7 +25,6 @@
 #include "services/audio.h"
 #include "services/loc.h"
 #include "services/transition.h"
-#include "state/bug_db.h"
 #include "state/decor_db.h"
 #include "state/game_state.h"
 
@@ -34,7 +34,6 @@ namespace {
 
 constexpr glm::vec4 GHOST_GREEN = UI::LEAF;
 constexpr float EDGE = 0.012f;
-constexpr float FLY_MIN = 0.05f, FLY_MAX = 0.16f;
 constexpr float SOFT_OBSTACLE = 0.45f;
 
 // Switches the per-frame work of a node and everything under it.
@@ -191,17 +190,7 @@ void RoomScene::_terrarium(glm::vec3 at) {
   for (const Bug& rec : gs().bugs_in(t.id ? t.id : 1)) {
     auto owned = std::make_unique<Bug3D>("Bug" + std::to_string(rec.id));
     Bug3D* b = owned.get();
-    b->type = rec.type;
-    b->morph = rec.morph;
-    b->stage = rec.stage.empty() ? "adult" : rec.stage;
-    b->rng.seed(uint64_t(rec.id * 97));
-    b->area_radius = 0.0f;
-    b->area_size = {T_SIZE.x - 0.07f, T_SIZE.z - 0.07f};
-    b->area_center = {0.0f, top, 0.0f};
-    b->fly_min = FLY_MIN;
-    b->fly_max = FLY_MAX;
-    b->speed_mul = BugDB::flyer(rec.type) ? 0.12f : 0.45f;
-    b->set_scale(glm::vec3(float(BugDB::desk_scale(b->type, b->stage, rec.growth))));
+    TankCreature::configure(*b, rec, T_SIZE, top);
     b->obstacles = obstacles;
     b->set_position(b->random_point());
     _terr_live->add_child(std::move(owned));

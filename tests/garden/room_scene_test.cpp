@@ -255,7 +255,9 @@ TEST_F(RoomTest, TheDoorLeadsToTheGardenAndTheMenuButtonStopsAHeldStick) {
     // Facing the door just inside it, the stick held forward.
     r.walker.set_pose({0.0f, -0.7f}, eng::PI, -12.0f);
     hold_stick_forward(r);
-    if (c.menu_first) ASSERT_TRUE(press(r.menu_button.get()));
+    if (c.menu_first) {
+      ASSERT_TRUE(press(r.menu_button.get()));
+    }
     finish_change();
     release_stick();
     EXPECT_EQ(changed, std::vector<std::string>{c.scene});
