@@ -203,6 +203,33 @@ void RoomScene::_commit_boxes() {
   _prim_order.clear();
 }
 
+void RoomScene::_merge_model_shadows() {
+  eng::SurfaceBuilder all;
+  std::vector<eng::Node*> stack(_models.begin(), _models.end());
+  while (!stack.empty()) {
+    eng::Node* n = stack.back();
+    stack.pop_back();
+    for (const auto& c : n->children()) stack.push_back(c.get());
+    auto* mi = dynamic_cast<eng::MeshInstance3D*>(n);
+    if (!mi || !mi->mesh || !mi->cast_shadow || !mi->is_visible_in_tree()) continue;
+    bool cut_out = false;
+    for (int i = 0; i < mi->mesh->surface_count(); ++i) {
+      const auto* m = dynamic_cast<const eng::StandardMaterial*>(mi->surface_material(i).get());
+      cut_out = cut_out || (m && m->transparency != eng::Transparency::Opaque);
+    }
+    if (cut_out) continue;
+    for (int i = 0; i < mi->mesh->surface_count(); ++i)
+      all.append(mi->mesh->surface_arrays(i), mi->global_transform());
+    mi->cast_shadow = false;
+  }
+  if (all.triangle_count() == 0) return;
+  auto* caster = make_child<eng::MeshInstance3D>(eng::make_mesh(all.arrays()),
+                                                 std::make_shared<eng::StandardMaterial>());
+  caster->set_name("ModelShadows");
+  caster->shadow_only = true;
+  model_shadows = caster;
+}
+
 eng::SurfaceArrays RoomScene::_disc(float r, float h) {
   return eng::cylinder_arrays(r, r, h, 14, 1);
 }
@@ -260,6 +287,7 @@ eng::Node3D* RoomScene::_model(const std::string& id, glm::vec2 at, float yaw, f
     _rect_segments({r.x - GROW, r.z - GROW, r.w + 2 * GROW, r.d + 2 * GROW});
   }
   placed[id] = n;
+  _models.push_back(n);
   return n;
 }
 
@@ -443,6 +471,7 @@ void RoomScene::_build_furniture() {
     const eng::Aabb a = Footprint::world_aabb(clock);
     if (a.valid()) clock->set_position(clock->position() + glm::vec3(0, 0, -4.98f - a.min.z));
     placed["wall_clock"] = clock;
+    _models.push_back(clock);
   }
 
   if (gs().has_desk()) {
@@ -580,6 +609,7 @@ void RoomScene::_build_desk() {
     node->set_rotation({row->flat ? -eng::PI / 2.0f : 0.0f, float(e.rot), 0.0f});
     Footprint::settle(node, {DESK_ORIGIN.x + float(e.x), DESK_ORIGIN.z + float(e.z)}, DESK_TOP);
     node->set_name("Prop_" + e.item);
+    _models.push_back(node);
   }
 
   const glm::vec3 at =

@@ -80,6 +80,7 @@ void RoomScene::on_enter_tree() {
   else
     _ghost(DESK_RECT, DESK_TOP);
   _commit_boxes();
+  _merge_model_shadows();
   start(_wall_photos());
   _build_player();
   if (Audio* audio = Audio::instance_or_null()) {

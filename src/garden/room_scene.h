@@ -90,6 +90,9 @@ class RoomScene : public eng::Node3D, public ShotScene {
   std::map<std::string, eng::Node3D*> placed;
   // The material cache, by key.
   std::map<std::string, eng::StandardMaterialPtr> _mats;
+  // The asset models and desk props placed, and the one caster of their shadows.
+  std::vector<eng::Node3D*> _models;
+  eng::Node3D* model_shadows = nullptr;
   // The merged static meshes, in the order they were made.
   std::vector<eng::Node3D*> merged;
   // The species shown on the wall, and each jar's label species, once the photos are placed.
@@ -133,6 +136,9 @@ class RoomScene : public eng::Node3D, public ShotScene {
   eng::Task _wall_photos();
   void _build_desk();
   void _commit_boxes();
+  // The sun's shadow of every asset model drawn by one shadow-only mesh; the models themselves
+  // then cast none. Surfaces cut out by alpha keep casting their own.
+  void _merge_model_shadows();
 
   // The cached material of a key, built on the first request ("" texture: none).
   eng::StandardMaterialPtr _mat(const std::string& key, const std::string& tex, float scale,

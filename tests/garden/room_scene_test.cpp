@@ -373,6 +373,13 @@ TEST_F(RoomTest, StaticGeometryIsOneMeshPerMaterialAndShadowFlag) {
                           [&](const auto& k) { return k.first == r._mats.at("frame").get(); }),
             1);
   EXPECT_LT(r.merged.size(), 45u);
+  // The models' sun shadows come from one shadow-only mesh; an opaque model casts none itself.
+  auto* shadows = dynamic_cast<eng::MeshInstance3D*>(r.model_shadows);
+  ASSERT_NE(shadows, nullptr);
+  EXPECT_TRUE(shadows->shadow_only);
+  auto* bed = dynamic_cast<eng::MeshInstance3D*>(r.placed.at("old_bed_frame")->child(0));
+  ASSERT_NE(bed, nullptr);
+  EXPECT_FALSE(bed->cast_shadow);
 }
 
 TEST_F(RoomTest, TheBuildFollowsTheSavedDeskAndIsTheSameEveryTime) {
