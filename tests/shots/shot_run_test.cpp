@@ -26,10 +26,13 @@ namespace fs = std::filesystem;
 // "menu_notebook" waits for every stage photo and sticker of the studio, about half a minute of
 // software drawing on its own: scripts/shots.sh takes it, this quick run leaves it out.
 const std::vector<std::string> NAMES = {
-    "menu",         "menu_settings", "menu_quests", "menu_daily", "menu_story",      "menu_about",
-    "menu_welcome", "menu_feedback", "room",        "room_setup", "room_setup_tank", "room_desk",
-    "room_door",
+    "menu",       "menu_settings", "menu_quests",  "menu_daily",
+    "menu_story", "menu_about",    "menu_welcome", "menu_feedback",
 };
+// The room draws a whole lit 3D scene in software every frame: its shots run as a test of their
+// own, with its own time limit (tests/shots/CMakeLists.txt).
+const std::vector<std::string> ROOM_NAMES = {"room", "room_setup", "room_setup_tank", "room_desk",
+                                             "room_door"};
 
 struct GameRun {
   std::string name;
@@ -84,7 +87,7 @@ void run_all(std::vector<GameRun>& runs) {
     const size_t end = std::min(runs.size(), i + AT_ONCE);
     for (size_t j = i; j < end; ++j) start(runs[j]);
     for (size_t j = i; j < end; ++j) {
-      runs[j].status = runs[j].pid > 0 ? wait_for(runs[j].pid, std::chrono::seconds(120)) : -1;
+      runs[j].status = runs[j].pid > 0 ? wait_for(runs[j].pid, std::chrono::seconds(240)) : -1;
       runs[j].out =
           eng::read_file((home_dir() / runs[j].name / "stdout.txt").string()).value_or("");
     }
@@ -125,9 +128,10 @@ class Shots : public ::testing::Test {
   void TearDown() override { fs::remove_all(home_dir()); }
 };
 
-TEST_F(Shots, EveryStandingShotIsWrittenAtTheOutputSize) {
+// Runs each name; each ends well with its one SHOT line and a picture at the output size.
+void expect_written(const std::vector<std::string>& names) {
   std::vector<GameRun> runs;
-  for (const std::string& n : NAMES) {
+  for (const std::string& n : names) {
     const std::string png = std::string(GLIM_SHOTS_DIR) + "/" + n + ".png";
     fs::remove(png);
     runs.push_back({n, {"--shot=" + n, "--out=" + png}});
@@ -144,6 +148,16 @@ TEST_F(Shots, EveryStandingShotIsWrittenAtTheOutputSize) {
     ASSERT_EQ(img.height(), 720);
     EXPECT_GT(colours(img), 8) << "a blank picture";
   }
+}
+
+TEST_F(Shots, EveryStandingShotIsWrittenAtTheOutputSize) {
+  expect_written(NAMES);
+}
+
+using RoomShots = Shots;
+
+TEST_F(RoomShots, EveryRoomShotIsWrittenAtTheOutputSize) {
+  expect_written(ROOM_NAMES);
 }
 
 TEST_F(Shots, UnsafeNamesAndBadSizesEndWithAnError) {
