@@ -5,18 +5,14 @@
 #include <filesystem>
 
 #include "art/art.h"
+#include "common/ui_over_view.h"
 #include "engine/canvas/canvas_renderer.h"
-#include "engine/canvas/canvas_textures.h"
-#include "engine/canvas/draw_list.h"
 #include "engine/render/gl_fixture.h"
-#include "engine/render/render_target.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/button.h"
-#include "engine/ui/texture_rect.h"
 #include "engine/ui/ui_root.h"
 #include "garden/room_scene.h"
-#include "services/loc.h"
 #include "state/life_fixture.h"
 
 namespace glim {
@@ -29,15 +25,10 @@ TEST_F(RoomGl, TheDeskOfferOpensOverTheGhostDesk) {
   constexpr int W = 1560, H = 720;
   eng::CanvasRenderer renderer;
   ASSERT_TRUE(renderer.init());
-  Loc loc;
-  LocTextSource texts(loc);
-  Seams with_texts = gs->seams();
-  with_texts.text = &texts;
-  auto english = std::make_unique<GameState>(with_texts);
-  english->data = gs->data;
-  gs = std::move(english);
+  test_pictures::EnglishTexts english;
+  gs = english.model_like(*gs);
   Art art;
-  (void)art.start(&loc);
+  (void)art.start(&english.loc);
   gs->data.setup = {};
   gs->data.coins = 200;
 
@@ -66,21 +57,8 @@ TEST_F(RoomGl, TheDeskOfferOpensOverTheGhostDesk) {
 
   view->draw(0.0);
   const eng::Image shot = view->image();
-  auto back = std::make_shared<eng::CanvasImage>(shot.width(), shot.height(),
-                                                 eng::CanvasImage::Format::RGBA8);
-  std::copy(shot.data().begin(), shot.data().end(), back->data());
-  back->mark_changed();
-  auto* pic = ui->add_layer("backdrop", -10)->add<eng::TextureRect>();
-  pic->set_anchors_preset(eng::LayoutPreset::FullRect);
-  pic->set_texture(eng::TexRef::of(*back));
-  ui->layout();
-  eng::RenderTarget rt;
-  ASSERT_TRUE(rt.create(W, H, 0, false));
-  rt.bind();
-  eng::DrawList dl;
-  ui->record(dl);
-  renderer.render(dl, eng::canvas_target(rt), ui->pixel_scale());
-  const eng::Image img = rt.read_pixels();
+  std::shared_ptr<eng::CanvasImage> back;
+  const eng::Image img = test_pictures::ui_over(*ui, renderer, shot, back);
   const std::string dir = std::string(GLIM_ROOT_DIR) + "/build/garden";
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(img.save_png(dir + "/room_offer.png"));
