@@ -34,6 +34,7 @@
 #include "engine/ui/ui_root.h"
 #include "engine/ui_app/ui_app.h"
 #include "garden/garden_scene.h"
+#include "garden/room_scene.h"
 #include "interface/ask_dialogs.h"
 #include "interface/menu.h"
 #include "interface/panels.h"
@@ -176,6 +177,7 @@ TreeServices start_tree_services(eng::Node* root, eng::UiRoot* ui, eng::App& app
                                [ui] { return std::make_unique<glim::Menu>(ui, user_args()); });
   glim::DeskScene::register_in(*s.transition);
   glim::GardenScene::register_in(*s.transition);
+  glim::RoomScene::register_in(*s.transition);
   s.analytics =
       root->make_child<glim::Analytics>(http, glim::AnalyticsEnv::from_system(app.gl_renderer()));
   seams.usage.attach(s.analytics);

@@ -4,6 +4,7 @@
 
 #include "art/box_batch.h"
 #include "art/decor_nodes.h"
+#include "art/tank_creature.h"
 #include "desk/desk_scene.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/core/log.h"
@@ -268,17 +269,7 @@ Bug3D* DeskScene::_spawn_bug(const Bug& record, std::optional<glm::vec3> at) {
   if (!_obstacles) _refresh_bug_obstacles();
   auto owned = std::make_unique<Bug3D>("Bug" + std::to_string(record.id));
   Bug3D* b = owned.get();
-  b->type = record.type;
-  b->morph = record.morph;
-  b->stage = record.stage;
-  b->rng.seed(uint64_t(record.id * 97));
-  b->area_radius = 0.0f;
-  b->area_size = {T_SIZE.x - 0.07f, T_SIZE.z - 0.07f};
-  b->area_center = {0.0f, _soil_top(), 0.0f};
-  b->fly_min = FLY_MIN;
-  b->fly_max = FLY_MAX;
-  b->speed_mul = BugDB::flyer(record.type) ? 0.12f : 0.45f;
-  b->set_scale(_stage_scale(*b, record));
+  TankCreature::configure(*b, record, T_SIZE, _soil_top());
   b->obstacles = _obstacles;
   b->set_position(at ? b->clamp_point(*at) : b->random_point());
   contents->add_child(std::move(owned));

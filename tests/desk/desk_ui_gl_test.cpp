@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "art/art.h"
+#include "common/ui_over_view.h"
 #include "desk/desk_lens.h"
 #include "desk/desk_ui_fixture.h"
 #include "engine/canvas/canvas_renderer.h"
@@ -22,13 +23,9 @@ TEST_F(DeskUiTest, TheDeskWithItsInterfaceKeepsTheTankClearOfThePanels) {
   eng::CanvasRenderer renderer;
   ASSERT_TRUE(renderer.init());
   // English texts and the game's own fonts.
-  Loc loc;
-  LocTextSource texts(loc);
-  Seams with_texts = gs->seams();
-  with_texts.text = &texts;
-  auto english = std::make_unique<GameState>(with_texts);
-  english->data = gs->data;
-  gs = std::move(english);
+  test_pictures::EnglishTexts english;
+  Loc& loc = english.loc;
+  gs = english.model_like(*gs);
   Art art;
   (void)art.start(&loc);
   decor("water_dish", 0.14, 0.07);
@@ -42,15 +39,6 @@ TEST_F(DeskUiTest, TheDeskWithItsInterfaceKeepsTheTankClearOfThePanels) {
   view->draw(0.0);
   const eng::Image shot = view->image();
 
-  // The 3D picture behind the interface.
-  auto back = std::make_shared<eng::CanvasImage>(shot.width(), shot.height(),
-                                                 eng::CanvasImage::Format::RGBA8);
-  std::copy(shot.data().begin(), shot.data().end(), back->data());
-  back->mark_changed();
-  auto* pic = ui->add_layer("backdrop", -10)->add<eng::TextureRect>();
-  pic->set_anchors_preset(eng::LayoutPreset::FullRect);
-  pic->set_texture(eng::TexRef::of(*back));
-
   scene->_toast("Drop the food inside the terrarium", 3.0);
   const glm::vec2 slot = centre(scene->food_slots.at("leaf"));
   ui->layout();
@@ -59,13 +47,12 @@ TEST_F(DeskUiTest, TheDeskWithItsInterfaceKeepsTheTankClearOfThePanels) {
   ui->touch(eng::UiTouch::drag(0, over, over - slot));
   frames(1);
 
+  // The 3D picture behind the interface.
+  std::shared_ptr<eng::CanvasImage> back;
+  const eng::Image img = test_pictures::ui_over(*ui, renderer, shot, back);
+  ASSERT_FALSE(img.empty());
   eng::RenderTarget rt;
   ASSERT_TRUE(rt.create(W, H, 0, false));
-  rt.bind();
-  eng::DrawList dl;
-  ui->record(dl);
-  renderer.render(dl, eng::canvas_target(rt), ui->pixel_scale());
-  const eng::Image img = rt.read_pixels();
   const std::string dir = std::string(GLIM_ROOT_DIR) + "/build/desk";
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(img.save_png(dir + "/desk_ui.png"));

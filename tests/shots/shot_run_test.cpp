@@ -1,7 +1,7 @@
 // Covers the screenshot harness end to end (src/main.cpp, services/shot*): the real game binary
 // stages each shot name under the offscreen video driver, writes its picture under the build
-// folder's shots/ and prints its SHOT line; names that need a scene not built yet, and unsafe
-// names, end with a non-zero status and no picture.
+// folder's shots/ and prints its SHOT line; unsafe names and bad sizes end with a non-zero status
+// and no picture.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -29,6 +29,10 @@ const std::vector<std::string> NAMES = {
     "menu",       "menu_settings", "menu_quests",  "menu_daily",
     "menu_story", "menu_about",    "menu_welcome", "menu_feedback",
 };
+// The room draws a whole lit 3D scene in software every frame: its shots run as a test of their
+// own, with its own time limit (tests/shots/CMakeLists.txt).
+const std::vector<std::string> ROOM_NAMES = {"room", "room_setup", "room_setup_tank", "room_desk",
+                                             "room_door"};
 
 struct GameRun {
   std::string name;
@@ -83,7 +87,7 @@ void run_all(std::vector<GameRun>& runs) {
     const size_t end = std::min(runs.size(), i + AT_ONCE);
     for (size_t j = i; j < end; ++j) start(runs[j]);
     for (size_t j = i; j < end; ++j) {
-      runs[j].status = runs[j].pid > 0 ? wait_for(runs[j].pid, std::chrono::seconds(120)) : -1;
+      runs[j].status = runs[j].pid > 0 ? wait_for(runs[j].pid, std::chrono::seconds(240)) : -1;
       runs[j].out =
           eng::read_file((home_dir() / runs[j].name / "stdout.txt").string()).value_or("");
     }
@@ -124,9 +128,10 @@ class Shots : public ::testing::Test {
   void TearDown() override { fs::remove_all(home_dir()); }
 };
 
-TEST_F(Shots, EveryStandingShotIsWrittenAtTheOutputSize) {
+// Runs each name; each ends well with its one SHOT line and a picture at the output size.
+void expect_written(const std::vector<std::string>& names) {
   std::vector<GameRun> runs;
-  for (const std::string& n : NAMES) {
+  for (const std::string& n : names) {
     const std::string png = std::string(GLIM_SHOTS_DIR) + "/" + n + ".png";
     fs::remove(png);
     runs.push_back({n, {"--shot=" + n, "--out=" + png}});
@@ -145,9 +150,18 @@ TEST_F(Shots, EveryStandingShotIsWrittenAtTheOutputSize) {
   }
 }
 
-TEST_F(Shots, MissingScenesUnsafeNamesAndBadSizesEndWithAnError) {
+TEST_F(Shots, EveryStandingShotIsWrittenAtTheOutputSize) {
+  expect_written(NAMES);
+}
+
+using RoomShots = Shots;
+
+TEST_F(RoomShots, EveryRoomShotIsWrittenAtTheOutputSize) {
+  expect_written(ROOM_NAMES);
+}
+
+TEST_F(Shots, UnsafeNamesAndBadSizesEndWithAnError) {
   std::vector<GameRun> runs = {
-      {"room", {"--shot=room"}},
       {"unsafe", {"--shot=../../menu"}},
       {"badsize", {"--shot=menu", "--size=10x10"}},
   };
@@ -162,9 +176,8 @@ TEST_F(Shots, MissingScenesUnsafeNamesAndBadSizesEndWithAnError) {
     for (const auto& f : fs::recursive_directory_iterator(home_dir() / r.name))
       EXPECT_NE(f.path().extension(), ".png") << f.path();
   }
-  EXPECT_EQ(lines_starting(runs[0].out, "SHOT room -> ").size(), 1u);
-  EXPECT_FALSE(lines_starting(runs[1].out, "[services] refusing the shot name").empty());
-  EXPECT_FALSE(lines_starting(runs[2].out, "[services] refusing --size=10x10").empty());
+  EXPECT_FALSE(lines_starting(runs[0].out, "[services] refusing the shot name").empty());
+  EXPECT_FALSE(lines_starting(runs[1].out, "[services] refusing --size=10x10").empty());
 }
 
 TEST_F(Shots, AShotStoppedBeforeItsPictureFails) {

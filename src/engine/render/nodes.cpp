@@ -32,7 +32,8 @@ void MeshInstance3D::collect(RenderList& list) {
   it.mesh = mesh.get();
   it.material_override = material_override.get();
   it.world = global_transform();
-  it.cast_shadow = cast_shadow;
+  it.cast_shadow = cast_shadow || shadow_only;
+  it.shadow_only = shadow_only;
   it.instance_params = _instance_params.empty() ? nullptr : &_instance_params;
   it.visibility_end = visibility.end;
   it.visibility_margin = visibility.margin;

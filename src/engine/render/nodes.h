@@ -43,6 +43,7 @@ class MeshInstance3D : public VisualNode3D {
   MeshPtr mesh;
   MaterialPtr material_override;  // replaces every surface's material
   bool cast_shadow = true;
+  bool shadow_only = false;  // casts its shadow but is not drawn itself
   VisibilityRange visibility;
 
   // Per-object values for the program's `instance uniform` parameters.

@@ -1032,7 +1032,7 @@ void Renderer::Impl::collect_draws(Renderer& self, RenderList& list, FrameSetup&
       Material* m = it.material_override        ? it.material_override
                     : mesh->surface_material(s) ? mesh->surface_material(s).get()
                                                 : self._default_material.get();
-      if (in_view) {
+      if (in_view && !it.shadow_only) {
         Pipeline* p = pipeline_for(*m, false);
         if (p) {
           float depth = glm::dot(it.world_aabb.center() - fs.cam_pos, fs.cam_fwd);

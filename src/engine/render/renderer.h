@@ -24,6 +24,7 @@ struct DrawItem {
   Material* material_override = nullptr;  // replaces every surface's material
   glm::mat4 world{1.0f};
   bool cast_shadow = true;
+  bool shadow_only = false;  // drawn into the shadow map only, never seen
   // Per-object values of the program's `instance uniform` parameters.
   const std::map<std::string, ShaderValue>* instance_params = nullptr;
   // Draw distance: hidden beyond visibility_end (0: no limit), with a hysteresis margin; the

@@ -50,6 +50,25 @@ TEST(Shadows, OpacityLightensTheShadowAndCastingCanBeSwitchedOff) {
   EXPECT_NEAR(lin(half), (lin(full) + lin(none)) * 0.5f, 0.06f);
 }
 
+TEST(Shadows, AShadowOnlyBoxDarkensTheGroundButIsNotDrawn) {
+  REQUIRE_GL();
+  Scene s(96);
+  s.look({0.0f, 4.0f, 5.0f}, {0.0f, 0.0f, 0.0f});
+  s.sun->set_rotation(euler_facing({0.0f, -1.0f, -0.15f}));
+  s.sun->light.shadow = true;
+  s.sun->light.shadow_distance = 20.0f;
+  s.add(plane_arrays({10, 10}), Scene::mat({0.8f, 0.8f, 0.8f, 1}));
+  auto* box = s.add(box_arrays({1, 1, 1}), Scene::mat({0.9f, 0.1f, 0.1f, 1}), {0.0f, 1.2f, 0.0f});
+  box->cast_shadow = false;
+  box->shadow_only = true;
+  Image img = s.render("shadow_only");
+  EXPECT_LT(glt::luminance(s.at(img, {0.0f, 0.0f, 0.2f})),
+            glt::luminance(s.at(img, {2.5f, 0.0f, 0.5f})) * 0.4f);
+  // Where the red box would stand, the grey ground shows through.
+  const glm::vec4 c = s.at(img, {0.0f, 1.2f, 0.0f});
+  EXPECT_LT(std::abs(c.r - c.g), 0.08f) << c.r << " " << c.g;
+}
+
 TEST(Shadows, AGroundThatReceivesNoShadowsStaysLitUnderTheBox) {
   REQUIRE_GL();
   // Two grounds side by side under one box each; only the left one receives shadows.
