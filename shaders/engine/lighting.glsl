@@ -96,13 +96,26 @@ float shadow_at(vec3 world_pos, vec3 normal, float view_depth) {
   s.z -= u_shadow_params2.z;
   float texel = u_shadow_params.z;
   vec2 radius = vec2(1.0, u_shadow_params2.w) * (u_shadow_params.x * texel);
-  // Eight taps on a rotated disc; each tap is itself a 2x2 filtered comparison.
-  const vec2 taps[8] = vec2[8](vec2(-0.613, 0.617), vec2(0.170, -0.040), vec2(-0.299, -0.792),
-                               vec2(0.645, 0.493), vec2(-0.651, -0.081), vec2(0.421, -0.689),
-                               vec2(0.027, 0.967), vec2(0.962, -0.213));
-  float lit = 0.0;
-  for (int i = 0; i < 8; ++i) lit += texture(u_shadow_map, vec3(s.xy + taps[i] * radius, s.z));
-  lit *= 0.125;
+  // The atlas compares in hardware: each tap is a bilinear 2x2 comparison. One tap at the
+  // centre, four on a rotated square or eight on a rotated disc, by the view's quality.
+  float lit;
+  int taps = int(u_shadow_params3.y);
+  if (taps <= 1) {
+    lit = texture(u_shadow_map, s);
+  } else if (taps <= 4) {
+    const vec2 quad[4] = vec2[4](vec2(-0.383, -0.924), vec2(0.924, -0.383), vec2(0.383, 0.924),
+                                 vec2(-0.924, 0.383));
+    lit = 0.0;
+    for (int i = 0; i < 4; ++i) lit += texture(u_shadow_map, vec3(s.xy + quad[i] * (radius * 0.7), s.z));
+    lit *= 0.25;
+  } else {
+    const vec2 disc[8] = vec2[8](vec2(-0.613, 0.617), vec2(0.170, -0.040), vec2(-0.299, -0.792),
+                                 vec2(0.645, 0.493), vec2(-0.651, -0.081), vec2(0.421, -0.689),
+                                 vec2(0.027, 0.967), vec2(0.962, -0.213));
+    lit = 0.0;
+    for (int i = 0; i < 8; ++i) lit += texture(u_shadow_map, vec3(s.xy + disc[i] * radius, s.z));
+    lit *= 0.125;
+  }
   // Fade out over the last tenth of the shadow distance.
   float fade = clamp((u_shadow_params2.x - view_depth) / (0.1 * u_shadow_params2.x), 0.0, 1.0);
   return mix(1.0, mix(1.0, lit, u_shadow_params.y), fade);

@@ -24,7 +24,7 @@ vec4 triplanar_sample(sampler2D tex, vec3 p, vec3 n, float sharp) {
 }
 
 void fragment(inout Surface s) {
-  vec4 base = albedo_color;
+  vec4 base = albedo_color * v_inst_albedo;
   bool tri = mat_flags.y > 0.5;
   vec3 tp = vec3(0.0);
   vec3 tn = vec3(0.0);
