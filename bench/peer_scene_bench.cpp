@@ -7,13 +7,14 @@
 // triangles, and writes the last frame as a PNG.
 //
 //   bench_peer_scene [--frames=240] [--warmup=30] [--png=FILE] [--no-grass] [--no-shadows]
-//                    [--offscreen]
+//                    [--offscreen] [--no-instancing] [--no-prepass] [--shadow-taps=1|4|8]
 // Without --offscreen it uses SDL's default video driver (X11 under xvfb-run), as a peer engine
 // drawing the same scene would.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
+#include <ctime>
 #include <string>
 
 #include "engine/platform/app.h"
@@ -123,7 +124,8 @@ int arg_int(const std::string& a, const char* name, int fallback) {
 
 int main(int argc, char** argv) {
   int frames = 240, warmup = 30;
-  bool grass = true, shadows = true, offscreen = false;
+  bool grass = true, shadows = true, offscreen = false, instancing = true, prepass = true;
+  int taps = 8;
   std::string png = "peer_scene.png";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -133,6 +135,9 @@ int main(int argc, char** argv) {
     if (a == "--no-grass") grass = false;
     if (a == "--no-shadows") shadows = false;
     if (a == "--offscreen") offscreen = true;
+    if (a == "--no-instancing") instancing = false;
+    if (a == "--no-prepass") prepass = false;
+    taps = arg_int(a, "--shadow-taps", taps);
   }
   if (frames < 1 || warmup < 0) {
     std::fprintf(stderr, "bench_peer_scene: --frames must be at least 1, --warmup at least 0\n");
@@ -156,25 +161,42 @@ int main(int argc, char** argv) {
     build(tree.root(), grass, shadows);
     window_view().settings.msaa = 0;
     window_view().settings.shadows = true;
+    window_view().settings.auto_instancing = instancing;
+    window_view().settings.depth_prepass = prepass;
+    window_view().settings.shadow_taps = taps;
     Renderer::get().warm_up();
     Image last;
     FrameLoopHooks hooks;
     hooks.pump_events = [&] { app.pump_events(); };
     hooks.drawable_size = [&] { return app.drawable_size(); };
     hooks.present = [&] { app.swap(); };
+    // Process CPU time over the measured frames: on a software GPU it is the work done, which a
+    // loaded machine does not inflate as much as wall time.
+    auto cpu_now = [] {
+      timespec t{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+      return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+    };
+    double cpu_start = cpu_now(), cpu_end = cpu_start;
     int drawn = 0;
     hooks.after_draw = [&] {
-      if (++drawn == warmup + frames) last = window_view().read_pixels();
+      ++drawn;
+      if (drawn == warmup) cpu_start = cpu_now();
+      if (drawn == warmup + frames) {
+        cpu_end = cpu_now();
+        last = window_view().read_pixels();
+      }
     };
     FrameRun run = run_frames(tree, warmup, frames, hooks);
     const FrameStats& st = run.last_stats;
     const auto& mp = st.pass[int(Pass::Main)];
     const auto& sp = st.pass[int(Pass::Shadow)];
     std::printf(
-        "OURS frame_ms=%.2f median_ms=%.2f draw_calls=%lld main_draws=%lld shadow_draws=%lld "
-        "main_tris=%lld shadow_tris=%lld size=%dx%d\n",
-        run.mean_ms(), run.median_ms(), (long long)(mp.draw_calls + sp.draw_calls),
-        (long long)mp.draw_calls, (long long)sp.draw_calls, (long long)mp.triangles,
+        "OURS frame_ms=%.2f median_ms=%.2f cpu_ms=%.1f draw_calls=%lld main_draws=%lld shadow_draws=%lld "
+        "prepass_draws=%lld main_tris=%lld shadow_tris=%lld size=%dx%d\n",
+        run.mean_ms(), run.median_ms(), (cpu_end - cpu_start) / frames, (long long)(mp.draw_calls + sp.draw_calls),
+        (long long)mp.draw_calls, (long long)sp.draw_calls, (long long)st.prepass_draw_calls,
+        (long long)mp.triangles,
         (long long)sp.triangles, app.drawable_size().x, app.drawable_size().y);
     if (!png.empty() && !last.empty() && !last.save_png(png))
       std::fprintf(stderr, "bench_peer_scene: could not write %s\n", png.c_str());

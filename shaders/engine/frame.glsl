@@ -15,7 +15,7 @@ layout(std140) uniform Frame {
   mat4 u_shadow_mat[2];   // world to shadow atlas (xy in 0..1, z depth)
   vec4 u_shadow_params;   // x: blur radius in texels, y: opacity, z: 1 / atlas texel, w: first split
   vec4 u_shadow_params2;  // x: shadow distance, y: normal offset (world units), z: bias, w: atlas w/h
-  vec4 u_shadow_params3;  // x: normal offset of the second cascade, y: filter taps (1, 4 or 8)
+  vec4 u_shadow_params3;  // x: normal offset of the second cascade
   vec4 u_sh[9];           // ambient irradiance as 9 spherical-harmonic coefficients (energy applied)
   vec4 u_ambient;         // x: reflection energy, y: radiance mip count, z: radiance present
   vec4 u_fog_color;       // linear colour; a: amount

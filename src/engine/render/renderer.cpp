@@ -77,7 +77,16 @@ enum VariantBits : unsigned {
   V_SCISSOR = 4,
   V_UNSHADED = 8,
   V_NO_FOG = 16,
-  V_NO_SHADOWS = 32
+  V_NO_SHADOWS = 32,
+  // Lean variants: the shadow filter's taps, and standard materials without the features they
+  // leave off (a software GPU pays for both sides of a branch).
+  V_TAPS_1 = 64,
+  V_TAPS_4 = 128,
+  V_STD_NO_TEXTURES = 256,
+  V_STD_NO_VERTEX_COLOR = 512,
+  V_NO_CLEARCOAT = 1024,
+  V_NO_RIM = 2048,
+  V_NO_BACKLIGHT = 4096
 };
 
 struct Plane {
@@ -236,6 +245,8 @@ struct Renderer::Impl {
   uint64_t render_serial = 0;
 
   FrameBlock frame{};
+  // The shadow filter variant of the view being drawn (none: eight taps).
+  unsigned taps_bits = 0;
 
   Impl() {}
   ~Impl() {
@@ -357,6 +368,13 @@ struct Renderer::Impl {
     if (bits & V_UNSHADED) defs.push_back("UNSHADED");
     if (bits & V_NO_FOG) defs.push_back("NO_FOG");
     if (bits & V_NO_SHADOWS) defs.push_back("NO_SHADOWS");
+    if (bits & V_TAPS_1) defs.push_back("SHADOW_TAPS 1");
+    if (bits & V_TAPS_4) defs.push_back("SHADOW_TAPS 4");
+    if (bits & V_STD_NO_TEXTURES) defs.push_back("STD_NO_TEXTURES");
+    if (bits & V_STD_NO_VERTEX_COLOR) defs.push_back("STD_NO_VERTEX_COLOR");
+    if (bits & V_NO_CLEARCOAT) defs.push_back("NO_CLEARCOAT");
+    if (bits & V_NO_RIM) defs.push_back("NO_RIM");
+    if (bits & V_NO_BACKLIGHT) defs.push_back("NO_BACKLIGHT");
     const bool packed = pack_instance_params(*info, p->packed);
     if (packed) defs.push_back("HAS_INSTANCE_PARAMS");
     p->program =
@@ -410,11 +428,17 @@ struct Renderer::Impl {
     if (m.kind() == Material::Kind::Standard) {
       const auto& s = static_cast<const StandardMaterial&>(m);
       if (s.transparency == Transparency::AlphaScissor) bits |= V_SCISSOR;
+      if (!s.albedo_texture && !s.normal_texture) bits |= V_STD_NO_TEXTURES;
+      if (!s.vertex_color_albedo) bits |= V_STD_NO_VERTEX_COLOR;
       if (depth) return bits;
       if (s.transparency == Transparency::AlphaBlend) bits |= V_BLEND;
       if (s.unshaded) bits |= V_UNSHADED;
       if (!s.fog) bits |= V_NO_FOG;
       if (!s.receive_shadows && !s.unshaded) bits |= V_NO_SHADOWS;
+      if (!s.clearcoat || s.clearcoat_amount <= 0.0f) bits |= V_NO_CLEARCOAT;
+      if (!s.rim || s.rim_amount <= 0.0f) bits |= V_NO_RIM;
+      if (!s.backlight_on || s.backlight == glm::vec3(0.0f)) bits |= V_NO_BACKLIGHT;
+      if (!s.unshaded && s.receive_shadows) bits |= taps_bits;
     } else {
       const auto& s = static_cast<const ShaderMaterial&>(m);
       const auto& info = s.program_info();
@@ -424,6 +448,7 @@ struct Renderer::Impl {
       if (info->blend) bits |= V_BLEND;
       if (info->unshaded) bits |= V_UNSHADED;
       if (!info->fog) bits |= V_NO_FOG;
+      if (!info->unshaded) bits |= taps_bits;
     }
     return bits;
   }
@@ -1209,6 +1234,7 @@ bool Renderer::Impl::begin_frame(RenderList& list, RenderTarget& target, const V
   fs.sun = list.directional_lights.empty() ? nullptr : &list.directional_lights[0];
   fs.want_shadow = vs.shadows && fs.sun && fs.sun->shadow;
   fs.instancing = vs.auto_instancing;
+  taps_bits = vs.shadow_taps <= 1 ? V_TAPS_1 : vs.shadow_taps <= 4 ? V_TAPS_4 : 0u;
   fs.depth_prepass = vs.depth_prepass;
   return true;
 }
@@ -1413,8 +1439,7 @@ void Renderer::Impl::shadow_pass(RenderList& list, const ViewSettings& vs, Frame
       glm::vec4(blur, std::clamp(sun->shadow_opacity, 0.0f, 1.0f), 1.0f / float(shadow_w), split);
   f.shadow_params2 = glm::vec4(dist, texel_world[0] * sun->shadow_normal_bias * 1.5f,
                                sun->shadow_bias * 0.002f, float(shadow_w) / float(shadow_h));
-  const float taps = vs.shadow_taps <= 1 ? 1.0f : vs.shadow_taps <= 4 ? 4.0f : 8.0f;
-  f.shadow_params3 = glm::vec4(texel_world[1] * sun->shadow_normal_bias * 1.5f, taps, 0, 0);
+  f.shadow_params3 = glm::vec4(texel_world[1] * sun->shadow_normal_bias * 1.5f, 0, 0, 0);
 }
 
 // Opaque draws, then the sky behind them, then the transparent draws, into the draw target.
