@@ -7,9 +7,10 @@
 // triangles, and writes the last frame as a PNG.
 //
 //   bench_peer_scene [--frames=240] [--warmup=30] [--png=FILE] [--no-grass] [--no-shadows]
-//                    [--offscreen] [--no-instancing] [--no-prepass] [--shadow-taps=1|4|8]
+//                    [--offscreen] [--no-instancing] [--no-prepass] [--shadow-taps=1|4|8 (4)]
 // Without --offscreen it uses SDL's default video driver (X11 under xvfb-run), as a peer engine
 // drawing the same scene would.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <ctime>
 #include <string>
 
+#include "../tests/engine/render/test_scenes.h"
 #include "engine/platform/app.h"
 #include "engine/render/frame_loop.h"
 #include "engine/render/gl.h"
@@ -32,16 +34,6 @@ namespace {
 
 constexpr int kW = 1560, kH = 720;
 constexpr float kPi = 3.14159265f;
-
-struct Rng {
-  uint64_t s;
-  explicit Rng(uint64_t seed) : s(seed * 6364136223846793005ull + 1442695040888963407ull) {}
-  float next() {
-    s = s * 6364136223846793005ull + 1442695040888963407ull;
-    return float((s >> 40) & 0xffffff) / float(0xffffff);
-  }
-  float range(float a, float b) { return a + (b - a) * next(); }
-};
 
 // Four blades of four triangles each, every vertex facing up, as the scene describes them.
 MeshPtr clump_mesh() {
@@ -65,6 +57,13 @@ MeshPtr clump_mesh() {
 void build(Node* root, bool grass, bool shadows) {
   auto env = std::make_shared<Environment>();
   env->background = Background::Sky;
+  // The peer engine's default procedural sky, so both pictures show the same day.
+  env->sky.top_color = {0.647f, 0.839f, 0.945f};
+  env->sky.horizon_color = {0.839f, 0.918f, 0.98f};
+  env->sky.ground_horizon_color = {0.424f, 0.396f, 0.373f};
+  env->sky.ground_bottom_color = {0.157f, 0.184f, 0.212f};
+  env->sky.curve = 0.09f;
+  env->sky.ground_curve = 0.02f;
   env->ambient_source = AmbientSource::Sky;
   env->fog = true;
   env->fog_start = 25.0f;
@@ -78,7 +77,7 @@ void build(Node* root, bool grass, bool shadows) {
   sun->light.shadow_cascades = 2;
   sun->light.shadow_distance = 10.0f;
 
-  Rng rng(7);
+  scenes::Lcg rng(7);
   MeshPtr box = make_mesh(box_arrays({0.3f, 0.3f, 0.3f}));
   for (int i = 0; i < 300; ++i) {
     auto m = std::make_shared<StandardMaterial>();
@@ -125,7 +124,7 @@ int arg_int(const std::string& a, const char* name, int fallback) {
 int main(int argc, char** argv) {
   int frames = 240, warmup = 30;
   bool grass = true, shadows = true, offscreen = false, instancing = true, prepass = true;
-  int taps = 8;
+  int taps = 4;  // the high graphics tier's filter
   std::string png = "peer_scene.png";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -189,12 +188,15 @@ int main(int argc, char** argv) {
     };
     FrameRun run = run_frames(tree, warmup, frames, hooks);
     const FrameStats& st = run.last_stats;
+    std::vector<double> sorted = run.frame_ms;
+    std::sort(sorted.begin(), sorted.end());
+    const double p90 = sorted[size_t(double(sorted.size() - 1) * 0.9)];
     const auto& mp = st.pass[int(Pass::Main)];
     const auto& sp = st.pass[int(Pass::Shadow)];
     std::printf(
-        "OURS frame_ms=%.2f median_ms=%.2f cpu_ms=%.1f draw_calls=%lld main_draws=%lld shadow_draws=%lld "
+        "OURS frame_ms=%.2f median_ms=%.2f p90_ms=%.2f max_ms=%.2f cpu_ms=%.1f draw_calls=%lld main_draws=%lld shadow_draws=%lld "
         "prepass_draws=%lld main_tris=%lld shadow_tris=%lld size=%dx%d\n",
-        run.mean_ms(), run.median_ms(), (cpu_end - cpu_start) / frames, (long long)(mp.draw_calls + sp.draw_calls),
+        run.mean_ms(), run.median_ms(), p90, sorted.back(), (cpu_end - cpu_start) / frames, (long long)(mp.draw_calls + sp.draw_calls),
         (long long)mp.draw_calls, (long long)sp.draw_calls, (long long)st.prepass_draw_calls,
         (long long)mp.triangles,
         (long long)sp.triangles, app.drawable_size().x, app.drawable_size().y);

@@ -362,19 +362,22 @@ struct Renderer::Impl {
     std::vector<std::string> defs;
     if (info->has_vertex) defs.push_back("HAS_VERTEX");
     if (info->has_fragment) defs.push_back("HAS_FRAGMENT");
-    if (bits & V_DEPTH) defs.push_back("DEPTH_PASS");
-    if (bits & V_BLEND) defs.push_back("BLEND");
-    if (bits & V_SCISSOR) defs.push_back("ALPHA_SCISSOR");
-    if (bits & V_UNSHADED) defs.push_back("UNSHADED");
-    if (bits & V_NO_FOG) defs.push_back("NO_FOG");
-    if (bits & V_NO_SHADOWS) defs.push_back("NO_SHADOWS");
-    if (bits & V_TAPS_1) defs.push_back("SHADOW_TAPS 1");
-    if (bits & V_TAPS_4) defs.push_back("SHADOW_TAPS 4");
-    if (bits & V_STD_NO_TEXTURES) defs.push_back("STD_NO_TEXTURES");
-    if (bits & V_STD_NO_VERTEX_COLOR) defs.push_back("STD_NO_VERTEX_COLOR");
-    if (bits & V_NO_CLEARCOAT) defs.push_back("NO_CLEARCOAT");
-    if (bits & V_NO_RIM) defs.push_back("NO_RIM");
-    if (bits & V_NO_BACKLIGHT) defs.push_back("NO_BACKLIGHT");
+    static const std::pair<unsigned, const char*> kVariantDefines[] = {
+        {V_DEPTH, "DEPTH_PASS"},
+        {V_BLEND, "BLEND"},
+        {V_SCISSOR, "ALPHA_SCISSOR"},
+        {V_UNSHADED, "UNSHADED"},
+        {V_NO_FOG, "NO_FOG"},
+        {V_NO_SHADOWS, "NO_SHADOWS"},
+        {V_TAPS_1, "SHADOW_TAPS 1"},
+        {V_TAPS_4, "SHADOW_TAPS 4"},
+        {V_STD_NO_TEXTURES, "STD_NO_TEXTURES"},
+        {V_STD_NO_VERTEX_COLOR, "STD_NO_VERTEX_COLOR"},
+        {V_NO_CLEARCOAT, "NO_CLEARCOAT"},
+        {V_NO_RIM, "NO_RIM"},
+        {V_NO_BACKLIGHT, "NO_BACKLIGHT"}};
+    for (const auto& [bit, def] : kVariantDefines)
+      if (bits & bit) defs.push_back(def);
     const bool packed = pack_instance_params(*info, p->packed);
     if (packed) defs.push_back("HAS_INSTANCE_PARAMS");
     p->program =
