@@ -254,6 +254,10 @@ struct Renderer::Impl {
     GLuint bufs[2] = {frame_ubo, pass_ubo};
     glDeleteBuffers(2, bufs);
     if (empty_vao) glDeleteVertexArrays(1, &empty_vao);
+    if (inst_vbo) {
+      glDeleteBuffers(1, &inst_vbo);
+      track_buffer_bytes(-inst_bytes);
+    }
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
     for (auto& [k, r] : radiance_cache)
@@ -805,14 +809,20 @@ struct Renderer::Impl {
     // `first_instance` (0 instances: a plain draw of `item`).
     int first_instance = 0;
     int instances = 0;
+    int objects = 0;  // the objects merged (a multimesh counts once)
     bool per_instance_albedo = false;
   };
 
-  // Per-instance rows of the merged draws of one list: three transform rows, the albedo factor
-  // and the eight packed instance parameters.
-  static constexpr int kInstFloats = 12 + 4 + kPackedFloats;
+  // Per-instance rows of the merged draws of one frame: three transform rows, the albedo
+  // factor, the eight packed instance parameters, the instance colour and custom data.
+  static constexpr int kInstFloats = 12 + 4 + kPackedFloats + 4 + 4;
+  static constexpr GLuint kMergedAttribs[8] = {
+      Mesh::A_INST_ROW0,    Mesh::A_INST_ROW1,    Mesh::A_INST_ROW2,  Mesh::A_INST_ALBEDO,
+      Mesh::A_INST_PARAMS0, Mesh::A_INST_PARAMS1, Mesh::A_INST_COLOR, Mesh::A_INST_CUSTOM};
   std::vector<float> inst_data;
+  bool inst_dirty = false;  // rows added since the last upload
   GLuint inst_vbo = 0;
+  int64_t inst_bytes = 0;
 
   // What makes two standard materials draw alike apart from their albedo colour: every other
   // field, in a form that compares by value (textures by identity).
@@ -840,7 +850,8 @@ struct Renderer::Impl {
   }
 
   // Merges draws of one mesh surface and one program variant whose materials differ only in
-  // per-object values into instanced draws, each at the place of its first object. In the
+  // per-object values into instanced draws, each at the place of its first object; plain
+  // objects and multimeshes alike (a multimesh's instances go through its transform). In the
   // shadow pass the material matters only where it changes the depth (alpha scissor, a vertex
   // function), so every other draw of one surface merges whatever its material.
   void merge_draws(std::vector<Draw>& draws, bool shadow) {
@@ -872,27 +883,42 @@ struct Renderer::Impl {
       if (g.members.size() < 2) continue;
       Draw& head = merged[g.out];
       head.first_instance = int(inst_data.size() / kInstFloats);
-      head.instances = int(g.members.size());
+      head.objects = int(g.members.size());
       head.per_instance_albedo = head.material->kind() == Material::Kind::Standard;
       for (const Draw* m : g.members) {
-        const glm::mat4& w = m->item->world;
         float row[kInstFloats];
-        for (int r = 0; r < 3; ++r)
-          for (int c = 0; c < 4; ++c) row[r * 4 + c] = w[c][r];
         glm::vec4 a(1.0f);
         if (head.per_instance_albedo)
           a = srgb_to_linear(static_cast<const StandardMaterial*>(m->material)->albedo);
         for (int c = 0; c < 4; ++c) row[12 + c] = a[c];
         pack_values(*head.pipe, m->item->instance_params, row + 16);
-        inst_data.insert(inst_data.end(), row, row + kInstFloats);
+        auto put = [&](const glm::mat4& w, const glm::vec4& colour, const glm::vec4& custom) {
+          for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) row[r * 4 + c] = w[c][r];
+          for (int c = 0; c < 4; ++c) {
+            row[24 + c] = colour[c];
+            row[28 + c] = custom[c];
+          }
+          inst_data.insert(inst_data.end(), row, row + kInstFloats);
+        };
+        if (const MultiMesh* mm = m->item->multimesh) {
+          // Its instances join the merged draw, each through the multimesh's own transform.
+          for (int i = 0, n = mm->drawn_instance_count(); i < n; ++i)
+            put(m->item->world * mm->instance_transform(i), mm->instance_color(i),
+                mm->instance_custom_data(i));
+        } else {
+          put(m->item->world, glm::vec4(1.0f), glm::vec4(0.0f));
+        }
       }
+      head.instances = int(inst_data.size() / kInstFloats) - head.first_instance;
+      inst_dirty = true;
     }
     draws = std::move(merged);
   }
 
   // The key under which a draw merges with others, false when it draws on its own.
   bool batch_key(const Draw& d, bool shadow, std::string& key) const {
-    if (d.item->multimesh || !d.pipe || (d.pipe->bits & V_BLEND)) return false;
+    if (!d.pipe || (d.pipe->bits & V_BLEND)) return false;
     // Instance parameters that stay uniforms can only be shared by objects without any.
     if (d.pipe->has_instance_params && d.pipe->packed.empty() && d.item->instance_params &&
         !d.item->instance_params->empty())
@@ -915,11 +941,14 @@ struct Renderer::Impl {
   }
 
   void upload_instances() {
-    if (inst_data.empty()) return;
+    if (!inst_dirty || inst_data.empty()) return;
+    inst_dirty = false;
     if (!inst_vbo) glGenBuffers(1, &inst_vbo);
     glBindBuffer(GL_ARRAY_BUFFER, inst_vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(inst_data.size() * sizeof(float)), inst_data.data(),
-                 GL_STREAM_DRAW);
+    const int64_t bytes = int64_t(inst_data.size() * sizeof(float));
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), inst_data.data(), GL_STREAM_DRAW);
+    track_buffer_bytes(bytes - inst_bytes);
+    inst_bytes = bytes;
   }
 
   // Points the per-instance attributes of the bound vertex array at a merged draw's rows.
@@ -927,13 +956,11 @@ struct Renderer::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, inst_vbo);
     const GLsizei stride = GLsizei(kInstFloats * sizeof(float));
     const size_t base = size_t(d.first_instance) * kInstFloats * sizeof(float);
-    const GLuint locs[6] = {Mesh::A_INST_ROW0,   Mesh::A_INST_ROW1,    Mesh::A_INST_ROW2,
-                            Mesh::A_INST_ALBEDO, Mesh::A_INST_PARAMS0, Mesh::A_INST_PARAMS1};
-    for (int k = 0; k < 6; ++k) {
-      glEnableVertexAttribArray(locs[k]);
-      glVertexAttribPointer(locs[k], 4, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(base + size_t(k) * 4 * sizeof(float)));
-      glVertexAttribDivisor(locs[k], 1);
+    for (size_t k = 0; k < std::size(kMergedAttribs); ++k) {
+      glEnableVertexAttribArray(kMergedAttribs[k]);
+      glVertexAttribPointer(kMergedAttribs[k], 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(base + k * 4 * sizeof(float)));
+      glVertexAttribDivisor(kMergedAttribs[k], 1);
     }
   }
 
@@ -1016,7 +1043,8 @@ struct Renderer::Impl {
       const auto& arr = d.mesh->surface_arrays(d.surface);
       int64_t tris = int64_t(arr.triangle_count());
       int instances = 1;
-      if (d.item->multimesh) {
+      const bool own_instances = d.item->multimesh && !merged;
+      if (own_instances) {
         instances = d.item->multimesh->bind_instances(d.surface);
         if (instances <= 0) continue;
       } else {
@@ -1039,7 +1067,7 @@ struct Renderer::Impl {
         else
           glDrawArrays(GL_TRIANGLES, 0, GLsizei(arr.positions.size()));
       }
-      if (d.item->multimesh) {
+      if (own_instances) {
         // The instance attributes live in the mesh's vertex array; switch them back off so the
         // same mesh drawn on its own uses the plain identity values.
         const GLuint locs[5] = {Mesh::A_INST_ROW0, Mesh::A_INST_ROW1, Mesh::A_INST_ROW2,
@@ -1047,16 +1075,14 @@ struct Renderer::Impl {
         for (GLuint l : locs) glDisableVertexAttribArray(l);
       }
       if (merged) {
-        const GLuint locs[6] = {Mesh::A_INST_ROW0,   Mesh::A_INST_ROW1,    Mesh::A_INST_ROW2,
-                                Mesh::A_INST_ALBEDO, Mesh::A_INST_PARAMS0, Mesh::A_INST_PARAMS1};
-        for (GLuint l : locs) glDisableVertexAttribArray(l);
+        for (GLuint l : kMergedAttribs) glDisableVertexAttribArray(l);
         // Arrays leave the plain values undefined: set them again for the draws that follow.
         set_generic_instance_attribs();
       }
       st.draw_calls += 1;
       st.triangles += tris * instances;
       if (merged) {
-        st.objects += d.instances;
+        st.objects += d.objects;
         last_item = nullptr;
       } else if (d.item != last_item) {
         st.objects += 1;
@@ -1486,7 +1512,9 @@ void Renderer::Impl::main_pass(const ViewSettings& vs, FrameSetup& fs) {
 void Renderer::Impl::depth_prepass(FrameSetup& fs) {
   std::vector<Draw> pre;
   for (const Draw& d : fs.opaque) {
-    const int instances = d.item->multimesh ? d.item->multimesh->drawn_instance_count() : d.instances;
+    const int instances = d.instances > 0      ? d.instances
+                          : d.item->multimesh ? d.item->multimesh->drawn_instance_count()
+                                              : 0;
     if (instances < kPrepassMinInstances || d.material->no_depth_test) continue;
     const bool see_through = cull_of(*d.material) == CullMode::Disabled || (d.pipe->bits & V_SCISSOR);
     const bool writes_depth =

@@ -128,6 +128,49 @@ TEST(Instancing, OnlyDrawsThatDifferInPerObjectValuesMerge) {
   }
 }
 
+TEST(Instancing, MultimeshesOfOneMeshJoinOneDrawWithTheirOwnTransformsAndColours) {
+  REQUIRE_GL();
+  glt::Scene s(96);
+  s.env->background_color = {0.2f, 0.2f, 0.2f};
+  auto m = glt::Scene::mat({1, 1, 1, 1});
+  m->vertex_color_albedo = true;
+  MeshPtr box = make_mesh(box_arrays({0.3f, 0.3f, 0.3f}));
+  // One multimesh shown in two places (as the garden's grass tiles are), and a second one.
+  auto row = std::make_shared<MultiMesh>();
+  row->mesh = box;
+  row->use_colors = true;
+  row->set_instance_count(3);
+  for (int i = 0; i < 3; ++i) {
+    row->set_instance_transform(i, glm::translate(glm::mat4(1.0f), {float(i) * 0.5f, 0, 0}));
+    row->set_instance_color(i, glm::vec4(i == 0, i == 1, i == 2, 1));
+  }
+  auto other = std::make_shared<MultiMesh>();
+  other->mesh = box;
+  other->set_instance_count(1);
+  for (auto [mm, pos] : {std::pair{row, glm::vec3(-0.5f, 0.4f, 0)}, {row, glm::vec3(-0.5f, -0.4f, 0)},
+                         {other, glm::vec3(0, 1.0f, 0)}}) {
+    auto* n = s.view->make_child<MultiMeshInstance3D>(mm);
+    n->material_override = m;
+    n->set_position(pos);
+  }
+  s.look({0, 0.3f, 3.5f}, {0, 0.3f, 0});
+  Drawn merged = draw(s, true, true, "instancing_multimesh");
+  Drawn separate = draw(s, false);
+  EXPECT_EQ(merged.stats.pass[int(Pass::Main)].draw_calls, 1 + 1);
+  EXPECT_EQ(separate.stats.pass[int(Pass::Main)].draw_calls, 3 + 1);
+  EXPECT_EQ(merged.stats.pass[int(Pass::Main)].objects, 3);
+  EXPECT_EQ(merged.stats.pass[int(Pass::Main)].triangles,
+            separate.stats.pass[int(Pass::Main)].triangles);
+  EXPECT_EQ(compare(merged.img, separate.img).visible, 0);
+  // The lower copy's instances keep their colours: red, green, blue from left to right.
+  for (int i = 0; i < 3; ++i) {
+    glm::vec4 c = s.at(merged.img, {-0.5f + float(i) * 0.5f, -0.4f, 0.16f});
+    SCOPED_TRACE(i);
+    for (int k = 0; k < 3; ++k)
+      if (k != i) EXPECT_GT(c[i], c[k] + 0.2f);
+  }
+}
+
 TEST(Instancing, EachObjectKeepsItsOwnInstanceParameters) {
   REQUIRE_GL();
   // A program that lifts its vertices and tints its surface by per-object values.
