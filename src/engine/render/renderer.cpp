@@ -222,6 +222,8 @@ struct Renderer::Impl {
   std::unordered_map<std::string, std::unique_ptr<Pipeline>> pipelines;
   std::shared_ptr<const ShaderProgramInfo> standard_info;
   std::shared_ptr<ShaderProgram> sky_prog, blit_prog, dof_prog;
+  // The sky program compiled for each background (colour, procedural sky, panorama).
+  std::shared_ptr<ShaderProgram> sky_variant[3];
   TexturePtr white, flat_normal;
   // Shadow atlas
   GLuint shadow_tex = 0, shadow_fbo = 0;
@@ -1176,6 +1178,8 @@ void Renderer::warm_up() {
   blend.transparency = Transparency::AlphaBlend;
   _impl->pipeline_for(blend, false);
   if (!_impl->sky_prog) _impl->sky_prog = ShaderProgram::load("engine/sky");
+  if (!_impl->sky_variant[1])
+    _impl->sky_variant[1] = ShaderProgram::load("engine/sky", {"SKY_MODE 1"});
   if (!_impl->blit_prog) _impl->blit_prog = ShaderProgram::load("engine/blit");
 }
 
@@ -1544,31 +1548,34 @@ void Renderer::Impl::draw_sky(const FrameSetup& fs) {
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glEnable(GL_DEPTH_TEST);
-  sky_prog->use();
-  GLuint fb = glGetUniformBlockIndex(sky_prog->id(), "Frame");
-  if (fb != GL_INVALID_INDEX) glUniformBlockBinding(sky_prog->id(), fb, kFrameBinding);
   int mode = 0;
   if (env->background == Background::Sky) mode = (env->panorama && panorama_tex) ? 2 : 1;
-  sky_prog->set("u_mode", mode);
-  sky_prog->set("u_color", srgb_to_linear(env->background_color) * env->background_energy);
-  sky_prog->set("u_energy", mode == 2 ? env->background_energy * env->sky.energy : 1.0f);
-  sky_prog->set("u_pano_rotation", env->panorama_rotation);
+  auto& variant = sky_variant[mode];
+  if (!variant) variant = ShaderProgram::load("engine/sky", {"SKY_MODE " + std::to_string(mode)});
+  ShaderProgram* prog = variant ? variant.get() : sky_prog.get();
+  prog->use();
+  GLuint fb = glGetUniformBlockIndex(prog->id(), "Frame");
+  if (fb != GL_INVALID_INDEX) glUniformBlockBinding(prog->id(), fb, kFrameBinding);
+  prog->set("u_mode", mode);
+  prog->set("u_color", srgb_to_linear(env->background_color) * env->background_energy);
+  prog->set("u_energy", mode == 2 ? env->background_energy * env->sky.energy : 1.0f);
+  prog->set("u_pano_rotation", env->panorama_rotation);
   if (mode == 1) {
     SkyParams sp = make_sky_params(*env, fs.sun);
-    sky_prog->set("u_sky_top", sp.top);
-    sky_prog->set("u_sky_horizon", sp.horizon);
-    sky_prog->set("u_ground_horizon", sp.ground_horizon);
-    sky_prog->set("u_ground_bottom", sp.ground_bottom);
-    sky_prog->set("u_sky_curves", glm::vec4(sp.curve, sp.ground_curve, 0, 0));
-    sky_prog->set("u_sun_dir", sp.sun_dir);
-    sky_prog->set("u_sun_color", sp.sun_color);
-    sky_prog->set("u_sun_shape",
+    prog->set("u_sky_top", sp.top);
+    prog->set("u_sky_horizon", sp.horizon);
+    prog->set("u_ground_horizon", sp.ground_horizon);
+    prog->set("u_ground_bottom", sp.ground_bottom);
+    prog->set("u_sky_curves", glm::vec4(sp.curve, sp.ground_curve, 0, 0));
+    prog->set("u_sun_dir", sp.sun_dir);
+    prog->set("u_sun_color", sp.sun_color);
+    prog->set("u_sun_shape",
                   glm::vec4(sp.sun_cos_disc, sp.sun_cos_glow, sp.sun ? 1.0f : 0.0f, 0));
   }
   if (mode == 2) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, panorama_tex);
-    sky_prog->set("u_panorama", 0);
+    prog->set("u_panorama", 0);
   }
   glBindVertexArray(empty_vao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
