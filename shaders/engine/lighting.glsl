@@ -3,6 +3,11 @@
 // harmonics and reflections from a radiance panorama.
 
 #define PI 3.14159265
+#ifndef SHADOW_TAPS
+#define SHADOW_TAPS 8
+#endif
+// A program may leave out the lighting terms its surfaces never use (NO_BACKLIGHT, NO_RIM,
+// NO_CLEARCOAT): on a software GPU both sides of a branch cost.
 
 uniform highp sampler2DShadow u_shadow_map;
 uniform sampler2D u_radiance;  // equirectangular, mipmapped
@@ -96,13 +101,26 @@ float shadow_at(vec3 world_pos, vec3 normal, float view_depth) {
   s.z -= u_shadow_params2.z;
   float texel = u_shadow_params.z;
   vec2 radius = vec2(1.0, u_shadow_params2.w) * (u_shadow_params.x * texel);
-  // Eight taps on a rotated disc; each tap is itself a 2x2 filtered comparison.
-  const vec2 taps[8] = vec2[8](vec2(-0.613, 0.617), vec2(0.170, -0.040), vec2(-0.299, -0.792),
+  // The atlas compares in hardware: each tap is a bilinear 2x2 comparison. One tap at the
+  // centre, four on a rotated square or eight on a rotated disc (SHADOW_TAPS, by the view's
+  // quality).
+  float lit;
+#if SHADOW_TAPS == 1
+  lit = texture(u_shadow_map, s);
+#elif SHADOW_TAPS == 4
+  const vec2 quad[4] = vec2[4](vec2(-0.383, -0.924), vec2(0.924, -0.383), vec2(0.383, 0.924),
+                               vec2(-0.924, 0.383));
+  lit = 0.0;
+  for (int i = 0; i < 4; ++i) lit += texture(u_shadow_map, vec3(s.xy + quad[i] * (radius * 0.7), s.z));
+  lit *= 0.25;
+#else
+  const vec2 disc[8] = vec2[8](vec2(-0.613, 0.617), vec2(0.170, -0.040), vec2(-0.299, -0.792),
                                vec2(0.645, 0.493), vec2(-0.651, -0.081), vec2(0.421, -0.689),
                                vec2(0.027, 0.967), vec2(0.962, -0.213));
-  float lit = 0.0;
-  for (int i = 0; i < 8; ++i) lit += texture(u_shadow_map, vec3(s.xy + taps[i] * radius, s.z));
+  lit = 0.0;
+  for (int i = 0; i < 8; ++i) lit += texture(u_shadow_map, vec3(s.xy + disc[i] * radius, s.z));
   lit *= 0.125;
+#endif
   // Fade out over the last tenth of the shadow distance.
   float fade = clamp((u_shadow_params2.x - view_depth) / (0.1 * u_shadow_params2.x), 0.0, 1.0);
   return mix(1.0, mix(1.0, lit, u_shadow_params.y), fade);
@@ -122,19 +140,25 @@ void add_light(Surface s, vec3 l, vec3 c, float spec_amount, float shadow, vec3 
   float voh = max(dot(v, h), 0.0);
   vec3 lc = c * shadow;
   diffuse += diffuse_color * nol * lc;
+#ifndef NO_BACKLIGHT
   if (s.backlight != vec3(0.0)) diffuse += s.backlight * max(-nol_raw, 0.0) * lc;
+#endif
+#ifndef NO_RIM
   if (s.rim > 0.0) {
     float rim = pow(1.0 - nov, mix(2.0, 6.0, 1.0 - s.roughness)) * s.rim;
     diffuse += rim * mix(vec3(1.0), s.albedo, s.rim_tint) * lc * clamp(nol_raw + 0.4, 0.0, 1.0);
   }
+#endif
   float a = max(s.roughness * s.roughness, 0.002);
   vec3 f = f_schlick(f0, voh);
   vec3 spec_term = d_ggx(noh, a) * v_smith(nol, nov, a) * f;
+#ifndef NO_CLEARCOAT
   if (s.clearcoat > 0.0) {
     float ca = max(s.clearcoat_roughness * s.clearcoat_roughness, 0.002);
     float fc = 0.04 + 0.96 * pow(1.0 - voh, 5.0);
     spec_term = spec_term * (1.0 - fc * s.clearcoat) + d_ggx(noh, ca) * v_smith(nol, nov, ca) * fc * s.clearcoat * 0.25;
   }
+#endif
   specular += PI * spec_term * nol * lc * spec_amount;
 }
 
@@ -179,9 +203,11 @@ vec3 shade_surface(Surface s, float view_depth) {
   vec3 r = reflect(-s.view_dir, s.normal);
   vec3 env = radiance(r, s.roughness) * u_ambient.x;
   specular += env * env_brdf(f0, s.roughness, nov) * s.ao;
+#ifndef NO_CLEARCOAT
   if (s.clearcoat > 0.0) {
     float fc = 0.04 + 0.96 * pow(1.0 - nov, 5.0);
     specular += radiance(r, s.clearcoat_roughness) * u_ambient.x * fc * s.clearcoat * 0.25;
   }
+#endif
   return diffuse + specular + s.emission;
 }

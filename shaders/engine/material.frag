@@ -15,6 +15,9 @@ in vec4 v_color;
 in vec4 v_custom;
 in vec3 v_model_pos;
 in vec3 v_model_normal;
+flat in vec4 v_inst_albedo;  // albedo factor of the object (white unless instanced by colour)
+flat in vec4 v_inst_params0;
+flat in vec4 v_inst_params1;
 
 uniform float u_alpha_scissor;
 
@@ -32,6 +35,9 @@ void apply_normal_map(inout Surface s, vec3 tn, float strength) {
 //@PROGRAM
 
 void main() {
+#ifdef HAS_INSTANCE_PARAMS
+  load_instance_params(v_inst_params0, v_inst_params1);
+#endif
   Surface s;
   s.world_position = v_world_pos;
   vec3 n = normalize(v_world_normal);

@@ -20,6 +20,12 @@ layout(location = 6) in vec4 a_inst_row1;
 layout(location = 7) in vec4 a_inst_row2;
 layout(location = 8) in vec4 a_inst_color;
 layout(location = 9) in vec4 a_inst_custom;
+// Values that differ between the objects of one instanced draw: the albedo factor (white unless
+// the renderer merged objects whose materials differ only in colour) and the program's
+// `instance uniform` parameters, packed in order.
+layout(location = 10) in vec4 a_inst_albedo;
+layout(location = 11) in vec4 a_inst_params0;
+layout(location = 12) in vec4 a_inst_params1;
 
 uniform mat4 u_model;
 
@@ -31,6 +37,12 @@ out vec4 v_color;
 out vec4 v_custom;
 out vec3 v_model_pos;
 out vec3 v_model_normal;
+flat out vec4 v_inst_albedo;
+flat out vec4 v_inst_params0;
+flat out vec4 v_inst_params1;
+
+// The depth pre-pass and the colour pass must put every vertex at exactly the same depth.
+invariant gl_Position;
 
 struct Vertex {
   vec3 position;   // model space
@@ -45,6 +57,9 @@ struct Vertex {
 //@PROGRAM
 
 void main() {
+#ifdef HAS_INSTANCE_PARAMS
+  load_instance_params(a_inst_params0, a_inst_params1);
+#endif
   Vertex v;
   v.position = a_position;
   v.normal = a_normal;
@@ -70,5 +85,8 @@ void main() {
   v_custom = v.custom;
   v_model_pos = v.position;
   v_model_normal = v.normal;
+  v_inst_albedo = a_inst_albedo;
+  v_inst_params0 = a_inst_params0;
+  v_inst_params1 = a_inst_params1;
   gl_Position = u_pass_view_proj * wp;
 }

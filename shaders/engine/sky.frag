@@ -17,9 +17,14 @@ void main() {
   vec4 b = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
   vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
   vec3 c = u_color;
-  if (u_mode == 1) {
+#ifdef SKY_MODE
+  const int mode = SKY_MODE;  // the renderer's variant for one background: no branch to pay for
+#else
+  int mode = u_mode;
+#endif
+  if (mode == 1) {
     c = sky_color(dir, true) * u_energy;
-  } else if (u_mode == 2) {
+  } else if (mode == 2) {
     float s = sin(u_pano_rotation), co = cos(u_pano_rotation);
     vec3 d = vec3(co * dir.x + s * dir.z, dir.y, -s * dir.x + co * dir.z);
     float u = atan(d.x, -d.z) / (2.0 * 3.14159265) + 0.5;

@@ -1,5 +1,7 @@
 // The standard material: colour and texture, roughness, metallic, specular, normal map,
 // clearcoat, rim, emission, back-lighting, vertex colour, UV scale and triplanar mapping.
+// The renderer compiles a lean variant of it for materials without textures or vertex colour
+// (STD_NO_TEXTURES, STD_NO_VERTEX_COLOR): on a software GPU both sides of a branch cost.
 uniform vec4 albedo_color;                 // linear rgb, alpha
 uniform sampler2D albedo_texture;
 uniform sampler2D normal_texture;
@@ -24,7 +26,8 @@ vec4 triplanar_sample(sampler2D tex, vec3 p, vec3 n, float sharp) {
 }
 
 void fragment(inout Surface s) {
-  vec4 base = albedo_color;
+  vec4 base = albedo_color * v_inst_albedo;
+#ifndef STD_NO_TEXTURES
   bool tri = mat_flags.y > 0.5;
   vec3 tp = vec3(0.0);
   vec3 tn = vec3(0.0);
@@ -37,16 +40,21 @@ void fragment(inout Surface s) {
     vec4 t = tri ? triplanar_sample(albedo_texture, tp, tn, mat_flags.z) : texture(albedo_texture, uv);
     base *= srgb_texel(t);
   }
+#endif
+#ifndef STD_NO_VERTEX_COLOR
   if (mat_flags.x > 0.5) base *= vec4(pow(s.color.rgb, vec3(2.2)), s.color.a);
+#endif
   s.albedo = base.rgb;
   s.alpha = base.a;
   s.roughness = mat_pbr.x;
   s.metallic = mat_pbr.y;
   s.specular = mat_pbr.z;
+#ifndef STD_NO_TEXTURES
   if (mat_tex.y > 0.5) {
     vec3 nt = (tri ? triplanar_sample(normal_texture, tp, tn, mat_flags.z) : texture(normal_texture, uv)).xyz * 2.0 - 1.0;
     apply_normal_map(s, nt, mat_pbr.w);
   }
+#endif
   s.clearcoat = mat_coat.x;
   s.clearcoat_roughness = mat_coat.y;
   s.rim = mat_coat.z;

@@ -35,6 +35,7 @@ void AppDeviceHost::set_view(const GfxSettings& gfx) {
   _view.settings.msaa = gfx.msaa;
   _view.settings.scale = gfx.render_scale;
   _view.settings.shadow_atlas_size = gfx.shadow_atlas;
+  _view.settings.shadow_taps = gfx.shadow_taps;
 }
 
 void AppDeviceHost::set_frame_cap(int fps) {

@@ -59,7 +59,7 @@ bool Device::weak_device() const {
 
 GfxSettings Device::gfx() const {
   if (_low) return LOW_GFX;
-  return GfxSettings{HIGH_MSAA, _full_scale, HIGH_SHADOW_ATLAS};
+  return GfxSettings{HIGH_MSAA, _full_scale, HIGH_SHADOW_ATLAS, HIGH_SHADOW_TAPS};
 }
 
 void Device::apply_gfx() {

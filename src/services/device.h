@@ -32,6 +32,7 @@ struct GfxSettings {
   int msaa = 0;
   float render_scale = 1.0f;
   int shadow_atlas = 2048;
+  int shadow_taps = 4;  // the sun's shadow filter: 1, 4 or 8 hardware-compared taps
   bool operator==(const GfxSettings&) const = default;
 };
 
@@ -61,9 +62,10 @@ class Device : public eng::Node {
       "Mali-G51",         "Mali-G52",        "Adreno (TM) 3",   "Adreno (TM) 4",  "Adreno (TM) 50",
       "Adreno (TM) 51",   "Adreno (TM) 610", "Adreno (TM) 612", "Adreno (TM) 613"};
   static constexpr int64_t WEAK_RAM = 4'600'000'000;  // bytes
-  static constexpr GfxSettings LOW_GFX = {0, 0.6f, 1024};
+  static constexpr GfxSettings LOW_GFX = {0, 0.6f, 1024, 1};
   static constexpr int HIGH_MSAA = 2;
   static constexpr int HIGH_SHADOW_ATLAS = 2048;
+  static constexpr int HIGH_SHADOW_TAPS = 4;
   static constexpr int PAUSED_FPS = 5;
   static constexpr int WINDOW_W = 1560;  // the game's shape
   static constexpr int WINDOW_H = 720;

@@ -107,7 +107,7 @@ TEST_F(DeviceTest, StartAppliesTheTierTheFrameCapAndTheWindow) {
   host.scale = 0.75f;
   start();
   ASSERT_EQ(host.views.size(), 1u);
-  EXPECT_EQ(host.views[0], (GfxSettings{2, 0.75f, 2048}));
+  EXPECT_EQ(host.views[0], (GfxSettings{2, 0.75f, 2048, 4}));
   EXPECT_EQ(host.caps, std::vector<int>{60});
   EXPECT_EQ(host.physics, std::vector<int>{60});
   ASSERT_EQ(host.windows.size(), 1u);
@@ -115,10 +115,10 @@ TEST_F(DeviceTest, StartAppliesTheTierTheFrameCapAndTheWindow) {
 
   ASSERT_TRUE(device->set_gfx("low"));
   EXPECT_TRUE(device->low());
-  EXPECT_EQ(host.views.back(), (GfxSettings{0, 0.6f, 1024}));
+  EXPECT_EQ(host.views.back(), (GfxSettings{0, 0.6f, 1024, 1}));
   EXPECT_EQ(gs->data.gfx, "low");
   ASSERT_TRUE(device->set_gfx("high"));
-  EXPECT_EQ(host.views.back(), (GfxSettings{2, 0.75f, 2048})) << "high goes back to the full scale";
+  EXPECT_EQ(host.views.back(), (GfxSettings{2, 0.75f, 2048, 4})) << "high goes back to the full scale";
   const std::string saved = eng::read_file(save_path()).value_or("");
   EXPECT_NE(saved.find("\"high\""), std::string::npos) << "the choice is saved";
 

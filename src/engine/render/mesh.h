@@ -86,7 +86,11 @@ class Mesh {
     A_INST_ROW1 = 6,
     A_INST_ROW2 = 7,
     A_INST_COLOR = 8,
-    A_INST_CUSTOM = 9
+    A_INST_CUSTOM = 9,
+    // Set by the renderer for objects it merges into one instanced draw.
+    A_INST_ALBEDO = 10,
+    A_INST_PARAMS0 = 11,
+    A_INST_PARAMS1 = 12
   };
   // Unique id, stable for the life of the mesh (sorting and caches).
   uint64_t id() const { return _id; }

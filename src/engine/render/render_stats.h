@@ -26,6 +26,7 @@ struct FrameStats {
   double cpu_shadow_ms = 0.0;
   double cpu_main_ms = 0.0;
   int views = 0;
+  int64_t prepass_draw_calls = 0;  // of the main pass's draws, those of the depth pre-pass
   PassStats& main() { return pass[int(Pass::Main)]; }
   PassStats& shadow() { return pass[int(Pass::Shadow)]; }
   PassStats& canvas() { return pass[int(Pass::Canvas)]; }

@@ -39,6 +39,8 @@ constexpr GLuint kPassBinding = 1;
 constexpr int kShadowUnit = 14;
 constexpr int kRadianceUnit = 15;
 constexpr int kMaxLocalLights = 8;
+// Instanced draws of see-through meshes with at least this many instances get a depth pre-pass.
+constexpr int kPrepassMinInstances = 64;
 
 // Must match shaders/engine/frame.glsl (std140: every member is a vec4 or mat4).
 struct FrameBlock {
@@ -75,7 +77,16 @@ enum VariantBits : unsigned {
   V_SCISSOR = 4,
   V_UNSHADED = 8,
   V_NO_FOG = 16,
-  V_NO_SHADOWS = 32
+  V_NO_SHADOWS = 32,
+  // Lean variants: the shadow filter's taps, and standard materials without the features they
+  // leave off (a software GPU pays for both sides of a branch).
+  V_TAPS_1 = 64,
+  V_TAPS_4 = 128,
+  V_STD_NO_TEXTURES = 256,
+  V_STD_NO_VERTEX_COLOR = 512,
+  V_NO_CLEARCOAT = 1024,
+  V_NO_RIM = 2048,
+  V_NO_BACKLIGHT = 4096
 };
 
 struct Plane {
@@ -120,12 +131,54 @@ struct ParamSlot {
   std::optional<ShaderValue> def;
 };
 
+// Where one `instance uniform` of a program lives among the eight per-instance floats (two vec4
+// attributes): `offset` is the first component, the type says how many follow.
+struct PackedParam {
+  std::string name;
+  std::string type;
+  int offset = 0;
+  bool color = false;
+  std::optional<ShaderValue> def;
+};
+
+constexpr int kPackedFloats = 8;
+
+// Packs a program's instance parameters into the per-instance floats. Empty and false when one
+// of them cannot be packed (an array, a matrix, a texture or too many values): such a program
+// keeps them as plain uniforms and its objects are not merged into instanced draws.
+bool pack_instance_params(const ShaderProgramInfo& info, std::vector<PackedParam>& out) {
+  out.clear();
+  int at = 0;
+  for (const auto& prm : info.params) {
+    if (!prm.instance) continue;
+    int n = prm.type == "float" || prm.type == "int" || prm.type == "bool" ? 1
+            : prm.type == "vec2"                                           ? 2
+            : prm.type == "vec3"                                           ? 3
+            : prm.type == "vec4"                                           ? 4
+                                                                           : 0;
+    if (n == 0 || prm.array_size > 0) {
+      out.clear();
+      return false;
+    }
+    if (at % 4 + n > 4) at = (at / 4 + 1) * 4;  // a vector stays within one attribute
+    if (at + n > kPackedFloats) {
+      out.clear();
+      return false;
+    }
+    out.push_back({prm.name, prm.type, at, prm.color, prm.default_value});
+    at += n;
+  }
+  return !out.empty();
+}
+
 struct Pipeline {
   std::shared_ptr<ShaderProgram> program;
   std::shared_ptr<const ShaderProgramInfo> info;
   unsigned bits = 0;
   std::vector<ParamSlot> params;
   bool has_instance_params = false;
+  // Instance parameters read from per-instance attributes (else from uniforms).
+  std::vector<PackedParam> packed;
   GLint loc_model = -1;
   GLint loc_scissor = -1;
   const Material* last_material = nullptr;
@@ -169,6 +222,8 @@ struct Renderer::Impl {
   std::unordered_map<std::string, std::unique_ptr<Pipeline>> pipelines;
   std::shared_ptr<const ShaderProgramInfo> standard_info;
   std::shared_ptr<ShaderProgram> sky_prog, blit_prog, dof_prog;
+  // The sky program compiled for each background (colour, procedural sky, panorama).
+  std::shared_ptr<ShaderProgram> sky_variant[3];
   TexturePtr white, flat_normal;
   // Shadow atlas
   GLuint shadow_tex = 0, shadow_fbo = 0;
@@ -192,6 +247,8 @@ struct Renderer::Impl {
   uint64_t render_serial = 0;
 
   FrameBlock frame{};
+  // The shadow filter variant of the view being drawn (none: eight taps).
+  unsigned taps_bits = 0;
 
   Impl() {}
   ~Impl() {
@@ -199,6 +256,10 @@ struct Renderer::Impl {
     GLuint bufs[2] = {frame_ubo, pass_ubo};
     glDeleteBuffers(2, bufs);
     if (empty_vao) glDeleteVertexArrays(1, &empty_vao);
+    if (inst_vbo) {
+      glDeleteBuffers(1, &inst_vbo);
+      track_buffer_bytes(-inst_bytes);
+    }
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
     for (auto& [k, r] : radiance_cache)
@@ -249,6 +310,25 @@ struct Renderer::Impl {
       last = size_t(it->position(0) + it->length(0));
     }
     renum += prog.substr(last);
+    std::vector<PackedParam> packed;
+    if (pack_instance_params(info, packed)) {
+      // Each instance parameter becomes a global filled in from the per-instance attributes at
+      // the top of main(), so merged objects keep their own values.
+      static const char* comps = "xyzw";
+      std::string load = "\nvoid load_instance_params(vec4 p0, vec4 p1) {\n";
+      for (const auto& pp : packed) {
+        const std::regex decl("(^|\n)(\\s*)uniform\\s+" + pp.type + "\\s+" + pp.name + "\\s*;");
+        renum = std::regex_replace(renum, decl, "$1$2" + pp.type + " " + pp.name + ";");
+        const int n = pp.type == "vec2" ? 2 : pp.type == "vec3" ? 3 : pp.type == "vec4" ? 4 : 1;
+        std::string src = std::string(pp.offset < 4 ? "p0." : "p1.");
+        for (int k = 0; k < n; ++k) src += comps[(pp.offset + k) % 4];
+        std::string expr = pp.type == "int"    ? "int(round(" + src + "))"
+                           : pp.type == "bool" ? "(" + src + " > 0.5)"
+                                               : src;
+        load += "  " + pp.name + " = " + expr + ";\n";
+      }
+      renum += load + "}\n";
+    }
     static const std::regex varying_re(R"((^|\n)(\s*)varying\s+)");
     renum = std::regex_replace(renum, varying_re, vertex_stage ? "$1$2out " : "$1$2in ");
     size_t marker = tmpl.find("//@PROGRAM");
@@ -288,12 +368,24 @@ struct Renderer::Impl {
     std::vector<std::string> defs;
     if (info->has_vertex) defs.push_back("HAS_VERTEX");
     if (info->has_fragment) defs.push_back("HAS_FRAGMENT");
-    if (bits & V_DEPTH) defs.push_back("DEPTH_PASS");
-    if (bits & V_BLEND) defs.push_back("BLEND");
-    if (bits & V_SCISSOR) defs.push_back("ALPHA_SCISSOR");
-    if (bits & V_UNSHADED) defs.push_back("UNSHADED");
-    if (bits & V_NO_FOG) defs.push_back("NO_FOG");
-    if (bits & V_NO_SHADOWS) defs.push_back("NO_SHADOWS");
+    static const std::pair<unsigned, const char*> kVariantDefines[] = {
+        {V_DEPTH, "DEPTH_PASS"},
+        {V_BLEND, "BLEND"},
+        {V_SCISSOR, "ALPHA_SCISSOR"},
+        {V_UNSHADED, "UNSHADED"},
+        {V_NO_FOG, "NO_FOG"},
+        {V_NO_SHADOWS, "NO_SHADOWS"},
+        {V_TAPS_1, "SHADOW_TAPS 1"},
+        {V_TAPS_4, "SHADOW_TAPS 4"},
+        {V_STD_NO_TEXTURES, "STD_NO_TEXTURES"},
+        {V_STD_NO_VERTEX_COLOR, "STD_NO_VERTEX_COLOR"},
+        {V_NO_CLEARCOAT, "NO_CLEARCOAT"},
+        {V_NO_RIM, "NO_RIM"},
+        {V_NO_BACKLIGHT, "NO_BACKLIGHT"}};
+    for (const auto& [bit, def] : kVariantDefines)
+      if (bits & bit) defs.push_back(def);
+    const bool packed = pack_instance_params(*info, p->packed);
+    if (packed) defs.push_back("HAS_INSTANCE_PARAMS");
     p->program =
         ShaderProgram::build(info->name + (bits ? "#" + std::to_string(bits) : ""), vs, fs, defs);
     if (p->program) {
@@ -345,11 +437,17 @@ struct Renderer::Impl {
     if (m.kind() == Material::Kind::Standard) {
       const auto& s = static_cast<const StandardMaterial&>(m);
       if (s.transparency == Transparency::AlphaScissor) bits |= V_SCISSOR;
+      if (!s.albedo_texture && !s.normal_texture) bits |= V_STD_NO_TEXTURES;
+      if (!s.vertex_color_albedo) bits |= V_STD_NO_VERTEX_COLOR;
       if (depth) return bits;
       if (s.transparency == Transparency::AlphaBlend) bits |= V_BLEND;
       if (s.unshaded) bits |= V_UNSHADED;
       if (!s.fog) bits |= V_NO_FOG;
       if (!s.receive_shadows && !s.unshaded) bits |= V_NO_SHADOWS;
+      if (!s.clearcoat || s.clearcoat_amount <= 0.0f) bits |= V_NO_CLEARCOAT;
+      if (!s.rim || s.rim_amount <= 0.0f) bits |= V_NO_RIM;
+      if (!s.backlight_on || s.backlight == glm::vec3(0.0f)) bits |= V_NO_BACKLIGHT;
+      if (!s.unshaded && s.receive_shadows) bits |= taps_bits;
     } else {
       const auto& s = static_cast<const ShaderMaterial&>(m);
       const auto& info = s.program_info();
@@ -359,6 +457,7 @@ struct Renderer::Impl {
       if (info->blend) bits |= V_BLEND;
       if (info->unshaded) bits |= V_UNSHADED;
       if (!info->fog) bits |= V_NO_FOG;
+      if (!info->unshaded) bits |= taps_bits;
     }
     return bits;
   }
@@ -484,8 +583,36 @@ struct Renderer::Impl {
     }
   }
 
+  // The eight per-instance floats of an object: its values, else the program's defaults.
+  static void pack_values(const Pipeline& p, const std::map<std::string, ShaderValue>* values,
+                          float out[kPackedFloats]) {
+    std::fill(out, out + kPackedFloats, 0.0f);
+    for (const auto& pp : p.packed) {
+      const ShaderValue* v = nullptr;
+      if (values)
+        if (auto it = values->find(pp.name); it != values->end()) v = &it->second;
+      if (!v && pp.def) v = &*pp.def;
+      if (!v) continue;
+      if (pp.type == "float" || pp.type == "int" || pp.type == "bool") {
+        out[pp.offset] = pp.type == "float" ? to_float(*v) : float(to_int(*v));
+        continue;
+      }
+      glm::vec4 x = to_vec4(*v);
+      if (pp.color) x = glm::vec4(srgb_to_linear(glm::vec3(x)), x.w);
+      const int n = pp.type == "vec2" ? 2 : pp.type == "vec3" ? 3 : 4;
+      for (int k = 0; k < n; ++k) out[pp.offset + k] = x[k];
+    }
+  }
+
   void apply_instance_params(Pipeline& p, const std::map<std::string, ShaderValue>* values) {
     if (!p.has_instance_params) return;
+    if (!p.packed.empty()) {
+      float f[kPackedFloats];
+      pack_values(p, values, f);
+      glVertexAttrib4fv(Mesh::A_INST_PARAMS0, f);
+      glVertexAttrib4fv(Mesh::A_INST_PARAMS1, f + 4);
+      return;
+    }
     for (const auto& s : p.params) {
       if (!s.instance) continue;
       if (values) {
@@ -680,7 +807,164 @@ struct Renderer::Impl {
     Pipeline* pipe;
     float dist;
     bool mirrored;
+    // Objects merged into this one instanced draw: `instances` rows of the instance data from
+    // `first_instance` (0 instances: a plain draw of `item`).
+    int first_instance = 0;
+    int instances = 0;
+    int objects = 0;  // the objects merged (a multimesh counts once)
+    bool per_instance_albedo = false;
   };
+
+  // Per-instance rows of the merged draws of one frame: three transform rows, the albedo
+  // factor, the eight packed instance parameters, the instance colour and custom data.
+  static constexpr int kInstFloats = 12 + 4 + kPackedFloats + 4 + 4;
+  static constexpr GLuint kMergedAttribs[8] = {
+      Mesh::A_INST_ROW0,    Mesh::A_INST_ROW1,    Mesh::A_INST_ROW2,  Mesh::A_INST_ALBEDO,
+      Mesh::A_INST_PARAMS0, Mesh::A_INST_PARAMS1, Mesh::A_INST_COLOR, Mesh::A_INST_CUSTOM};
+  std::vector<float> inst_data;
+  bool inst_dirty = false;  // rows added since the last upload
+  GLuint inst_vbo = 0;
+  int64_t inst_bytes = 0;
+
+  // What makes two standard materials draw alike apart from their albedo colour: every other
+  // field, in a form that compares by value (textures by identity).
+  static std::string standard_signature(const StandardMaterial& m) {
+    std::string k;
+    auto put = [&](const auto& v) { k.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(m.albedo_texture.get());
+    put(m.normal_texture.get());
+    const float f[] = {m.roughness,       m.metallic,           m.specular,
+                       m.normal_scale,    m.clearcoat_amount,   m.clearcoat_roughness,
+                       m.rim_amount,      m.rim_tint,           m.emission.x,
+                       m.emission.y,      m.emission.z,         m.emission_energy,
+                       m.alpha_scissor,   m.backlight.x,        m.backlight.y,
+                       m.backlight.z,     m.uv_scale.x,         m.uv_scale.y,
+                       m.uv_scale.z,      m.uv_offset.x,        m.uv_offset.y,
+                       m.uv_offset.z,     m.triplanar_sharpness};
+    put(f);
+    const int flags[] = {m.vertex_color_albedo, m.clearcoat,         m.rim,
+                         m.emission_on,         m.unshaded,          int(m.transparency),
+                         int(m.cull),           m.backlight_on,      m.triplanar,
+                         m.triplanar_world,     m.fog,               m.receive_shadows,
+                         m.render_priority,     m.no_depth_test};
+    put(flags);
+    return k;
+  }
+
+  // Merges draws of one mesh surface and one program variant whose materials differ only in
+  // per-object values into instanced draws, each at the place of its first object; plain
+  // objects and multimeshes alike (a multimesh's instances go through its transform). In the
+  // shadow pass the material matters only where it changes the depth (alpha scissor, a vertex
+  // function), so every other draw of one surface merges whatever its material.
+  void merge_draws(std::vector<Draw>& draws, bool shadow) {
+    struct Group {
+      size_t out;  // index of the head in `merged`
+      std::vector<const Draw*> members;
+    };
+    std::unordered_map<std::string, size_t> groups_by_key;
+    std::vector<Group> groups;
+    std::vector<Draw> merged;
+    std::vector<int> group_of;  // per merged entry: its group, or -1
+    merged.reserve(draws.size());
+    for (const Draw& d : draws) {
+      std::string key;
+      if (!batch_key(d, shadow, key)) {
+        merged.push_back(d);
+        group_of.push_back(-1);
+        continue;
+      }
+      auto [it, fresh] = groups_by_key.try_emplace(key, groups.size());
+      if (fresh) {
+        groups.push_back(Group{merged.size(), {}});
+        merged.push_back(d);
+        group_of.push_back(int(it->second));
+      }
+      groups[it->second].members.push_back(&d);
+    }
+    for (Group& g : groups) {
+      if (g.members.size() < 2) continue;
+      Draw& head = merged[g.out];
+      head.first_instance = int(inst_data.size() / kInstFloats);
+      head.objects = int(g.members.size());
+      head.per_instance_albedo = head.material->kind() == Material::Kind::Standard;
+      for (const Draw* m : g.members) {
+        float row[kInstFloats];
+        glm::vec4 a(1.0f);
+        if (head.per_instance_albedo)
+          a = srgb_to_linear(static_cast<const StandardMaterial*>(m->material)->albedo);
+        for (int c = 0; c < 4; ++c) row[12 + c] = a[c];
+        pack_values(*head.pipe, m->item->instance_params, row + 16);
+        auto put = [&](const glm::mat4& w, const glm::vec4& colour, const glm::vec4& custom) {
+          for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) row[r * 4 + c] = w[c][r];
+          for (int c = 0; c < 4; ++c) {
+            row[24 + c] = colour[c];
+            row[28 + c] = custom[c];
+          }
+          inst_data.insert(inst_data.end(), row, row + kInstFloats);
+        };
+        if (const MultiMesh* mm = m->item->multimesh) {
+          // Its instances join the merged draw, each through the multimesh's own transform.
+          for (int i = 0, n = mm->drawn_instance_count(); i < n; ++i)
+            put(m->item->world * mm->instance_transform(i), mm->instance_color(i),
+                mm->instance_custom_data(i));
+        } else {
+          put(m->item->world, glm::vec4(1.0f), glm::vec4(0.0f));
+        }
+      }
+      head.instances = int(inst_data.size() / kInstFloats) - head.first_instance;
+      inst_dirty = true;
+    }
+    draws = std::move(merged);
+  }
+
+  // The key under which a draw merges with others, false when it draws on its own.
+  bool batch_key(const Draw& d, bool shadow, std::string& key) const {
+    if (!d.pipe || (d.pipe->bits & V_BLEND)) return false;
+    // Instance parameters that stay uniforms can only be shared by objects without any.
+    if (d.pipe->has_instance_params && d.pipe->packed.empty() && d.item->instance_params &&
+        !d.item->instance_params->empty())
+      return false;
+    auto put = [&](const auto& v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(d.mesh);
+    put(d.surface);
+    put(d.pipe);
+    if (!shadow) put(d.mirrored);
+    const Material& m = *d.material;
+    if (m.kind() == Material::Kind::Standard) {
+      if (!shadow || (d.pipe->bits & V_SCISSOR))
+        key += standard_signature(static_cast<const StandardMaterial&>(m));
+    } else {
+      const auto& info = static_cast<const ShaderMaterial&>(m).program_info();
+      const bool material_free = shadow && info && !info->has_vertex && !info->scissor;
+      if (!material_free) put(d.material);
+    }
+    return true;
+  }
+
+  void upload_instances() {
+    if (!inst_dirty || inst_data.empty()) return;
+    inst_dirty = false;
+    if (!inst_vbo) glGenBuffers(1, &inst_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, inst_vbo);
+    const int64_t bytes = int64_t(inst_data.size() * sizeof(float));
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), inst_data.data(), GL_STREAM_DRAW);
+    track_buffer_bytes(bytes - inst_bytes);
+    inst_bytes = bytes;
+  }
+
+  // Points the per-instance attributes of the bound vertex array at a merged draw's rows.
+  void bind_merged_instances(const Draw& d) {
+    glBindBuffer(GL_ARRAY_BUFFER, inst_vbo);
+    const GLsizei stride = GLsizei(kInstFloats * sizeof(float));
+    const size_t base = size_t(d.first_instance) * kInstFloats * sizeof(float);
+    for (size_t k = 0; k < std::size(kMergedAttribs); ++k) {
+      glEnableVertexAttribArray(kMergedAttribs[k]);
+      glVertexAttribPointer(kMergedAttribs[k], 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(base + k * 4 * sizeof(float)));
+      glVertexAttribDivisor(kMergedAttribs[k], 1);
+    }
+  }
 
   // Face state as last set, so draws that do not change it issue no GL calls (-1: unknown).
   int cur_front = -1, cur_cull = -1;
@@ -713,6 +997,7 @@ struct Renderer::Impl {
   void draw_list(std::vector<Draw>& draws, Pass pass) {
     PassStats& st = frame_stats().pass[int(pass)];
     reset_cull_cache();
+    upload_instances();
     Pipeline* cur = nullptr;
     const Material* last_mat = nullptr;
     DrawItem* last_item = nullptr;
@@ -745,40 +1030,63 @@ struct Renderer::Impl {
       } else if (pass != Pass::Shadow) {
         set_cull(cull_of(*d.material), d.mirrored);
       }
-      apply_instance_params(*cur, d.item->instance_params);
-      if (cur->loc_model >= 0)
-        glUniformMatrix4fv(cur->loc_model, 1, GL_FALSE, glm::value_ptr(d.item->world));
+      const bool merged = d.instances > 0;
+      if (merged) {
+        // The objects carry their transforms, colours and parameters per instance.
+        if (d.per_instance_albedo && cur->s_albedo >= 0) glUniform4f(cur->s_albedo, 1, 1, 1, 1);
+        last_mat = nullptr;  // the next draw sets its material again
+        if (cur->loc_model >= 0)
+          glUniformMatrix4fv(cur->loc_model, 1, GL_FALSE, glm::value_ptr(glm::mat4(1.0f)));
+      } else {
+        apply_instance_params(*cur, d.item->instance_params);
+        if (cur->loc_model >= 0)
+          glUniformMatrix4fv(cur->loc_model, 1, GL_FALSE, glm::value_ptr(d.item->world));
+      }
       const auto& arr = d.mesh->surface_arrays(d.surface);
       int64_t tris = int64_t(arr.triangle_count());
       int instances = 1;
-      if (d.item->multimesh) {
+      const bool own_instances = d.item->multimesh && !merged;
+      if (own_instances) {
         instances = d.item->multimesh->bind_instances(d.surface);
         if (instances <= 0) continue;
       } else {
-        d.mesh->bind_surface(d.surface);
+        if (!d.mesh->bind_surface(d.surface)) continue;
+        if (merged) {
+          bind_merged_instances(d);
+          instances = d.instances;
+        }
       }
+      const bool instanced = d.item->multimesh || merged;
       if (arr.indexed()) {
-        if (d.item->multimesh)
+        if (instanced)
           glDrawElementsInstanced(GL_TRIANGLES, GLsizei(arr.indices.size()), GL_UNSIGNED_INT,
                                   nullptr, instances);
         else
           glDrawElements(GL_TRIANGLES, GLsizei(arr.indices.size()), GL_UNSIGNED_INT, nullptr);
       } else {
-        if (d.item->multimesh)
+        if (instanced)
           glDrawArraysInstanced(GL_TRIANGLES, 0, GLsizei(arr.positions.size()), instances);
         else
           glDrawArrays(GL_TRIANGLES, 0, GLsizei(arr.positions.size()));
       }
-      if (d.item->multimesh) {
+      if (own_instances) {
         // The instance attributes live in the mesh's vertex array; switch them back off so the
         // same mesh drawn on its own uses the plain identity values.
         const GLuint locs[5] = {Mesh::A_INST_ROW0, Mesh::A_INST_ROW1, Mesh::A_INST_ROW2,
                                 Mesh::A_INST_COLOR, Mesh::A_INST_CUSTOM};
         for (GLuint l : locs) glDisableVertexAttribArray(l);
       }
+      if (merged) {
+        for (GLuint l : kMergedAttribs) glDisableVertexAttribArray(l);
+        // Arrays leave the plain values undefined: set them again for the draws that follow.
+        set_generic_instance_attribs();
+      }
       st.draw_calls += 1;
       st.triangles += tris * instances;
-      if (d.item != last_item) {
+      if (merged) {
+        st.objects += d.objects;
+        last_item = nullptr;
+      } else if (d.item != last_item) {
         st.objects += 1;
         last_item = d.item;
       }
@@ -792,6 +1100,9 @@ struct Renderer::Impl {
     glVertexAttrib4f(Mesh::A_INST_ROW2, 0, 0, 1, 0);
     glVertexAttrib4f(Mesh::A_INST_COLOR, 1, 1, 1, 1);
     glVertexAttrib4f(Mesh::A_INST_CUSTOM, 0, 0, 0, 0);
+    glVertexAttrib4f(Mesh::A_INST_ALBEDO, 1, 1, 1, 1);
+    glVertexAttrib4f(Mesh::A_INST_PARAMS0, 0, 0, 0, 0);
+    glVertexAttrib4f(Mesh::A_INST_PARAMS1, 0, 0, 0, 0);
   }
 
   void upload_pass(const glm::mat4& vp, float shadow) {
@@ -810,6 +1121,7 @@ struct Renderer::Impl {
     int w = 0, h = 0;
     float aspect = 1.0f;
     bool dof = false, want_shadow = false;
+    bool instancing = true, depth_prepass = true;
     glm::mat4 view{1.0f}, proj{1.0f}, vp{1.0f};
     glm::vec3 cam_pos{0.0f}, cam_fwd{0.0f, 0.0f, -1.0f};
     int dirs = 0, locals = 0;
@@ -822,6 +1134,7 @@ struct Renderer::Impl {
   void collect_draws(Renderer& self, RenderList& list, FrameSetup& fs);
   void shadow_pass(RenderList& list, const ViewSettings& vs, FrameSetup& fs);
   void main_pass(const ViewSettings& vs, FrameSetup& fs);
+  void depth_prepass(FrameSetup& fs);
   void draw_sky(const FrameSetup& fs);
   void resolve_pass(RenderList& list, RenderTarget& target, const ViewSettings& vs,
                     const FrameSetup& fs);
@@ -865,6 +1178,8 @@ void Renderer::warm_up() {
   blend.transparency = Transparency::AlphaBlend;
   _impl->pipeline_for(blend, false);
   if (!_impl->sky_prog) _impl->sky_prog = ShaderProgram::load("engine/sky");
+  if (!_impl->sky_variant[1])
+    _impl->sky_variant[1] = ShaderProgram::load("engine/sky", {"SKY_MODE 1"});
   if (!_impl->blit_prog) _impl->blit_prog = ShaderProgram::load("engine/blit");
 }
 
@@ -951,6 +1266,9 @@ bool Renderer::Impl::begin_frame(RenderList& list, RenderTarget& target, const V
   fs.cam_fwd = list.camera.forward();
   fs.sun = list.directional_lights.empty() ? nullptr : &list.directional_lights[0];
   fs.want_shadow = vs.shadows && fs.sun && fs.sun->shadow;
+  fs.instancing = vs.auto_instancing;
+  taps_bits = vs.shadow_taps <= 1 ? V_TAPS_1 : vs.shadow_taps <= 4 ? V_TAPS_4 : 0u;
+  fs.depth_prepass = vs.depth_prepass;
   return true;
 }
 
@@ -1048,6 +1366,8 @@ void Renderer::Impl::collect_draws(Renderer& self, RenderList& list, FrameSetup&
   }
   std::stable_sort(fs.opaque.begin(), fs.opaque.end(),
                    [](const Draw& a, const Draw& b) { return a.dist < b.dist; });
+  inst_data.clear();
+  if (fs.instancing) merge_draws(fs.opaque, false);
   std::stable_sort(fs.alpha.begin(), fs.alpha.end(), [](const Draw& a, const Draw& b) {
     if (a.material->render_priority != b.material->render_priority)
       return a.material->render_priority < b.material->render_priority;
@@ -1063,11 +1383,12 @@ void Renderer::Impl::shadow_pass(RenderList& list, const ViewSettings& vs, Frame
   const float aspect = fs.aspect;
   const glm::vec3 cam_pos = fs.cam_pos;
   const int cascades = std::clamp(sun->shadow_cascades, 1, 2);
-  const int size = vs.shadow_atlas_size >= 2048 ? 2048 : 1024;
+  const int asked = sun->shadow_atlas_size > 0 ? sun->shadow_atlas_size : vs.shadow_atlas_size;
+  const int size = asked >= 4096 ? 4096 : asked >= 2048 ? 2048 : 1024;
   ensure_shadow_atlas(size, cascades);
   const int tile = cascades > 1 ? size / 2 : size;
   const float dist = std::max(0.5f, sun->shadow_distance);
-  const float split = cascades > 1 ? dist * 0.3f : dist;
+  const float split = cascades > 1 ? dist * std::clamp(sun->shadow_split, 0.05f, 0.95f) : dist;
   const float near_c = std::max(list.camera.near, 0.01f);
   float ranges[3] = {near_c, split, dist};
   glm::vec3 ldir = sun->direction();
@@ -1136,6 +1457,7 @@ void Renderer::Impl::shadow_pass(RenderList& list, const ViewSettings& vs, Frame
     // Group by program to keep switches down.
     std::stable_sort(in_cascade.begin(), in_cascade.end(),
                      [](const Draw& x, const Draw& y) { return x.pipe < y.pipe; });
+    if (fs.instancing) merge_draws(in_cascade, true);
     // Frame block must be current for vertex() code that reads time.
     glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
     glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), &f, GL_STREAM_DRAW);
@@ -1176,6 +1498,7 @@ void Renderer::Impl::main_pass(const ViewSettings& vs, FrameSetup& fs) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (fs.depth_prepass) depth_prepass(fs);
   draw_list(fs.opaque, Pass::Main);
 
   if (!vs.transparent && fs.env->background != Background::Transparent && sky_prog) draw_sky(fs);
@@ -1187,6 +1510,36 @@ void Renderer::Impl::main_pass(const ViewSettings& vs, FrameSetup& fs) {
   glDisable(GL_CULL_FACE);
 }
 
+// Lays down the depth of the draws whose fragments overlap most, so the colour pass shades each
+// of their pixels once: many instances of a double-sided or alpha-tested mesh (grass, leaves)
+// cover one another in no particular order, which front-to-back sorting cannot help.
+void Renderer::Impl::depth_prepass(FrameSetup& fs) {
+  std::vector<Draw> pre;
+  for (const Draw& d : fs.opaque) {
+    const int instances = d.instances > 0      ? d.instances
+                          : d.item->multimesh ? d.item->multimesh->drawn_instance_count()
+                                              : 0;
+    if (instances < kPrepassMinInstances || d.material->no_depth_test) continue;
+    const bool see_through = cull_of(*d.material) == CullMode::Disabled || (d.pipe->bits & V_SCISSOR);
+    const bool writes_depth =
+        d.material->kind() != Material::Kind::Shader ||
+        !static_cast<const ShaderMaterial*>(d.material)->program_info()->no_depth_write;
+    if (!see_through || !writes_depth) continue;
+    Draw p = d;
+    p.pipe = pipeline_for(*d.material, true);
+    if (p.pipe) pre.push_back(p);
+  }
+  if (pre.empty()) return;
+  PassStats& main = frame_stats().main();
+  const PassStats before = main;
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  draw_list(pre, Pass::Main);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // Its draws count in the main pass; its objects are the colour pass's own.
+  main.objects = before.objects;
+  frame_stats().prepass_draw_calls += main.draw_calls - before.draw_calls;
+}
+
 // The background (a colour, the procedural sky or the panorama) behind everything drawn so far:
 // one full-screen triangle at the far plane.
 void Renderer::Impl::draw_sky(const FrameSetup& fs) {
@@ -1195,31 +1548,34 @@ void Renderer::Impl::draw_sky(const FrameSetup& fs) {
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glEnable(GL_DEPTH_TEST);
-  sky_prog->use();
-  GLuint fb = glGetUniformBlockIndex(sky_prog->id(), "Frame");
-  if (fb != GL_INVALID_INDEX) glUniformBlockBinding(sky_prog->id(), fb, kFrameBinding);
   int mode = 0;
   if (env->background == Background::Sky) mode = (env->panorama && panorama_tex) ? 2 : 1;
-  sky_prog->set("u_mode", mode);
-  sky_prog->set("u_color", srgb_to_linear(env->background_color) * env->background_energy);
-  sky_prog->set("u_energy", mode == 2 ? env->background_energy * env->sky.energy : 1.0f);
-  sky_prog->set("u_pano_rotation", env->panorama_rotation);
+  auto& variant = sky_variant[mode];
+  if (!variant) variant = ShaderProgram::load("engine/sky", {"SKY_MODE " + std::to_string(mode)});
+  ShaderProgram* prog = variant ? variant.get() : sky_prog.get();
+  prog->use();
+  GLuint fb = glGetUniformBlockIndex(prog->id(), "Frame");
+  if (fb != GL_INVALID_INDEX) glUniformBlockBinding(prog->id(), fb, kFrameBinding);
+  prog->set("u_mode", mode);
+  prog->set("u_color", srgb_to_linear(env->background_color) * env->background_energy);
+  prog->set("u_energy", mode == 2 ? env->background_energy * env->sky.energy : 1.0f);
+  prog->set("u_pano_rotation", env->panorama_rotation);
   if (mode == 1) {
     SkyParams sp = make_sky_params(*env, fs.sun);
-    sky_prog->set("u_sky_top", sp.top);
-    sky_prog->set("u_sky_horizon", sp.horizon);
-    sky_prog->set("u_ground_horizon", sp.ground_horizon);
-    sky_prog->set("u_ground_bottom", sp.ground_bottom);
-    sky_prog->set("u_sky_curves", glm::vec4(sp.curve, sp.ground_curve, 0, 0));
-    sky_prog->set("u_sun_dir", sp.sun_dir);
-    sky_prog->set("u_sun_color", sp.sun_color);
-    sky_prog->set("u_sun_shape",
+    prog->set("u_sky_top", sp.top);
+    prog->set("u_sky_horizon", sp.horizon);
+    prog->set("u_ground_horizon", sp.ground_horizon);
+    prog->set("u_ground_bottom", sp.ground_bottom);
+    prog->set("u_sky_curves", glm::vec4(sp.curve, sp.ground_curve, 0, 0));
+    prog->set("u_sun_dir", sp.sun_dir);
+    prog->set("u_sun_color", sp.sun_color);
+    prog->set("u_sun_shape",
                   glm::vec4(sp.sun_cos_disc, sp.sun_cos_glow, sp.sun ? 1.0f : 0.0f, 0));
   }
   if (mode == 2) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, panorama_tex);
-    sky_prog->set("u_panorama", 0);
+    prog->set("u_panorama", 0);
   }
   glBindVertexArray(empty_vao);
   glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -2,6 +2,8 @@
 // The 3D renderer: draws a RenderList (camera, environment, lights and drawables of one world)
 // into a view's target. Opaque surfaces go front to back, then the sky, then alpha-blended
 // surfaces back to front. The first directional light may cast shadows from a shadow atlas.
+// Opaque and shadow draws of one mesh surface that differ only in per-object values are merged
+// into instanced draws; many-instance see-through meshes get a depth pre-pass.
 #include <functional>
 #include <map>
 #include <memory>
@@ -57,7 +59,15 @@ struct ViewSettings {
   float scale = 1.0f;        // 3D render scale (below 1 renders fewer pixels and scales up)
   bool transparent = false;  // clear to transparent; the sky is not drawn
   bool shadows = true;
-  int shadow_atlas_size = 2048;  // 1024 or 2048
+  int shadow_atlas_size = 2048;  // 1024, 2048 or 4096 (a light may ask for its own)
+  // Sun shadow filter: 1 (one bilinear hardware comparison), 4 or 8 taps, by quality tier.
+  int shadow_taps = 8;
+  // Draws of one mesh whose materials differ only in per-object values (colour, instance
+  // parameters) go out as one instanced draw; off only to compare.
+  bool auto_instancing = true;
+  // Many-instance see-through meshes (grass) lay down their depth first so their hidden
+  // fragments skip lighting; off only to compare.
+  bool depth_prepass = true;
 };
 
 class Renderer {
