@@ -33,14 +33,15 @@ class GardenUiTest : public life_test::LifeTest {
     gs = std::move(english);
     gs->data.tutorial_done = true;
     ui = tree.root()->make_child<eng::UiRoot>();
-    ui->set_window_size({W, H});
+    ui->set_window_size(size);
   }
 
-  GardenScene& open() {
+  // Under parent (a view to draw it in) or the tree's root.
+  GardenScene& open(eng::Node* parent = nullptr) {
     auto s = std::make_unique<GardenScene>(gs.get());
     scene = s.get();
-    tree.root()->add_child(std::move(s));
-    scene->cam()->view_size = {float(W), float(H)};
+    (parent ? parent : tree.root())->add_child(std::move(s));
+    scene->cam()->view_size = glm::vec2(size);
     for (Bug3D* b : scene->bugs()) b->queue_free();
     frames(1);
     scene->walker.set_pose({0.0f, 0.0f}, 0.0f, -20.0f);
@@ -95,6 +96,7 @@ class GardenUiTest : public life_test::LifeTest {
   }
   std::string t(const char* key) const { return loc.t(key); }
 
+  glm::ivec2 size{W, H};
   Loc loc;
   LocTextSource texts{loc};
   eng::SceneTree tree;
