@@ -272,14 +272,9 @@ void GardenScene::_give(const std::string& type, const std::string& how, const s
 
 void GardenScene::_show_caught(const std::string& type, int64_t reward, int64_t tid,
                                const std::vector<std::string>& danger, bool kept) {
-  if (!popup) return;
+  eng::Control* area = _open_popup("Caught");
+  if (!area) return;
   const TextSource& tx = gs().text();
-  _clear_popup();
-  popup->show();
-  _backdrop();
-
-  eng::Control* area = UI::safe_root(popup);
-  area->set_name("Caught");
   auto* centre = area->add<eng::CenterContainer>();
   centre->set_anchors_preset(eng::LayoutPreset::FullRect);
   centre->set_mouse_filter(eng::MouseFilter::Ignore);

@@ -222,6 +222,9 @@ class GardenScene : public eng::Node3D, public ShotScene, public ToastHost {
   void _clear_popup();
   void _backdrop();
   void _open_inventory();
+  // Clears the popup layer, shows it with the backdrop and returns a safe-area root named
+  // `name` for the popup's content; null without an interface.
+  eng::Control* _open_popup(const char* name);
   [[nodiscard]] bool popup_open() const;
   // The walker stands still and scene touches are ignored while this holds.
   [[nodiscard]] bool busy() const;

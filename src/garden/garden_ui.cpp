@@ -14,6 +14,7 @@
 #include "engine/ui/custom_draw.h"
 #include "engine/ui/grid_container.h"
 #include "engine/ui/label.h"
+#include "engine/ui/margin_container.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/scroll_container.h"
 #include "engine/ui/ui_root.h"
@@ -344,15 +345,20 @@ void GardenScene::_backdrop() {
   UI::set_blur(dim, 5.0f);
 }
 
-void GardenScene::_open_inventory() {
-  if (!popup) return;
-  const TextSource& tx = gs().text();
+eng::Control* GardenScene::_open_popup(const char* name) {
+  if (!popup) return nullptr;
   _clear_popup();
   popup->show();
   _backdrop();
-
   eng::Control* area = UI::safe_root(popup);
-  area->set_name("Inventory");
+  area->set_name(name);
+  return area;
+}
+
+void GardenScene::_open_inventory() {
+  eng::Control* area = _open_popup("Inventory");
+  if (!area) return;
+  const TextSource& tx = gs().text();
   auto* panel = area->add_child(UI::glass_panel(44.0f, {0.04f, 0.05f, 0.045f, 0.5f}, 28.0f));
   panel->set_name("Panel");
   panel->set_anchors_preset(eng::LayoutPreset::FullRect);
@@ -390,7 +396,11 @@ void GardenScene::_open_inventory() {
   auto* scroll = col->add<eng::ScrollContainer>();
   scroll->set_name("Scroll");
   scroll->set_v_size_flags(eng::SIZE_EXPAND_FILL);
-  auto* grid = scroll->add<eng::GridContainer>(INVENTORY_COLUMNS, 12.0f, 12.0f);
+  // Room on the right for the scroll indicator, so it never lies over a card.
+  auto* inner = scroll->add<eng::MarginContainer>(eng::Sides(0.0f, 0.0f, 14.0f, 0.0f));
+  inner->set_h_size_flags(eng::SIZE_EXPAND_FILL);
+  inner->set_mouse_filter(eng::MouseFilter::Ignore);
+  auto* grid = inner->add<eng::GridContainer>(INVENTORY_COLUMNS, 12.0f, 12.0f);
   grid->set_name("Grid");
   grid->set_h_size_flags(eng::SIZE_EXPAND_FILL);
   grid->set_mouse_filter(eng::MouseFilter::Ignore);
