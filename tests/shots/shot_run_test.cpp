@@ -24,7 +24,9 @@ namespace fs = std::filesystem;
 
 // The shot names whose scenes stand today. Each scene adds its own names here.
 // "menu_notebook" waits for every stage photo and sticker of the studio, about half a minute of
-// software drawing on its own: scripts/shots.sh takes it, this quick run leaves it out.
+// software drawing on its own, and the garden's "inventory" for every stage photo (minutes on
+// the two drawing threads a run gets here): scripts/shots.sh takes them, this quick run leaves
+// them out.
 const std::vector<std::string> NAMES = {
     "menu",       "menu_settings", "menu_quests",   "menu_daily",    "menu_story",
     "menu_about", "menu_welcome",  "menu_feedback", "menu_backdrop",
@@ -76,14 +78,14 @@ int wait_for(pid_t pid, std::chrono::seconds limit) {
   return -1;
 }
 
-// Runs them, a few at a time, each for at most `limit`.
-void run_all(std::vector<GameRun>& runs, std::chrono::seconds limit = std::chrono::seconds(120)) {
+// Runs them, a few at a time.
+void run_all(std::vector<GameRun>& runs) {
   constexpr size_t AT_ONCE = 4;
   for (size_t i = 0; i < runs.size(); i += AT_ONCE) {
     const size_t end = std::min(runs.size(), i + AT_ONCE);
     for (size_t j = i; j < end; ++j) start(runs[j]);
     for (size_t j = i; j < end; ++j) {
-      runs[j].status = runs[j].pid > 0 ? wait_for(runs[j].pid, limit) : -1;
+      runs[j].status = runs[j].pid > 0 ? wait_for(runs[j].pid, std::chrono::seconds(120)) : -1;
       runs[j].out =
           eng::read_file((home_dir() / runs[j].name / "stdout.txt").string()).value_or("");
     }
@@ -143,29 +145,6 @@ TEST_F(Shots, EveryStandingShotIsWrittenAtTheOutputSize) {
     ASSERT_EQ(img.height(), 720);
     EXPECT_GT(colours(img), 8) << "a blank picture";
   }
-}
-
-// The garden's collection waits for the studio's stage photos before it is captured.
-TEST_F(Shots, TheCollectionShowsTheKeptCreaturesWithTheirPhotos) {
-  const std::string png = std::string(GLIM_SHOTS_DIR) + "/inventory.png";
-  fs::remove(png);
-  std::vector<GameRun> runs = {{"inventory", {"--shot=inventory", "--out=" + png}}};
-  run_all(runs, std::chrono::seconds(400));
-  const GameRun& r = runs[0];
-  EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(lines_starting(r.out, "SHOT "),
-            std::vector<std::string>{"SHOT inventory -> " + png + " (1560x720) err=0"});
-  const eng::Image img = eng::Image::load(png);
-  ASSERT_EQ(img.width(), 1560);
-  ASSERT_EQ(img.height(), 720);
-  // The cards' studio photos (warm paper behind each creature, where a missing photo leaves a
-  // cool grey frame) stand in a row across the upper half of the popup.
-  int paper = 0;
-  for (int x = 0; x < img.width(); x += 4) {
-    const uint8_t* p = img.row(240) + size_t(x) * 4;
-    paper += p[0] > 225 && p[0] > p[2] + 6;
-  }
-  EXPECT_GT(paper, 100) << "no creature photos across the collection";
 }
 
 TEST_F(Shots, MissingScenesUnsafeNamesAndBadSizesEndWithAnError) {
