@@ -14,8 +14,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <glm/gtc/matrix_transform.hpp>
 #include <ctime>
+#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
 #include "../tests/engine/render/test_scenes.h"
@@ -98,8 +98,8 @@ void build(Node* root, bool grass, bool shadows) {
     mm->mesh->set_surface_material(0, gm);
     mm->set_instance_count(8180);
     for (int i = 0; i < 8180; ++i) {
-      glm::mat4 t = glm::translate(glm::mat4(1.0f),
-                                   glm::vec3(rng.range(-7.0f, 7.0f), 0.0f, rng.range(-12.0f, 2.0f)));
+      glm::mat4 t = glm::translate(
+          glm::mat4(1.0f), glm::vec3(rng.range(-7.0f, 7.0f), 0.0f, rng.range(-12.0f, 2.0f)));
       t = glm::rotate(t, rng.next() * 2.0f * kPi, glm::vec3(0, 1, 0));
       mm->set_instance_transform(i, t);
     }
@@ -194,11 +194,12 @@ int main(int argc, char** argv) {
     const auto& mp = st.pass[int(Pass::Main)];
     const auto& sp = st.pass[int(Pass::Shadow)];
     std::printf(
-        "OURS frame_ms=%.2f median_ms=%.2f p90_ms=%.2f max_ms=%.2f cpu_ms=%.1f draw_calls=%lld main_draws=%lld shadow_draws=%lld "
+        "OURS frame_ms=%.2f median_ms=%.2f p90_ms=%.2f max_ms=%.2f cpu_ms=%.1f draw_calls=%lld "
+        "main_draws=%lld shadow_draws=%lld "
         "prepass_draws=%lld main_tris=%lld shadow_tris=%lld size=%dx%d\n",
-        run.mean_ms(), run.median_ms(), p90, sorted.back(), (cpu_end - cpu_start) / frames, (long long)(mp.draw_calls + sp.draw_calls),
-        (long long)mp.draw_calls, (long long)sp.draw_calls, (long long)st.prepass_draw_calls,
-        (long long)mp.triangles,
+        run.mean_ms(), run.median_ms(), p90, sorted.back(), (cpu_end - cpu_start) / frames,
+        (long long)(mp.draw_calls + sp.draw_calls), (long long)mp.draw_calls,
+        (long long)sp.draw_calls, (long long)st.prepass_draw_calls, (long long)mp.triangles,
         (long long)sp.triangles, app.drawable_size().x, app.drawable_size().y);
     if (!png.empty() && !last.empty() && !last.save_png(png))
       std::fprintf(stderr, "bench_peer_scene: could not write %s\n", png.c_str());

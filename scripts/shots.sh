@@ -24,7 +24,7 @@ names_desk="desk desk_egg desk_larva desk_pupa desk_adult desk_snake desk_edit d
 names_garden="tutorial_net garden garden_stones garden_stone garden_trap garden_dip garden_pondside
   garden_gear garden_lures garden_lure garden_track garden_photo garden_photo_taken world_rocky
   world_pond world_thicket world_meadow catch catch_snake catch_lizard caught garden_gate
-  garden_pond garden_door garden_corner inventory_life"
+  garden_pond garden_door garden_corner inventory inventory_life"
 names="${SHOTS:-$names_menu $names_room $names_desk $names_garden}"
 
 if [ ! -x build/src/glimmerholt ]; then

@@ -276,6 +276,12 @@ void Methods::start() {
   for (const eng::Json& t : _gs().traps()) _trap_node(t);
 }
 
+void Methods::set_hud_shown(bool on) {
+  for (const auto& w : _layers)
+    if (eng::Control* l = w.get(); l && l != _own_popups && l->is_visible() != on)
+      l->set_visible(on);
+}
+
 eng::Control* Methods::own_layer(const char* name, int order) {
   eng::UiRoot* root = ui_root();
   if (!root) return nullptr;

@@ -113,6 +113,9 @@ class Methods : public eng::Node {
   // else a layer of our own on the UiRoot; null without a UiRoot.
   eng::Control* popup_host();
   [[nodiscard]] bool popup_shown() const;  // something is open in the popup host
+  // Shows or hides what the methods draw over the view (the hints and the Dip button), as
+  // photo mode asks; an open dialog stays.
+  void set_hud_shown(bool on);
   eng::UiRoot* ui_root();
   // A layer of the UiRoot whose contents the garden owns: emptied when the garden closes, since
   // the UiRoot outlives it. Null without a UiRoot.

@@ -118,7 +118,7 @@ void Methods::_dip_result(const std::string& type, bool ok) {
     g->_toast(Loc::format(tx.t("dip_released"), {tx.lower(name), home}), 2.8f);
     return;
   }
-  g->_give(type, "dip");
+  g->_give(type, "dip", BugDB::dip_stage(type));
 }
 
 // ==== the game ====

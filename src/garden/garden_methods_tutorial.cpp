@@ -144,7 +144,7 @@ void GardenScene::_tutorial_layer() {
 }
 
 bool GardenScene::_popup_open() {
-  return methods && methods->popup_shown();
+  return popup_open() || (methods && methods->popup_shown());
 }
 
 // ==== marks ====
@@ -206,9 +206,9 @@ void GardenScene::_draw_tutorial(eng::DrawList& dl) {
       const float x = go_right ? screen.x - SIDE_ARROW + 16.0f * pulse : SIDE_ARROW - 16.0f * pulse;
       _arrow(dl, {x, screen.y / 2.0f}, {go_right ? 1.0f : -1.0f, 0.0f}, TUT_GOLD);
     }
-    if (step == "net") _ring_around(dl, net_btn.get(), pulse, TUT_GOLD);
+    if (step == "net") _ring_around(dl, net_btn, pulse, TUT_GOLD);
   } else if (step == "desk") {
-    _ring_around(dl, desk_btn.get(), pulse, TUT_GOLD);
+    _ring_around(dl, desk_btn, pulse, TUT_GOLD);
   }
 }
 

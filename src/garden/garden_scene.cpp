@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "art/art.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/canvas/canvas.h"
 #include "engine/core/log.h"
@@ -14,7 +15,11 @@
 #include "engine/render/texture.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_tree.h"
+#include "engine/ui/button.h"
+#include "engine/ui/control.h"
+#include "garden/garden_catch.h"
 #include "garden/garden_methods.h"
+#include "garden/joystick.h"
 #include "services/audio.h"
 #include "services/device.h"
 #include "services/loc.h"
@@ -22,6 +27,7 @@
 #include "state/bug_db.h"
 #include "state/events.h"
 #include "state/game_state.h"
+#include "state/weather.h"
 
 namespace glim {
 
@@ -107,8 +113,39 @@ void GardenScene::register_in(Transition& transition) {
 }
 
 eng::Task GardenScene::shot_prepare(std::string name) {
-  (void)name;
-  co_return;
+  if (Art* art = Art::instance()) {
+    co_await art->ensure();
+    if (name == "inventory" && !art->stages_done) co_await eng::signal(art->stages_ready);
+  }
+  // The named garden, tutorial, world and biome-catch poses belong to the garden's staging.
+  for (const char* own : {"tutorial", "garden", "world_", "catch_"})
+    if (name.rfind(own, 0) == 0) co_return;
+  // Any other name: a creature beside the player by the hedge, then the collection or a catch.
+  walker.set_pose(SHOT_AT, SHOT_YAW, walker._pitch);
+  const bool flyer = name == "catch";
+  Bug3D* b = _spawn_bug(flyer ? "butterfly" : "ladybug");
+  const glm::vec2 at = SHOT_AT + glm::vec2(0.15f, -0.95f);
+  b->fly_min = 0.45f;
+  b->fly_max = 0.5f;
+  b->set_position({at.x, flyer ? 0.0f : 0.045f, at.y});
+  b->freeze();
+  eng::Weak<Bug3D> bug(b);
+  co_await eng::frames(10);
+  if (name == "inventory") {
+    _open_inventory();
+    co_return;
+  }
+  start_catch(bug.get());
+  co_await eng::frames(40);
+  if (!catch_bar) co_return;
+  if (name == "catch") {
+    catch_bar->running = false;
+    catch_bar->marker = catch_bar->zone_center - 0.3f * catch_bar->zone_width;
+  } else if (name == "caught") {
+    catch_bar->marker = catch_bar->zone_center;
+    co_await _on_catch_tap();
+    co_await eng::seconds(0.6);
+  }
 }
 
 // ==== opening ====
@@ -135,6 +172,7 @@ void GardenScene::on_enter_tree() {
   world->set_clock(&gs().clock());
   world->setup(hooks.get(), gs().data.world_seed);
 
+  weather_now = Weather::now(gs().clock().unix_time());
   _setup_weather();
   for (int i = 0; i < BUG_COUNT; ++i) _spawn_bug();
 
@@ -155,8 +193,12 @@ void GardenScene::on_enter_tree() {
     audio->ambience(true);
   }
   _build_ui();
-  // Photo mode keeps its own camera button and the trail glints until the interface has them.
-  (void)photo->build_own_layer([this](eng::DrawList& dl) { rares->_draw_signs(dl, _t); });
+  // Photo mode hides the interface while it is on; without one it keeps its own camera button
+  // and draws the trail glints itself.
+  if (ui)
+    photo->interface_layer = eng::Weak<eng::Control>(ui);
+  else
+    (void)photo->build_own_layer([this](eng::DrawList& dl) { rares->_draw_signs(dl, _t); });
   _connect_signals();
   methods->start();
   _tutorial_layer();
@@ -165,7 +207,7 @@ void GardenScene::on_enter_tree() {
 void GardenScene::_connect_signals() {
   if (Loc* loc = Loc::global())
     loc->changed.connect(this, [this] {
-      if (is_inside_tree()) _build_ui();
+      if (is_inside_tree()) _rebuild_ui();
     });
   gs().story_changed.connect(this, [this] {
     if (is_inside_tree() && gs().take_chapter_announcement())
@@ -233,6 +275,15 @@ void GardenScene::_claim_window_environment() {
 }
 
 void GardenScene::on_exit_tree() {
+  if (ui) ui->queue_free();
+  ui = ui_base = marker = tut_overlay = safe = nullptr;
+  joystick = nullptr;
+  net_btn = desk_btn = lure_btn = photo_btn = _quest_btn = _mail_btn = jar_btn = nullptr;
+  hint = toast = tut_text = nullptr;
+  area_pill = catch_layer = tut_panel = popup = popup_root = nullptr;
+  coin_pill = nullptr;
+  catch_bar = nullptr;
+  ui_ready = false;
   if (!_lent_env) return;
   eng::WindowView& w = eng::window_view();
   if (w.environment == _env) w.environment = _window_env;
@@ -576,8 +627,10 @@ Bug3D* GardenScene::nearest_bug() const {
 }
 
 Bug3D* GardenScene::_pick_at(glm::vec2 screen) const {
-  return _closest(TAP_PICK, [this, screen](glm::vec3 p) {
-    return glm::length(cam()->unproject_position(p) - screen);
+  // The reach is in interface units; the view may have more pixels to the unit.
+  const float scale = _view_scale();
+  return _closest(TAP_PICK, [this, screen, scale](glm::vec3 p) {
+    return glm::length(cam()->unproject_position(p) - screen) / scale;
   });
 }
 
@@ -600,14 +653,6 @@ void GardenScene::_tap(glm::vec2 screen) {
   walker.tap_ground(cam()->project_ray_origin(screen), cam()->project_ray_normal(screen));
 }
 
-void GardenScene::start_catch(Bug3D* b) {
-  if (!b || _catch_bug.get()) return;
-  _catch_bug = b;
-  hooks->set_catch_bug(b);
-  walker._pending_bug = nullptr;
-  walker._move_target.reset();
-}
-
 void GardenScene::_update_marker() {
   if (!ui_ready) return;
   Bug3D* target = _catch_bug.get();
@@ -620,7 +665,7 @@ void GardenScene::_update_marker() {
       marker_at = cam()->unproject_position(p);
     }
   }
-  net_enabled = target && !_catch_bug.get();
+  net_enabled = target && !catch_on;
 }
 
 std::vector<Bug3D*> GardenScene::bugs() const {
@@ -658,15 +703,11 @@ glm::vec3 GardenScene::_bug_point(const Bug3D& b) {
 
 // ==== zones and exits ====
 
-void GardenScene::_toast(const std::string& text, float hold) {
-  _toast_text = text;
-  _toast_hold = hold;
-}
-
 void GardenScene::_zone_check() {
   const std::string z = world->zone_at(walker.pos);
   if (z == _zone) return;
   _zone = z;
+  _refresh_area();
   if (gs().discover(z)) {
     const TextSource& tx = gs().text();
     _toast(Loc::format("%s: %s", {tx.t("new_zone"), tx.t("zone_" + z)}), 1.2f);
@@ -709,10 +750,10 @@ void GardenScene::on_process(double dt) {
     return;
   }
   if (leaving) return;
-  if (_toast_hold > 0.0f) _toast_hold = std::max(0.0f, _toast_hold - float(dt));
   // ---- hidden rare creatures and photo mode ----
   _t += float(dt);  // the glints' beat
   rares->step(dt);
+  methods->set_hud_shown(!photo->_photo_mode);
   if (photo->_photo_mode) {
     walker.step(dt, WalkFrame{.photo = true});
     return;
@@ -723,14 +764,24 @@ void GardenScene::on_process(double dt) {
   _zone_check();
   _separate();
   WalkFrame in;
-  in.busy = _catch_bug.get() != nullptr || methods->busy();
+  if (joystick) in.stick = joystick->vector();
+  in.busy = busy() || methods->busy();
   in.catching = _catch_bug.get();
   const WalkStep s = walker.step(dt, in);
   if (s.reached) start_catch(dynamic_cast<Bug3D*>(s.reached));
   methods->process(dt);
   _update_tutorial();
   _update_marker();
+  if (marker) {
+    marker->set_visible(marker_shown);
+    if (marker_shown) marker->queue_redraw();
+  }
+  if (net_btn) net_btn->set_disabled(!net_enabled);
   if (s.exit == WalkExit::HouseDoor) _go_room();
+}
+
+void GardenScene::_enter_photo() {
+  if (photo) photo->_enter_photo();
 }
 
 }  // namespace glim

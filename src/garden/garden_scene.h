@@ -2,16 +2,21 @@
 //   sky, sun and fog, the wide ground, the grass tiles that follow the player, the fenced back
 //   garden with its lists, the walker with the hand net in view, the streamed world cells and
 //   the yard creatures; every frame it drives the walker, streams the cells, follows the zone
-//   the player is in and leaves through the house door. Also the menu backdrop mode: a slowly
-//   swaying view with no interface, input or sound change.
-//   Its Methods node holds the flip stones, pitfall traps and the dip net; the weather look,
-//   lures and the garden tutorial are members here (garden_weather*, garden_methods_tutorial).
-//   Rare creatures hide behind trail signs (GardenRares) and photo mode (GardenPhoto) holds the
-//   walker still while it is on.
-// Does not: the interface or the net catch yet (their hooks are empty); the toast text is only
-//   kept for the interface.
-// Needs: the main thread; the game model (the global one unless given); the sound, device and
-//   transition services when they exist (each is optional).
+//   the player is in and leaves through the house door. Its interface (garden_ui.cpp): the
+//   joystick, the action buttons, the top bar, the toast, the catch marker, the popups and the
+//   collection; touches no control took reach the walker and the tap picking. The net catch
+//   (garden_catch.cpp): the home check, the timing bar, the swing, keeping, paying and the
+//   caught popup, which trap and dip catches open through _give. Its Methods node holds the
+//   flip stones, pitfall traps and the dip net; the weather look, lures and the garden tutorial
+//   are members here (garden_weather*, garden_methods_tutorial). Rare creatures hide behind
+//   trail signs (GardenRares) and photo mode (GardenPhoto) holds the walker still while it is
+//   on. Also the menu backdrop mode: a slowly swaying view with no interface, input or sound
+//   change.
+// Does not: the posed garden shots other than the catch, caught and collection ones.
+// Needs: the main thread; the game model (the global one unless given); the sound, device,
+//   texts and transition services when they exist (each is optional); an interface root in the
+//   tree (ui_root, found at opening when unset) for the interface: without one the scene runs
+//   without it.
 #pragma once
 
 #include <array>
@@ -29,6 +34,8 @@
 #include "engine/render/multimesh.h"
 #include "engine/render/nodes.h"
 #include "engine/scene/node3d.h"
+#include "engine/scene/task.h"
+#include "engine/scene/tween.h"
 #include "engine/scene/weak.h"
 #include "engine/ui/control.h"
 #include "garden/backyard.h"
@@ -37,16 +44,25 @@
 #include "garden/garden_rares.h"
 #include "garden/walker.h"
 #include "garden/world.h"
+#include "services/poll.h"
 #include "services/shot.h"
+#include "state/save_data.h"
 
 namespace eng {
+class Button;
+class Control;
 class DrawList;
 class Label;
+class PanelContainer;
+class UiRoot;
+struct UiTouch;
 }  // namespace eng
 
 namespace glim {
 
+class CatchBar;
 class GameState;
+class Joystick;
 class Methods;
 class Transition;
 
@@ -60,7 +76,7 @@ struct DaypartLook {
   glm::vec3 fog_color;
 };
 
-class GardenScene : public eng::Node3D, public ShotScene {
+class GardenScene : public eng::Node3D, public ShotScene, public ToastHost {
  public:
   static constexpr int BUG_COUNT = 9;
   static constexpr float GRASS_TILE = 2.0f;
@@ -115,7 +131,8 @@ class GardenScene : public eng::Node3D, public ShotScene {
   eng::Node3D* bugs_root = nullptr;
   World* world = nullptr;
   std::unique_ptr<GardenHooks> hooks;
-  eng::Weak<Bug3D> _catch_bug;  // the creature being caught
+  eng::Weak<Bug3D> _catch_bug;  // the creature being caught (null once it freed itself)
+  bool catch_on = false;        // from a catch's start to its end (the caught popup's OK)
   bool ui_ready = false;        // the interface exists
   // What the catch marker and the net button show this frame (the interface draws them).
   bool marker_shown = false;
@@ -124,7 +141,7 @@ class GardenScene : public eng::Node3D, public ShotScene {
   std::string _zone = "yard";
   std::string _daypart = "day";
   bool leaving = false;
-  // The last toast asked for (the interface shows it).
+  // The last toast asked for and its hold.
   std::string _toast_text;
   float _toast_hold = 0.0f;
 
@@ -165,12 +182,104 @@ class GardenScene : public eng::Node3D, public ShotScene {
   void _go_room();
   void _go_desk();
 
-  // ---- hooks the interface, catch and methods fill in ----
-  void _toast(const std::string& text, float hold = 1.0f);
-  void _build_ui() {}
-  void _refresh_mail() {}
-  // The net catch takes over from here; until it exists the creature is only held.
+  // ---- the interface (garden_ui.cpp) ----
+  static constexpr float TOAST_HOLD = 1.2f, TOAST_FADE = 0.5f;
+  static constexpr float TOAST_W = 720.0f, TOAST_RISE = 150.0f;  // top: this far above the middle
+  static constexpr float TOP_Y = 20.0f, TOP_GAP = 10.0f, TOP_BTN = 76.0f;
+  static constexpr float NET_SIZE = 156.0f, NET_ICON = 64.0f;
+  static constexpr float JAR_H = 56.0f, JAR_MIN_W = 120.0f;
+  static constexpr float MARKER_R = 46.0f, MARKER_PULSE = 4.0f, MARKER_RATE = 0.004f;
+  static constexpr float MARKER_ARC = 0.7f;
+  static constexpr float INVENTORY_EDGE = 24.0f;
+  static constexpr int INVENTORY_COLUMNS = 5;
+  eng::UiRoot* ui_root = nullptr;   // found in the tree at opening when unset
+  eng::Control* ui = nullptr;       // the interface layer
+  eng::Control* ui_base = nullptr;  // the root control of the interface, rebuilt whole
+  eng::Control* marker = nullptr;   // the catch marker, drawn at marker_at
+  eng::Control* tut_overlay = nullptr;
+  eng::Control* safe = nullptr;
+  Joystick* joystick = nullptr;
+  eng::Button* net_btn = nullptr;
+  eng::Button* desk_btn = nullptr;
+  eng::Button* lure_btn = nullptr;
+  eng::Button* photo_btn = nullptr;
+  eng::Label* hint = nullptr;  // the area pill's text
+  eng::Control* area_pill = nullptr;
+  eng::Button* _quest_btn = nullptr;
+  eng::Button* _mail_btn = nullptr;
+  eng::PanelContainer* coin_pill = nullptr;
+  eng::Button* jar_btn = nullptr;
+  eng::Label* toast = nullptr;
+  eng::Control* catch_layer = nullptr;
+  CatchBar* catch_bar = nullptr;
+  eng::Control* tut_panel = nullptr;
+  eng::Label* tut_text = nullptr;
+  eng::Control* popup = nullptr;       // the caught popup or the collection; visible while open
+  eng::Control* popup_root = nullptr;  // the shared dialogs open here
+  int ui_builds = 0;
+  std::shared_ptr<eng::Tween> _toast_tween;  // the running toast's wait and fade
+
+  void _build_ui();
+  void _rebuild_ui();
+  void _toast(const std::string& text, double hold = TOAST_HOLD) override;
+  void _refresh_mail();
+  void _on_quests_changed();
+  void _refresh_jar();
+  void _clear_popup();
+  void _backdrop();
+  void _open_inventory();
+  // Clears the popup layer, shows it with the backdrop and returns a safe-area root named
+  // `name` for the popup's content; null without an interface.
+  eng::Control* _open_popup(const char* name);
+  [[nodiscard]] bool popup_open() const;
+  // The walker stands still and scene touches are ignored while this holds.
+  [[nodiscard]] bool busy() const;
+  // A touch no control took: the walker's drag-look and taps, the taps' picking.
+  void _on_touch(const eng::UiTouch& ev);
+  // Interface units to the camera view's pixels and back.
+  [[nodiscard]] float _view_scale() const;
+  void _draw_marker(eng::DrawList& dl) const;
+  // The current area's name on the area pill.
+  void _refresh_area();
+
+  // ---- the net catch (garden_catch.cpp) ----
+  static constexpr float AIM_MIN_D = 0.3f, AIM_LIFT = 8.0f, AIM_LOW = -70.0f, AIM_HIGH = -10.0f;
+  static constexpr float TUTORIAL_ZONE = 0.34f, TUTORIAL_SPEED = 0.6f;
+  static constexpr float SURPRISE_ZONE = 1.6f, SURPRISE_SPEED = 0.8f;
+  static constexpr double SWING_HIT = 0.26, CAUGHT_DELAY = 0.5, RESPAWN_DELAY = 4.0;
+  static constexpr float NEED_HOME_HOLD = 2.6f;
+  static constexpr glm::vec3 NET_HOME{0.2f, -0.38f, -0.62f};
+  static constexpr float CATCH_PANEL_W = 760.0f, CATCH_PANEL_TOP = 250.0f,
+                         CATCH_PANEL_BOTTOM = 28.0f;
+  float _free_pitch = GARDEN_WALK.pitch;  // the look pitch before the catch
+  // What the bar's modifiers read; later garden features set them.
+  std::string weather_now = "clear";  // the hour's weather kind
+  int swings = 0;                     // net swings so far
+  std::shared_ptr<eng::Tween> _swing_tween;
+
+  // Starts a catch on b (null does nothing); a creature with no home to go to is refused with
+  // a toast and left as it was.
   void start_catch(Bug3D* b);
+  // The swing of a touch on the catch layer; ends once the outcome shows.
+  eng::Task _on_catch_tap();
+  void _end_catch();
+  // Moves the net toward b and returns when it reaches the hit point.
+  eng::Task _swing(Bug3D* b);
+  void _respawn_later();
+  // The caught popup. `kept` false: the creature found no room (the catch still paid).
+  void _show_caught(const std::string& type, int64_t reward = 0, int64_t tid = 1,
+                    const std::vector<std::string>& danger = {}, bool kept = true);
+  // Keeps a creature caught by a trap or the dip net: keeps it, pays, reports and shows it.
+  void _give(const std::string& type, const std::string& how, Stage stage = Stage::adult);
+  // The bug_caught report after add_bug for record.
+  void _report_catch(const std::string& type, const Bug& record, const std::string& how = "",
+                     Stage stage = Stage::adult);
+  // The refusal text for a species whose home kind has no room ("" when it has room).
+  [[nodiscard]] std::string _no_room_text(const std::string& type) const;
+  void _build_catch_layer(eng::Control* parent);
+
+  // The camera button's press: photo mode takes over the view.
+  void _enter_photo();
 
   // ---- stones, traps and the dip net (garden_methods*.cpp) ----
   Methods* methods = nullptr;
@@ -178,7 +287,6 @@ class GardenScene : public eng::Node3D, public ShotScene {
   // ---- weather looks and lures (garden_weather*.cpp) ----
   std::string _weather = "clear";  // the kind read when the garden opened
   eng::Node3D* _rain = nullptr;
-  eng::Weak<eng::Control> lure_btn;  // the interface's lure button, for its alert dot
   void _setup_weather();
   void _open_lures();
   void _use_lure(const std::string& id);
@@ -194,10 +302,6 @@ class GardenScene : public eng::Node3D, public ShotScene {
   static constexpr float TUT_AREA = 1.6f;    // m, side of the tutorial ladybug's square
   static constexpr float RARE_RANGE = 9.0f;  // m
   eng::Weak<Bug3D> _tut_bug;
-  eng::Control* tut_panel = nullptr;
-  eng::Label* tut_text = nullptr;
-  eng::Control* tut_overlay = nullptr;        // the interface's overlay, or a layer of our own
-  eng::Weak<eng::Control> net_btn, desk_btn;  // set by the interface: the buttons the rings mark
   void _start_tutorial();
   [[nodiscard]] Bug3D* _tut_target();
   void _update_tutorial();
@@ -213,11 +317,6 @@ class GardenScene : public eng::Node3D, public ShotScene {
   void _tutorial_layer();
   [[nodiscard]] bool _popup_open();
 
-  // ---- what the catch provides (a minimal stand-in until the net catch is joined) ----
-  float _free_pitch = 0.0f;  // the pitch the view returns to once a catch is over
-  // Keeps a creature caught by a trap or the dip net: home, reward, the caught note.
-  void _give(const std::string& type, const std::string& how);
-
   [[nodiscard]] GameState& gs() const { return *_gs; }
 
   // ---- hidden rare creatures and photo mode ----
@@ -226,8 +325,10 @@ class GardenScene : public eng::Node3D, public ShotScene {
   // ---- end hidden rare creatures and photo mode ----
 
   // ---- the screenshot harness ----
-  // The posed garden shots come with the staging; until then the garden is captured as it opens.
+  // The catch, caught and collection poses; the other garden shots are captured as it opens.
   eng::Task shot_prepare(std::string name) override;
+  static constexpr glm::vec2 SHOT_AT{-5.6f, 2.5f};
+  static constexpr float SHOT_YAW = 0.9f;
   bool set_menu_bg(bool on) override {
     menu_bg = on;
     return true;

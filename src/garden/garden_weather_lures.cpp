@@ -66,7 +66,7 @@ void GardenScene::_use_lure(const std::string& id) {
   }
   play("coin", -6.0f, 0.8f);
   _place_lure_node(id, at);
-  if (eng::Control* b = lure_btn.get()) UI::alert(b, true, UI::LEAF);
+  if (eng::Control* b = lure_btn) UI::alert(b, true, UI::LEAF);
 
   const std::optional<CellId> cell = World::cell_at({at.x, at.z});
   const std::string habitat = cell && world ? world->biome(*cell) : _zone;
@@ -159,27 +159,6 @@ void GardenScene::_open_lures() {
     btn->set_meta("item", id);
     col->add_child(std::move(btn));
   }
-}
-
-// ==== keeping a trap or dip catch ====
-
-void GardenScene::_give(const std::string& type, const std::string& how) {
-  // The view stays where it is now, whatever pitch an earlier catch left behind.
-  _free_pitch = walker.cam_pitch;
-  const Stage stage = how == "dip" ? BugDB::dip_stage(type) : Stage::adult;
-  const Bug rec = gs().add_bug(type, -1, stage);
-  const int64_t reward = gs().catch_reward(type);
-  gs().earn(reward);
-  play("catch_ok", 0.0f);
-  gs().track("bug_caught", {{"type", type},
-                            {"rarity", std::string(name_of(BugDB::info(type).rarity))},
-                            {"new_species", gs().last_new_species},
-                            {"total", gs().data.total_caught},
-                            {"kept", rec.id != 0},
-                            {"how", how},
-                            {"stage", std::string(name_of(stage))}});
-  const TextSource& tx = gs().text();
-  _toast(Loc::format("%s %s", {tx.t("caught"), tx.t(type)}), 1.8f);
 }
 
 }  // namespace glim

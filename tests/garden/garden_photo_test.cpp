@@ -193,10 +193,11 @@ TEST_F(GardenPhotoSubjectTest, NothingBeyondThreeAndAHalfMetresOrOutsideTheFrame
 TEST_F(GardenPhotoSubjectTest, TheModeHidesTheInterfaceAndTheNetAndHoldsTheWalkerStill) {
   Bug3D* b = ahead("butterfly", 0.6f);
   GardenPhoto& p = *scene->photo;
-  // Until the garden has an interface, photo mode's own layer with its camera button is it.
-  eng::Control* hud = ui->layer(GardenPhoto::LAYER);
+  // The garden's interface layer is what photo mode hides; its camera button opens it.
+  eng::Control* hud = scene->ui;
   ASSERT_NE(hud, nullptr);
-  ASSERT_NE(hud->find_child("CameraButton"), nullptr);
+  ASSERT_NE(scene->photo_btn, nullptr);
+  EXPECT_EQ(ui->layer(GardenPhoto::LAYER), nullptr) << "no second camera button";
   eng::Control* shown = hud->child_control(0);
   auto* closed = hud->add<eng::Control>();  // a popup layer with no popup open
   closed->hide();
@@ -224,6 +225,10 @@ TEST_F(GardenPhotoSubjectTest, TheModeHidesTheInterfaceAndTheNetAndHoldsTheWalke
   EXPECT_EQ(scene->_catch_bug.get(), nullptr);
   scene->walker._pitch = -30.0f;
   frames(30);
+  // The stone and trap hints and the Dip button go with the rest of the interface.
+  ASSERT_NE(ui->layer("GardenHints"), nullptr);
+  EXPECT_FALSE(ui->layer("GardenHints")->is_visible());
+  EXPECT_FALSE(ui->layer("GardenMethods")->is_visible());
   EXPECT_EQ(scene->walker.pos, at);
   EXPECT_FLOAT_EQ(scene->walker.cam_pitch, -30.0f);
   // A drag still turns and tilts the view, with no easing of the pitch.
@@ -243,6 +248,7 @@ TEST_F(GardenPhotoSubjectTest, TheModeHidesTheInterfaceAndTheNetAndHoldsTheWalke
   EXPECT_TRUE(scene->_net_pivot->visible());
   frames(1);
   EXPECT_EQ(hud->find_child("PhotoLayer"), nullptr);
+  EXPECT_TRUE(ui->layer("GardenHints")->is_visible());
 }
 
 TEST_F(GardenPhotoSubjectTest, TheTrailGlintsAreDrawnAnewEveryFrame) {

@@ -329,7 +329,8 @@ TEST_F(MethodsTest, TheDipButtonShowsOnlyNearWater) {
   gs->data.items["dip_net"] = 1;
   m().open_dip();
   close();
-  for (const char* name : {"GardenHints", "GardenMethods", "GardenPopups"}) {
+  // (The dialogs open in the interface's popup host, which goes with the garden's interface.)
+  for (const char* name : {"GardenHints", "GardenMethods"}) {
     ASSERT_NE(root->layer(name), nullptr) << name;
     EXPECT_EQ(root->layer(name)->child_count(), size_t(0)) << name;
   }

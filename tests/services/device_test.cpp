@@ -118,7 +118,8 @@ TEST_F(DeviceTest, StartAppliesTheTierTheFrameCapAndTheWindow) {
   EXPECT_EQ(host.views.back(), (GfxSettings{0, 0.6f, 1024, 1}));
   EXPECT_EQ(gs->data.gfx, "low");
   ASSERT_TRUE(device->set_gfx("high"));
-  EXPECT_EQ(host.views.back(), (GfxSettings{2, 0.75f, 2048, 4})) << "high goes back to the full scale";
+  EXPECT_EQ(host.views.back(), (GfxSettings{2, 0.75f, 2048, 4}))
+      << "high goes back to the full scale";
   const std::string saved = eng::read_file(save_path()).value_or("");
   EXPECT_NE(saved.find("\"high\""), std::string::npos) << "the choice is saved";
 

@@ -24,10 +24,12 @@ namespace fs = std::filesystem;
 
 // The shot names whose scenes stand today. Each scene adds its own names here.
 // "menu_notebook" waits for every stage photo and sticker of the studio, about half a minute of
-// software drawing on its own: scripts/shots.sh takes it, this quick run leaves it out.
+// software drawing on its own, and the garden's "inventory" for every stage photo (minutes on
+// the two drawing threads a run gets here): scripts/shots.sh takes them, this quick run leaves
+// them out.
 const std::vector<std::string> NAMES = {
-    "menu",       "menu_settings", "menu_quests",  "menu_daily",
-    "menu_story", "menu_about",    "menu_welcome", "menu_feedback",
+    "menu",       "menu_settings", "menu_quests",   "menu_daily",    "menu_story",
+    "menu_about", "menu_welcome",  "menu_feedback", "menu_backdrop",
 };
 // The room draws a whole lit 3D scene in software every frame: its shots run as a test of their
 // own, with its own time limit (tests/shots/CMakeLists.txt).

@@ -84,8 +84,8 @@ struct DirectionalLight {
   bool shadow = false;
   int shadow_cascades = 1;  // 1 or 2
   float shadow_distance = 20.0f;
-  float shadow_split = 0.3f;      // two cascades: the first covers this share of the distance
-  int shadow_atlas_size = 0;      // 1024, 2048 or 4096; 0 takes the view's
+  float shadow_split = 0.3f;     // two cascades: the first covers this share of the distance
+  int shadow_atlas_size = 0;     // 1024, 2048 or 4096; 0 takes the view's
   float shadow_softness = 1.0f;  // blur radius in shadow-map texels (about)
   float shadow_opacity = 1.0f;
   float shadow_bias = 0.03f;

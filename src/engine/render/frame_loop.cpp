@@ -43,7 +43,8 @@ FrameRun run_frames(SceneTree& tree, int warmup, int frames, const FrameLoopHook
     finish_frame_stats();
     if (hooks.present) hooks.present();
     const auto now = clock::now();
-    if (i >= warmup) run.frame_ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+    if (i >= warmup)
+      run.frame_ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
     last = now;
   }
   return run;

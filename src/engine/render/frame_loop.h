@@ -14,7 +14,7 @@ namespace eng {
 class SceneTree;
 
 struct FrameLoopHooks {
-  std::function<void()> pump_events;         // optional: input and window events
+  std::function<void()> pump_events;          // optional: input and window events
   std::function<glm::ivec2()> drawable_size;  // pixels of the window's surface
   std::function<void()> present;              // shows the frame (a buffer swap)
   std::function<void()> after_draw;           // optional: after the 3D picture, before finishing

@@ -833,19 +833,19 @@ struct Renderer::Impl {
     auto put = [&](const auto& v) { k.append(reinterpret_cast<const char*>(&v), sizeof v); };
     put(m.albedo_texture.get());
     put(m.normal_texture.get());
-    const float f[] = {m.roughness,       m.metallic,           m.specular,
-                       m.normal_scale,    m.clearcoat_amount,   m.clearcoat_roughness,
-                       m.rim_amount,      m.rim_tint,           m.emission.x,
-                       m.emission.y,      m.emission.z,         m.emission_energy,
-                       m.alpha_scissor,   m.backlight.x,        m.backlight.y,
-                       m.backlight.z,     m.uv_scale.x,         m.uv_scale.y,
-                       m.uv_scale.z,      m.uv_offset.x,        m.uv_offset.y,
-                       m.uv_offset.z,     m.triplanar_sharpness};
+    const float f[] = {m.roughness,     m.metallic,           m.specular,
+                       m.normal_scale,  m.clearcoat_amount,   m.clearcoat_roughness,
+                       m.rim_amount,    m.rim_tint,           m.emission.x,
+                       m.emission.y,    m.emission.z,         m.emission_energy,
+                       m.alpha_scissor, m.backlight.x,        m.backlight.y,
+                       m.backlight.z,   m.uv_scale.x,         m.uv_scale.y,
+                       m.uv_scale.z,    m.uv_offset.x,        m.uv_offset.y,
+                       m.uv_offset.z,   m.triplanar_sharpness};
     put(f);
-    const int flags[] = {m.vertex_color_albedo, m.clearcoat,         m.rim,
-                         m.emission_on,         m.unshaded,          int(m.transparency),
-                         int(m.cull),           m.backlight_on,      m.triplanar,
-                         m.triplanar_world,     m.fog,               m.receive_shadows,
+    const int flags[] = {m.vertex_color_albedo, m.clearcoat,    m.rim,
+                         m.emission_on,         m.unshaded,     int(m.transparency),
+                         int(m.cull),           m.backlight_on, m.triplanar,
+                         m.triplanar_world,     m.fog,          m.receive_shadows,
                          m.render_priority,     m.no_depth_test};
     put(flags);
     return k;
@@ -1516,11 +1516,12 @@ void Renderer::Impl::main_pass(const ViewSettings& vs, FrameSetup& fs) {
 void Renderer::Impl::depth_prepass(FrameSetup& fs) {
   std::vector<Draw> pre;
   for (const Draw& d : fs.opaque) {
-    const int instances = d.instances > 0      ? d.instances
+    const int instances = d.instances > 0     ? d.instances
                           : d.item->multimesh ? d.item->multimesh->drawn_instance_count()
                                               : 0;
     if (instances < kPrepassMinInstances || d.material->no_depth_test) continue;
-    const bool see_through = cull_of(*d.material) == CullMode::Disabled || (d.pipe->bits & V_SCISSOR);
+    const bool see_through =
+        cull_of(*d.material) == CullMode::Disabled || (d.pipe->bits & V_SCISSOR);
     const bool writes_depth =
         d.material->kind() != Material::Kind::Shader ||
         !static_cast<const ShaderMaterial*>(d.material)->program_info()->no_depth_write;
@@ -1569,8 +1570,7 @@ void Renderer::Impl::draw_sky(const FrameSetup& fs) {
     prog->set("u_sky_curves", glm::vec4(sp.curve, sp.ground_curve, 0, 0));
     prog->set("u_sun_dir", sp.sun_dir);
     prog->set("u_sun_color", sp.sun_color);
-    prog->set("u_sun_shape",
-                  glm::vec4(sp.sun_cos_disc, sp.sun_cos_glow, sp.sun ? 1.0f : 0.0f, 0));
+    prog->set("u_sun_shape", glm::vec4(sp.sun_cos_disc, sp.sun_cos_glow, sp.sun ? 1.0f : 0.0f, 0));
   }
   if (mode == 2) {
     glActiveTexture(GL_TEXTURE0);

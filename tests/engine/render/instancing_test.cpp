@@ -113,8 +113,14 @@ TEST(Instancing, OnlyDrawsThatDifferInPerObjectValuesMerge) {
        },
        2},
       {"a mirrored box winds the other way",
-       [](Yard& y) { y.boxes[7]->set_scale({-1.0f, 1.0f, 1.0f}); }, 2},
-      {"another mesh", [](Yard& y) { y.boxes[3]->mesh = make_mesh(box_arrays({0.4f, 0.4f, 0.4f})); },
+       [](Yard& y) {
+         y.boxes[7]->set_scale({-1.0f, 1.0f, 1.0f});
+       },
+       2},
+      {"another mesh",
+       [](Yard& y) {
+         y.boxes[3]->mesh = make_mesh(box_arrays({0.4f, 0.4f, 0.4f}));
+       },
        2},
   };
   for (const Case& c : cases) {
@@ -147,7 +153,8 @@ TEST(Instancing, MultimeshesOfOneMeshJoinOneDrawWithTheirOwnTransformsAndColours
   auto other = std::make_shared<MultiMesh>();
   other->mesh = box;
   other->set_instance_count(1);
-  for (auto [mm, pos] : {std::pair{row, glm::vec3(-0.5f, 0.4f, 0)}, {row, glm::vec3(-0.5f, -0.4f, 0)},
+  for (auto [mm, pos] : {std::pair{row, glm::vec3(-0.5f, 0.4f, 0)},
+                         {row, glm::vec3(-0.5f, -0.4f, 0)},
                          {other, glm::vec3(0, 1.0f, 0)}}) {
     auto* n = s.view->make_child<MultiMeshInstance3D>(mm);
     n->material_override = m;
@@ -228,8 +235,8 @@ TEST(DepthPrepass, GrassOfManyInstancesGetsItsDepthFirstWithoutChangingThePictur
   mm->mesh = make_mesh(plane_arrays({0.1f, 0.4f}), blade);
   mm->set_instance_count(400);
   for (int i = 0; i < 400; ++i) {
-    glm::mat4 t = glm::translate(glm::mat4(1.0f), {float(i % 20) * 0.2f - 2.0f, 0.2f,
-                                                   float(i / 20) * 0.2f - 2.0f});
+    glm::mat4 t = glm::translate(glm::mat4(1.0f),
+                                 {float(i % 20) * 0.2f - 2.0f, 0.2f, float(i / 20) * 0.2f - 2.0f});
     t = glm::rotate(t, float(i) * 0.7f, glm::vec3(0, 1, 0));
     mm->set_instance_transform(i, glm::rotate(t, 1.5708f, glm::vec3(1, 0, 0)));
   }
@@ -257,8 +264,8 @@ TEST(ShadowFilter, EveryTapCountAndAtlasSizeDarkensTheGroundBehindABox) {
   };
   const Case cases[] = {{1, 0, 0.3f}, {4, 0, 0.3f}, {8, 0, 0.3f}, {4, 4096, 0.3f}, {8, 1024, 0.6f}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.taps << " taps, atlas " << c.atlas << ", split "
-                                    << c.split);
+    SCOPED_TRACE(testing::Message()
+                 << c.taps << " taps, atlas " << c.atlas << ", split " << c.split);
     glt::Scene s(96);
     s.sun->set_rotation(euler_facing({0.0f, -1.0f, -0.6f}));
     s.sun->light.shadow = true;
@@ -287,7 +294,8 @@ TEST(FrameLoop, RunsTheTreeForTheAskedFramesAndResetsTheCountersEachFrame) {
   SceneTree tree;
   auto* cam = tree.root()->make_child<Camera3D>();
   cam->current = true;
-  tree.root()->make_child<MeshInstance3D>(make_mesh(box_arrays()), glt::Scene::mat({1, 0, 0, 1}))
+  tree.root()
+      ->make_child<MeshInstance3D>(make_mesh(box_arrays()), glt::Scene::mat({1, 0, 0, 1}))
       ->set_position({0, 0, -3});
   int drawn = 0;
   FrameLoopHooks hooks;
