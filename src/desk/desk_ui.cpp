@@ -41,14 +41,6 @@ constexpr float TOP_GAP = 14.0f;
 constexpr float SIDE_TOP = 104.0f;
 constexpr float SIDE_EDGE = 24.0f;
 
-eng::Control* full_layer(eng::Control* parent, const char* name) {
-  auto* c = parent->add<eng::Control>();
-  c->set_name(name);
-  c->set_anchors_preset(eng::LayoutPreset::FullRect);
-  c->set_mouse_filter(eng::MouseFilter::Ignore);
-  return c;
-}
-
 void go_to(const char* path) {
   if (Transition* tr = Transition::instance()) tr->go(path);
 }
@@ -107,7 +99,7 @@ void DeskScene::_build_ui() {
   _card_key.clear();
   _header_photo = false;
 
-  auto* root = full_layer(layer, "DeskUi");
+  auto* root = UI::full_layer(layer, "DeskUi");
   auto* over = root->add<eng::CustomDraw>([this](eng::DrawList& dl, glm::vec2 size) {
     (void)size;
     _draw_edit_marks(dl);
@@ -122,7 +114,7 @@ void DeskScene::_build_ui() {
   _build_edit_ui(safe);
   _build_tutorial(safe);
 
-  _modal = full_layer(root, "Modal");
+  _modal = UI::full_layer(root, "Modal");
   _modal->set_mouse_filter(eng::MouseFilter::Stop);
   _modal->hide();
 
@@ -140,7 +132,7 @@ void DeskScene::_build_ui() {
   lbl->set_alpha(0.0f);
   toast = toast_safe->add_child(std::move(lbl));
 
-  _modal_root = full_layer(root, "ModalRoot");
+  _modal_root = UI::full_layer(root, "ModalRoot");
 
   if (view_ui) view_ui->set_visible(_mode == "view");
   if (edit_ui) edit_ui->set_visible(_mode == "edit");
@@ -257,7 +249,7 @@ void DeskScene::_build_top_bar(eng::Control* parent) {
 
 void DeskScene::_build_view_ui(eng::Control* parent) {
   const TextSource& tx = gs().text();
-  view_ui = full_layer(parent, "ViewUi");
+  view_ui = UI::full_layer(parent, "ViewUi");
 
   // The info card in the side column.
   eng::Control* side = _side(view_ui);

@@ -37,15 +37,6 @@ namespace {
 
 constexpr float PI = 3.14159265358979f;
 
-eng::Control* full_layer(eng::Control* parent, const char* name,
-                         eng::MouseFilter filter = eng::MouseFilter::Ignore) {
-  auto* c = parent->add<eng::Control>();
-  c->set_name(name);
-  c->set_anchors_preset(eng::LayoutPreset::FullRect);
-  c->set_mouse_filter(filter);
-  return c;
-}
-
 // A round glass button of the top bar with only an icon.
 eng::Button* bar_button(eng::Control* row, const char* name, std::string_view icon) {
   auto* b = row->add_child(
@@ -105,7 +96,7 @@ void GardenScene::_rebuild_ui() {
   _toast_tween.reset();
 
   // 1-2. The root, the catch marker and the overlay.
-  ui_base = full_layer(ui, "GardenUi");
+  ui_base = UI::full_layer(ui, "GardenUi");
   marker =
       ui_base->add<eng::CustomDraw>([this](eng::DrawList& dl, glm::vec2) { _draw_marker(dl); });
   marker->set_name("CatchMarker");
@@ -254,9 +245,9 @@ void GardenScene::_rebuild_ui() {
   _build_tutorial_panel(safe);
 
   // 8. The popup layer and the host of the shared dialogs.
-  popup = full_layer(ui_base, "Popup", eng::MouseFilter::Stop);
+  popup = UI::full_layer(ui_base, "Popup", eng::MouseFilter::Stop);
   popup->hide();
-  popup_root = full_layer(ui_base, "PopupRoot");
+  popup_root = UI::full_layer(ui_base, "PopupRoot");
   if (methods) methods->popups = popup_root;  // the lures and dip dialogs open here too
 
   // 9-10.

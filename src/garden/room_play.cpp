@@ -42,14 +42,6 @@ void set_process_tree(eng::Node* n, bool on) {
   for (const auto& c : n->children()) set_process_tree(c.get(), on);
 }
 
-eng::Control* full_layer(eng::Control* parent, const char* name) {
-  auto* c = parent->add<eng::Control>();
-  c->set_name(name);
-  c->set_anchors_preset(eng::LayoutPreset::FullRect);
-  c->set_mouse_filter(eng::MouseFilter::Ignore);
-  return c;
-}
-
 double ms_since_start() {
   static const auto started = std::chrono::steady_clock::now();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
@@ -337,7 +329,7 @@ void RoomScene::_rebuild_ui() {
   }
   const TextSource& tx = gs().text();
   const bool done = gs().setup_done();
-  auto* root = full_layer(layer, "RoomUi");
+  auto* root = UI::full_layer(layer, "RoomUi");
 
   _setup_mark = nullptr;
   if (!done) {
@@ -414,7 +406,7 @@ void RoomScene::_rebuild_ui() {
     hint_banner = banner;
   }
 
-  _modal_root = full_layer(root, "ModalRoot");
+  _modal_root = UI::full_layer(root, "ModalRoot");
   buy_button = nullptr;
 }
 

@@ -64,6 +64,15 @@ void apply_insets(eng::Control* root) {
 
 }  // namespace
 
+eng::Control* UI::full_layer(eng::Control* parent, const char* name, eng::MouseFilter filter) {
+  REFUSE_IF(!parent, nullptr, "no parent for the layer");
+  auto* c = parent->add<eng::Control>();
+  c->set_name(name);
+  c->set_anchors_preset(eng::LayoutPreset::FullRect);
+  c->set_mouse_filter(filter);
+  return c;
+}
+
 eng::Control* UI::safe_root(eng::Control* parent) {
   REFUSE_IF(!parent, nullptr, "no parent for the safe root");
   auto* root = parent->add<eng::Control>();

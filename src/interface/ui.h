@@ -3,14 +3,14 @@
 //   pills, tags, photos, chips, tiles, tongues, gauges, bars, HUD panels, alert dots, frosted
 //   glass, safe roots) with the named metadata their setters and callers read.
 // Does not: keep state beyond `fake_insets` and the shared glass program; place what it makes
-//   (only safe_root and alert attach to the widget given); play sounds (the sound service gives
-//   every pressable widget its click as it enters the tree).
+//   (only safe_root, full_layer and alert attach to the widget given); play sounds (the sound
+//   service gives every pressable widget its click as it enters the tree).
 // Needs: the main thread. Fonts come from Art::instance() when it has started, else the
 //   interface's default font. Tests that set fake_insets put it back to zero.
 //
 // Index:
 //   palette and metrics ........ WHITE ... PAD
-//   safe area .................. insets, safe_root, fake_insets
+//   safe area .................. insets, safe_root, full_layer, fake_insets
 //   surfaces ................... glass, glass_panel, card_style, hud_style, hud_panel,
 //                                hud_inset, photo, set_photo, spacer
 //   text ....................... label, title, caps, upper, tag
@@ -97,6 +97,10 @@ class UI {
   // Adds to `parent` a child that fills it inside the safe area and lets taps through; it
   // follows the view's size while on screen. Null (and a log line) without a parent.
   static eng::Control* safe_root(eng::Control* parent);
+  // Adds to `parent` a named child that fills it edge to edge (no safe area); by default it
+  // lets taps through. Null (and a log line) without a parent.
+  static eng::Control* full_layer(eng::Control* parent, const char* name,
+                                  eng::MouseFilter filter = eng::MouseFilter::Ignore);
 
   // --- surfaces --------------------------------------------------------------------------
   // Frosted glass on a panel: white box, 2 px grey rim, the glass program with `tint`.
