@@ -57,16 +57,17 @@ class DeskEditTest : public DeskUiTest {
     const glm::vec3 p = scene->_decor_nodes.at(uid)->position();
     return {p.x, p.z};
   }
-  // A finger pressed at a floor point, dragged through the given points and lifted.
+  // A finger pressed at a floor point, dragged through the given points and lifted, through
+  // the desk's one dispatch of touches on the view.
   void drag_floor(glm::vec2 from, std::initializer_list<glm::vec2> through) {
     glm::vec2 last = floor_px(from.x, from.y);
-    scene->_edit_touch(eng::UiTouch::press(0, last));
+    scene->_touch(eng::UiTouch::press(0, last));
     for (glm::vec2 p : through) {
       const glm::vec2 px = floor_px(p.x, p.y);
-      scene->_edit_touch(eng::UiTouch::drag(0, px, px - last));
+      scene->_touch(eng::UiTouch::drag(0, px, px - last));
       last = px;
     }
-    scene->_edit_touch(eng::UiTouch::release(0, last));
+    scene->_touch(eng::UiTouch::release(0, last));
   }
   void forget_save() { std::filesystem::remove(dir / GameState::SAVE_FILE); }
 };
@@ -197,7 +198,7 @@ TEST_F(DeskEditTest, DraggedDecorStaysOnTheFloorSlidesAroundOthersAndIsSavedOnRe
   scene->_modal->hide();
 
   // Against the side wall: the circle stays inside the floor.
-  scene->_edit_touch(eng::UiTouch::press(0, floor_px(-0.1f, 0.0f)));
+  scene->_touch(eng::UiTouch::press(0, floor_px(-0.1f, 0.0f)));
   EXPECT_EQ(scene->_sel_decor, rock);
   EXPECT_TRUE(scene->_dragging);
   EXPECT_FALSE(sel_button("Rotate")->is_disabled());
