@@ -16,7 +16,6 @@
 #include "engine/ui/box_container.h"
 #include "engine/ui/button.h"
 #include "engine/ui/custom_draw.h"
-#include "engine/ui/ui_root.h"
 #include "garden/garden_scene.h"
 #include "interface/ui.h"
 #include "services/audio.h"
@@ -28,34 +27,12 @@ namespace glim {
 
 namespace {
 
-// A full-view control that lets every touch through.
-eng::Control* passing_layer(eng::Control* parent, const char* name) {
-  auto* c = parent->add<eng::Control>();
-  c->set_name(name);
-  c->set_mouse_filter(eng::MouseFilter::Ignore);
-  c->set_anchors(0.0f, 0.0f, 1.0f, 1.0f);
-  c->set_offsets(0.0f, 0.0f, 0.0f, 0.0f);
-  return c;
-}
-
 // The SubView the garden is drawn in, or null when it is drawn by the window.
 eng::SubView* sub_view_of(eng::Node* n) {
   for (eng::Node* p = n ? n->parent() : nullptr; p; p = p->parent())
     if (auto* v = dynamic_cast<eng::SubView*>(p)) return v;
   return nullptr;
 }
-
-// A drawing that follows the 3D view: it draws anew every frame.
-class LiveDraw : public eng::CustomDraw {
- public:
-  explicit LiveDraw(DrawFn fn) : eng::CustomDraw(std::move(fn)) { set_ui_processing(true); }
-
- protected:
-  void _ui_process(double dt) override {
-    (void)dt;
-    queue_redraw();
-  }
-};
 
 eng::Task wait_signal(eng::Signal<>& sig) {
   co_await eng::signal(sig);
@@ -154,40 +131,7 @@ std::optional<PhotoSubject> GardenPhoto::_photo_subject() const {
 // ==== entering and leaving ====
 
 eng::Control* GardenPhoto::_interface() {
-  if (eng::Control* c = interface_layer.get()) return c;
-  return _own.get();
-}
-
-bool GardenPhoto::build_own_layer(std::function<void(eng::DrawList&)> overlay) {
-  if (!ui_root && _g.tree())
-    for (size_t i = 0; i < _g.tree()->root()->child_count() && !ui_root; ++i)
-      ui_root = dynamic_cast<eng::UiRoot*>(_g.tree()->root()->child(i));
-  if (!ui_root || interface_layer.get()) return false;
-  eng::Control* layer = _own.get();
-  if (!layer) {
-    layer = ui_root->add_layer(LAYER, 0);
-    layer->set_mouse_filter(eng::MouseFilter::Ignore);
-    _own = eng::Weak<eng::Control>(layer);
-    // The layer belongs to this garden's visit.
-    _g.tree_exiting.connect(layer, [w = _own]() {
-      if (eng::Control* c = w.get()) c->queue_free();
-    });
-  }
-  for (size_t i = 0; i < layer->child_control_count(); ++i) layer->child_control(i)->queue_free();
-  auto* hud = passing_layer(layer, "PhotoHud");
-  if (overlay)
-    hud->add<LiveDraw>([fn = std::move(overlay)](eng::DrawList& dl, glm::vec2) { fn(dl); })
-        ->set_anchors(0.0f, 0.0f, 1.0f, 1.0f);
-  eng::Control* safe = UI::safe_root(hud);
-  auto cam_btn = UI::action("camera", _g.gs().text().t("photo"), "glass");
-  auto* col = safe->add_child(std::move(cam_btn));
-  col->set_name("CameraButton");
-  col->set_h_size_flags(0);
-  col->set_anchors(1.0f, 1.0f, 1.0f, 1.0f);
-  col->set_offsets(-UI::PAD - 120.0f, -UI::PAD - 150.0f, -UI::PAD, -UI::PAD);
-  if (auto* b = col->meta_control_as<eng::Button>("button"))
-    b->pressed.connect(b, [this] { _enter_photo(); });
-  return true;
+  return interface_layer.get();
 }
 
 void GardenPhoto::_enter_photo() {
@@ -208,7 +152,7 @@ void GardenPhoto::_enter_photo() {
 }
 
 void GardenPhoto::_build_layer(eng::Control* parent) {
-  eng::Control* layer = passing_layer(parent, "PhotoLayer");
+  eng::Control* layer = UI::full_layer(parent, "PhotoLayer");
   _layer = eng::Weak<eng::Control>(layer);
   layer
       ->add<eng::CustomDraw>([](eng::DrawList& dl, glm::vec2 size) {

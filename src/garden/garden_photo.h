@@ -61,7 +61,6 @@ class GardenPhoto {
   static constexpr float SHUTTER = 140.0f;
   static constexpr float FLASH_ALPHA = 0.85f, FLASH_FADE = 0.35f;
   static constexpr const char* DIR = "photos";
-  static constexpr const char* LAYER = "garden_photo";
 
   explicit GardenPhoto(GardenScene& garden);
   ~GardenPhoto();
@@ -82,17 +81,12 @@ class GardenPhoto {
   // ---- the mode ----
   bool _photo_mode = false;
   // The garden's interface layer: photo mode hides its children and adds its own layer there.
-  // The interface sets it when it builds; without it photo mode keeps a layer of its own with
-  // a camera button (build_own_layer).
+  // The garden sets it once its interface is built; without one photo mode has no screen.
   eng::Weak<eng::Control> interface_layer;
-  eng::UiRoot* ui_root = nullptr;  // found in the tree when unset
   // How the drawn view is waited for and read (default: the view the garden is drawn in).
   std::function<eng::Task()> wait_drawn;
   std::function<eng::Image()> grab;
 
-  // The own layer with a camera button and whatever `overlay` draws (the trail glints), for as
-  // long as the garden has no interface of its own. False without an interface root.
-  bool build_own_layer(std::function<void(eng::DrawList&)> overlay);
   // Enters the mode (refused while a creature is being caught); leaves it.
   void _enter_photo();
   void _exit_photo();
@@ -119,7 +113,7 @@ class GardenPhoto {
   GardenScene& _g;
   std::string _message;
   bool _shooting = false;
-  eng::Weak<eng::Control> _layer, _pill, _own;
+  eng::Weak<eng::Control> _layer, _pill;
   std::vector<eng::Weak<eng::Control>> _hidden;  // the interface parts photo mode hid
 };
 

@@ -193,12 +193,7 @@ void GardenScene::on_enter_tree() {
     audio->ambience(true);
   }
   _build_ui();
-  // Photo mode hides the interface while it is on; without one it keeps its own camera button
-  // and draws the trail glints itself.
-  if (ui)
-    photo->interface_layer = eng::Weak<eng::Control>(ui);
-  else
-    (void)photo->build_own_layer([this](eng::DrawList& dl) { rares->_draw_signs(dl, _t); });
+  if (ui) photo->interface_layer = eng::Weak<eng::Control>(ui);  // what photo mode hides
   _connect_signals();
   methods->start();
   _tutorial_layer();

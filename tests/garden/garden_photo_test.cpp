@@ -197,7 +197,7 @@ TEST_F(GardenPhotoSubjectTest, TheModeHidesTheInterfaceAndTheNetAndHoldsTheWalke
   eng::Control* hud = scene->ui;
   ASSERT_NE(hud, nullptr);
   ASSERT_NE(scene->photo_btn, nullptr);
-  EXPECT_EQ(ui->layer(GardenPhoto::LAYER), nullptr) << "no second camera button";
+  EXPECT_EQ(ui->layer("garden_photo"), nullptr) << "no second camera button";
   eng::Control* shown = hud->child_control(0);
   auto* closed = hud->add<eng::Control>();  // a popup layer with no popup open
   closed->hide();
