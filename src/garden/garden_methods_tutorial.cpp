@@ -128,21 +128,6 @@ void GardenScene::_refresh_tutorial() {
   }
 }
 
-void GardenScene::_tutorial_layer() {
-  if (!methods || tut_overlay) return;
-  eng::Control* layer = methods->own_layer("GardenTutorial", 2);
-  if (!layer) return;
-  // The marks lie under the panel, so they never cover its text.
-  auto* draw = layer->add<eng::CustomDraw>([this](eng::DrawList& dl, glm::vec2) {
-    _draw_tutorial(dl);
-    _draw_rare(dl);
-  });
-  draw->set_anchors_preset(eng::LayoutPreset::FullRect);
-  tut_overlay = draw;
-  if (!tut_panel) _build_tutorial_panel(UI::safe_root(layer));
-  _refresh_tutorial();
-}
-
 bool GardenScene::_popup_open() {
   return popup_open() || (methods && methods->popup_shown());
 }

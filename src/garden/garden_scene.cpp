@@ -196,7 +196,6 @@ void GardenScene::on_enter_tree() {
   if (ui) photo->interface_layer = eng::Weak<eng::Control>(ui);  // what photo mode hides
   _connect_signals();
   methods->start();
-  _tutorial_layer();
 }
 
 void GardenScene::_connect_signals() {

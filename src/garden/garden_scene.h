@@ -313,8 +313,6 @@ class GardenScene : public eng::Node3D, public ShotScene, public ToastHost {
   [[nodiscard]] std::vector<Bug3D*> _rare_to_mark() const;
   void _arrow(eng::DrawList& dl, glm::vec2 tip, glm::vec2 dir, glm::vec4 color);
   void _ring_around(eng::DrawList& dl, eng::Control* button, float pulse, glm::vec4 color);
-  // An overlay and panel layer of our own while the interface has given none.
-  void _tutorial_layer();
   [[nodiscard]] bool _popup_open();
 
   [[nodiscard]] GameState& gs() const { return *_gs; }
