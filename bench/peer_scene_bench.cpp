@@ -8,6 +8,11 @@
 //
 //   bench_peer_scene [--frames=240] [--warmup=30] [--png=FILE] [--no-grass] [--no-shadows]
 //                    [--offscreen] [--no-instancing] [--no-prepass] [--shadow-taps=1|4|8 (4)]
+//                    [--size=WxH (1560x720)] [--passes]
+// --passes waits for the GPU after each part of the frame and prints the mean time of each
+// (PASSES line); the waits cost some speed, so compare frame times only without it.
+// A small --size keeps the vertex and triangle work and drops most of the pixel work, which
+// tells the two apart.
 // Without --offscreen it uses SDL's default video driver (X11 under xvfb-run), as a peer engine
 // drawing the same scene would.
 #include <algorithm>
@@ -32,7 +37,6 @@ using namespace eng;
 
 namespace {
 
-constexpr int kW = 1560, kH = 720;
 constexpr float kPi = 3.14159265f;
 
 // Four blades of four triangles each, every vertex facing up, as the scene describes them.
@@ -125,6 +129,8 @@ int main(int argc, char** argv) {
   int frames = 240, warmup = 30;
   bool grass = true, shadows = true, offscreen = false, instancing = true, prepass = true;
   int taps = 4;  // the high graphics tier's filter
+  int width = 1560, height = 720;
+  bool passes = false;
   std::string png = "peer_scene.png";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -136,7 +142,14 @@ int main(int argc, char** argv) {
     if (a == "--offscreen") offscreen = true;
     if (a == "--no-instancing") instancing = false;
     if (a == "--no-prepass") prepass = false;
+    if (a == "--passes") passes = true;
     taps = arg_int(a, "--shadow-taps", taps);
+    if (a.rfind("--size=", 0) == 0 && std::sscanf(a.c_str() + 7, "%dx%d", &width, &height) != 2)
+      width = 0;
+  }
+  if (width < 16 || height < 16 || width > 4096 || height > 4096) {
+    std::fprintf(stderr, "bench_peer_scene: --size must be WxH, each side 16 to 4096\n");
+    return 2;
   }
   if (frames < 1 || warmup < 0) {
     std::fprintf(stderr, "bench_peer_scene: --frames must be at least 1, --warmup at least 0\n");
@@ -146,8 +159,8 @@ int main(int argc, char** argv) {
   App app;
   AppConfig cfg;
   cfg.title = "stress scene";
-  cfg.width = kW;
-  cfg.height = kH;
+  cfg.width = width;
+  cfg.height = height;
   cfg.resizable = false;
   cfg.vsync = false;
   if (!app.open(cfg)) {
@@ -163,6 +176,7 @@ int main(int argc, char** argv) {
     window_view().settings.auto_instancing = instancing;
     window_view().settings.depth_prepass = prepass;
     window_view().settings.shadow_taps = taps;
+    window_view().settings.time_passes = passes;
     Renderer::get().warm_up();
     Image last;
     FrameLoopHooks hooks;
@@ -178,8 +192,11 @@ int main(int argc, char** argv) {
     };
     double cpu_start = cpu_now(), cpu_end = cpu_start;
     int drawn = 0;
+    double part_ms[FrameStats::PARTS] = {};
     hooks.after_draw = [&] {
       ++drawn;
+      if (drawn > warmup)
+        for (int p = 0; p < FrameStats::PARTS; ++p) part_ms[p] += frame_stats().gpu_ms[p];
       if (drawn == warmup) cpu_start = cpu_now();
       if (drawn == warmup + frames) {
         cpu_end = cpu_now();
@@ -201,6 +218,12 @@ int main(int argc, char** argv) {
         (long long)(mp.draw_calls + sp.draw_calls), (long long)mp.draw_calls,
         (long long)sp.draw_calls, (long long)st.prepass_draw_calls, (long long)mp.triangles,
         (long long)sp.triangles, app.drawable_size().x, app.drawable_size().y);
+    if (passes) {
+      std::printf("PASSES");
+      for (int p = 0; p < FrameStats::PARTS; ++p)
+        std::printf(" %s_ms=%.2f", FrameStats::PART_NAMES[p], part_ms[p] / frames);
+      std::printf("\n");
+    }
     if (!png.empty() && !last.empty() && !last.save_png(png))
       std::fprintf(stderr, "bench_peer_scene: could not write %s\n", png.c_str());
   }

@@ -26,6 +26,12 @@ struct FrameStats {
   double cpu_shadow_ms = 0.0;
   double cpu_main_ms = 0.0;
   int views = 0;
+  // Time of each part of the 3D frames, GPU work included, when a view asks for it
+  // (`ViewSettings::time_passes`); zero otherwise.
+  enum Part { SHADOW, PREPASS, OPAQUE, SKY, ALPHA, RESOLVE, PARTS };
+  double gpu_ms[PARTS] = {};
+  static constexpr const char* PART_NAMES[PARTS] = {"shadow", "prepass", "opaque",
+                                                    "sky",    "alpha",   "resolve"};
   int64_t prepass_draw_calls = 0;  // of the main pass's draws, those of the depth pre-pass
   PassStats& main() { return pass[int(Pass::Main)]; }
   PassStats& shadow() { return pass[int(Pass::Shadow)]; }

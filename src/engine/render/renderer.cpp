@@ -1114,7 +1114,29 @@ struct Renderer::Impl {
   }
 
   // What the passes of one frame share.
+  // With timing on, waits for the GPU at each lap and adds the time since the last lap to a
+  // part of the frame's statistics (a negative part drops it).
+  struct PassTimer {
+    bool on = false;
+    std::chrono::steady_clock::time_point last;
+    void start(bool timing) {
+      on = timing;
+      if (!on) return;
+      glFinish();
+      last = std::chrono::steady_clock::now();
+    }
+    void lap(int part) {
+      if (!on) return;
+      glFinish();
+      const auto now = std::chrono::steady_clock::now();
+      if (part >= 0 && part < FrameStats::PARTS)
+        frame_stats().gpu_ms[part] += std::chrono::duration<double, std::milli>(now - last).count();
+      last = now;
+    }
+  };
+
   struct FrameSetup {
+    PassTimer timer;
     const Environment* env = nullptr;
     const DirectionalLight* sun = nullptr;
     RenderTarget* rt = nullptr;  // the view's target, or a work target resolved into it
@@ -1221,7 +1243,9 @@ void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& targ
   frame_stats().cpu_prepare_ms += ms_since(t_start);
 
   const auto t_shadow = clock::now();
+  fs.timer.start(vs.time_passes);
   if (fs.want_shadow && !fs.casters.empty()) shadow_pass(list, vs, fs);
+  fs.timer.lap(FrameStats::SHADOW);
   frame.counts.x = float(fs.dirs);
   frame.counts.y = float(fs.locals);
   frame_stats().cpu_shadow_ms += ms_since(t_shadow);
@@ -1230,6 +1254,7 @@ void Renderer::Impl::render(Renderer& self, RenderList& list, RenderTarget& targ
   main_pass(vs, fs);
   if (fs.rt != &target) resolve_pass(list, target, vs, fs);
   target.resolve();
+  fs.timer.lap(FrameStats::RESOLVE);
   restore_canvas_state();
   frame_stats().cpu_main_ms += ms_since(t_main);
 }
@@ -1498,12 +1523,17 @@ void Renderer::Impl::main_pass(const ViewSettings& vs, FrameSetup& fs) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  fs.timer.lap(-1);  // the clear belongs to no part
   if (fs.depth_prepass) depth_prepass(fs);
+  fs.timer.lap(FrameStats::PREPASS);
   draw_list(fs.opaque, Pass::Main);
+  fs.timer.lap(FrameStats::OPAQUE);
 
   if (!vs.transparent && fs.env->background != Background::Transparent && sky_prog) draw_sky(fs);
+  fs.timer.lap(FrameStats::SKY);
 
   draw_list(fs.alpha, Pass::Main);
+  fs.timer.lap(FrameStats::ALPHA);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

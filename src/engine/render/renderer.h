@@ -68,6 +68,9 @@ struct ViewSettings {
   // Many-instance see-through meshes (grass) lay down their depth first so their hidden
   // fragments skip lighting; off only to compare.
   bool depth_prepass = true;
+  // Waits for the GPU after each part of the frame and adds its time to the frame's statistics
+  // (`FrameStats::gpu_ms`): for profiling only, since the waits stall the pipeline.
+  bool time_passes = false;
 };
 
 class Renderer {

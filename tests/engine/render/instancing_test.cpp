@@ -250,6 +250,16 @@ TEST(DepthPrepass, GrassOfManyInstancesGetsItsDepthFirstWithoutChangingThePictur
   PictureDiff d = compare(with.img, without.img);
   EXPECT_EQ(d.visible, 0) << "max " << d.max;
 
+  // Timing each part waits for the GPU between them: the picture stays and the parts get their
+  // times; untimed frames carry none.
+  s.view->settings.time_passes = true;
+  Drawn timed = draw(s, true, true);
+  s.view->settings.time_passes = false;
+  EXPECT_EQ(compare(timed.img, with.img).visible, 0);
+  EXPECT_GT(timed.stats.gpu_ms[FrameStats::PREPASS], 0.0);
+  EXPECT_GT(timed.stats.gpu_ms[FrameStats::OPAQUE], 0.0);
+  for (double ms : with.stats.gpu_ms) EXPECT_EQ(ms, 0.0);
+
   // Solid, one-sided instances hide little of one another: no pre-pass for them.
   blade->cull = CullMode::Back;
   EXPECT_EQ(draw(s, true, true).stats.prepass_draw_calls, 0);
