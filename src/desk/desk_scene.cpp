@@ -385,7 +385,7 @@ void DeskScene::on_process(double dt) {
   _cam_step(f);
   _life_step(f);
   _toast_step(f);
-  if (overlay && !_drag_food.empty()) overlay->queue_redraw();
+  if (overlay) overlay->queue_redraw();  // the marks move and pulse every frame
   if (_mode == "view") _refresh_info();
 }
 
