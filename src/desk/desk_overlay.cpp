@@ -1,7 +1,8 @@
 // The desk's drawing over the 3D view, redrawn every frame: the selected creature's brackets,
 // the edit markers, hearts, spray drops, sparkles and hunger markers, and in view mode with no
-// shop or cultures screen open the tutorial's gold ring, the ring where a dragged food lands
-// and the sponge under the wiping finger.
+// shop or cultures screen open the ring where a dragged food lands and the sponge under the
+// wiping finger. The tutorial's gold ring around the control to use next is drawn over the
+// panels, since the controls it rings sit in them.
 #include <algorithm>
 #include <cmath>
 
@@ -34,6 +35,11 @@ constexpr glm::vec4 SPONGE{1.0f, 0.86f, 0.35f, 0.9f};
 constexpr glm::vec4 SPONGE_EDGE{0.36f, 0.55f, 0.2f, 1.0f};
 constexpr glm::vec4 SPONGE_PORE{0.75f, 0.6f, 0.2f, 0.8f};
 constexpr glm::vec2 PORES[] = {{-20.0f, -10.0f}, {6.0f, -14.0f}, {20.0f, 2.0f}, {-6.0f, 4.0f}};
+
+// The pulses' clock: milliseconds of the run, wrapped where both pulses repeat.
+double pulse_ms(const GameState& gs) {
+  return double(gs.clock().monotonic_ms() % PULSE_PERIOD_MS);
+}
 
 void marker_dot(eng::DrawList& dl, glm::vec2 c) {
   dl.draw_disc(c, 7.0f, {0.0f, 0.0f, 0.0f, 0.3f});
@@ -79,7 +85,7 @@ void DeskScene::_heart(eng::DrawList& dl, glm::vec2 p, float s, glm::vec4 col) {
 
 void DeskScene::_draw_overlay(eng::DrawList& dl) {
   if (!cam || cam->view_size.y <= 0.0f) return;
-  const double t = double(gs().clock().monotonic_ms() % PULSE_PERIOD_MS);
+  const double t = pulse_ms(gs());
   const float p = 3.0f * float(std::sin(0.004 * t));
   const float k = 0.5f + 0.5f * float(std::sin(0.006 * t));
   const bool view = _mode == "view";
@@ -153,21 +159,6 @@ void DeskScene::_draw_overlay(eng::DrawList& dl) {
 
   if (!view || (_modal && _modal->is_visible())) return;
 
-  // The tutorial's ring around the control to use next.
-  const std::string step = _tut_step();
-  if (step == "catch") {
-    if (const eng::Control* c = shown(garden_btn)) _ring(dl, c->global_rect(), TUT_GOLD, k);
-  } else if (step == "feed" && _drag_food.empty()) {
-    if (const eng::Control* c = shown(food_tray))
-      outline(dl, c->global_rect(), 8.0f + 6.0f * k, 5.0f, 24.0f, TUT_GOLD);
-  } else if (step == "grow") {
-    const auto it = stats.find("growth");
-    if (const eng::Control* c = shown(it == stats.end() ? nullptr : it->second))
-      outline(dl, c->global_rect(), 8.0f + 4.0f * k, 4.0f, 18.0f, TUT_GOLD);
-  } else if (step == "clean" && !_clean_mode) {
-    if (const eng::Control* c = shown(sponge_btn)) _ring(dl, c->global_rect(), TUT_GOLD, k);
-  }
-
   // Where a dragged food lands.
   if (!_drag_food.empty())
     if (const std::optional<glm::vec3> land = _food_target(_drag_pos))
@@ -185,6 +176,24 @@ void DeskScene::_draw_overlay(eng::DrawList& dl) {
     sponge.border_color = SPONGE_EDGE;
     dl.draw_style_box(sponge, eng::Rect2(_wipe_pos - SPONGE_SIZE / 2.0f, SPONGE_SIZE));
     for (glm::vec2 off : PORES) dl.draw_disc(_wipe_pos + off, 4.0f, SPONGE_PORE);
+  }
+}
+
+void DeskScene::_draw_tut_ring(eng::DrawList& dl) {
+  if (_mode != "view" || (_modal && _modal->is_visible())) return;
+  const float k = 0.5f + 0.5f * float(std::sin(0.006 * pulse_ms(gs())));
+  const std::string step = _tut_step();
+  if (step == "catch") {
+    if (const eng::Control* c = shown(garden_btn)) _ring(dl, c->global_rect(), TUT_GOLD, k);
+  } else if (step == "feed" && _drag_food.empty()) {
+    if (const eng::Control* c = shown(food_tray))
+      outline(dl, c->global_rect(), 8.0f + 6.0f * k, 5.0f, 24.0f, TUT_GOLD);
+  } else if (step == "grow") {
+    const auto it = stats.find("growth");
+    if (const eng::Control* c = shown(it == stats.end() ? nullptr : it->second))
+      outline(dl, c->global_rect(), 8.0f + 4.0f * k, 4.0f, 18.0f, TUT_GOLD);
+  } else if (step == "clean" && !_clean_mode) {
+    if (const eng::Control* c = shown(sponge_btn)) _ring(dl, c->global_rect(), TUT_GOLD, k);
   }
 }
 

@@ -368,6 +368,7 @@ void DeskScene::on_exit_tree() {
   if (eng::Control* l = _ui_layer.get()) l->queue_free();
   _ui_layer = nullptr;
   overlay = safe = _modal = _modal_root = nullptr;
+  tut_panel = nullptr;
   toast = nullptr;
   coin_pill = nullptr;
   strip = nullptr;

@@ -471,6 +471,8 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   [[nodiscard]] eng::Task _ask_later();
   // Everything drawn over the 3D view and under the panels, every frame.
   void _draw_overlay(eng::DrawList& dl);
+  // The tutorial's gold ring for the lesson, over the panels (the safe root's last layer).
+  void _draw_tut_ring(eng::DrawList& dl);
   // The pulsing gold outline around an interface rectangle; k from 0 to 1.
   static void _ring(eng::DrawList& dl, const eng::Rect2& r, glm::vec4 col, float k);
   // Four arcs on the diagonals of the circle of radius r around p.

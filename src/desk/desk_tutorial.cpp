@@ -1,11 +1,13 @@
 // The desk's part of the first-play tutorial: go catch a first creature, feed it, clean the
 // terrarium, watch it grow; the panel under the top bar that says what to do, ending and
-// skipping, and the reminder ask that follows. The gold ring is drawn with the overlay
+// skipping, and the reminder ask that follows. The gold ring's drawing lies with the overlay's
 // (desk_overlay.cpp).
 #include "desk/desk_scene.h"
 #include "engine/core/log.h"
 #include "engine/ui/box_container.h"
+#include "engine/canvas/draw_list.h"
 #include "engine/ui/button.h"
+#include "engine/ui/custom_draw.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
 #include "interface/panels.h"
@@ -60,6 +62,16 @@ void DeskScene::_build_tutorial(eng::Control* root) {
   tut_panel->set_offsets(cx - TUT_W / 2.0f, TUT_TOP, cx + TUT_W / 2.0f, TUT_TOP);
   tut_panel->set_grow_vertical(eng::GrowDirection::End);
   tut_panel->hide();
+
+  // The ring lies over the dock and the card, whose controls it points at, in screen units.
+  auto* ring = root->add<eng::CustomDraw>();
+  ring->set_name("TutorialRing");
+  ring->set_anchors_preset(eng::LayoutPreset::FullRect);
+  ring->set_draw([this, ring](eng::DrawList& dl, glm::vec2) {
+    dl.push_translate(-ring->global_rect().pos);
+    _draw_tut_ring(dl);
+    dl.pop_transform();
+  });
 }
 
 std::string DeskScene::_tut_step() {

@@ -97,10 +97,12 @@ class DeskTutorial : public DeskCardTest {
  protected:
   DeskTutorial() { gs->data.tutorial_done = false; }
 
+  // What the desk draws over its 3D view: the overlay, then the tutorial's ring.
   eng::DrawList draw() {
     ui->layout();
     eng::DrawList dl;
     scene->_draw_overlay(dl);
+    scene->_draw_tut_ring(dl);
     return dl;
   }
   std::vector<Outline> gold() { return outlines(draw(), DeskScene::TUT_GOLD); }
