@@ -3,22 +3,18 @@
 // the tests that want the creatures' photos.
 #pragma once
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "art/art.h"
 #include "art/art_atlases.h"
+#include "common/ui_over_view.h"
 #include "desk/desk_card_fixture.h"
 #include "engine/canvas/canvas_renderer.h"
-#include "engine/canvas/canvas_textures.h"
-#include "engine/canvas/draw_list.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_fixture.h"
-#include "engine/render/render_target.h"
 #include "engine/render/view.h"
-#include "engine/ui/texture_rect.h"
 #include "engine/ui/ui_text.h"
 
 namespace desk_test {
@@ -43,26 +39,13 @@ class DeskShotTest : public DeskCardTest {
   // The 3D view as it is now under the interface as it is now, saved as build/desk/<name>.png.
   eng::Image shoot(eng::SubView* view, const std::string& name) {
     view->draw(0.0);
-    const eng::Image shot = view->image();
-    back = std::make_shared<eng::CanvasImage>(shot.width(), shot.height(),
-                                              eng::CanvasImage::Format::RGBA8);
-    std::copy(shot.data().begin(), shot.data().end(), back->data());
-    back->mark_changed();
-    if (!backdrop) {
-      backdrop = ui->add_layer("backdrop", -10)->add<eng::TextureRect>();
-      backdrop->set_anchors_preset(eng::LayoutPreset::FullRect);
-    }
-    backdrop->set_texture(eng::TexRef::of(*back));
-    ui->layout();
-    eng::RenderTarget rt;
-    EXPECT_TRUE(rt.create(W, H, 0, false));
-    rt.bind();
-    eng::DrawList dl;
-    ui->record(dl);
-    renderer.render(dl, eng::canvas_target(rt), ui->pixel_scale());
-    eng::Image img = rt.read_pixels();
+    eng::Image img = test_pictures::ui_over(*ui, renderer, view->image(), back);
+    // The picture's layer goes at once, so no later frame draws it without its pixels.
+    for (size_t i = ui->child_count(); i-- > 0;)
+      if (ui->child(i)->name() == "backdrop") (void)ui->remove_child(ui->child(i));
     const std::string dir = std::string(GLIM_ROOT_DIR) + "/build/desk";
     std::filesystem::create_directories(dir);
+    EXPECT_FALSE(img.empty()) << name;
     EXPECT_TRUE(img.save_png(dir + "/" + name + ".png")) << name;
     return img;
   }
@@ -70,7 +53,6 @@ class DeskShotTest : public DeskCardTest {
   Art* art = nullptr;
   eng::CanvasRenderer renderer;
   std::shared_ptr<eng::CanvasImage> back;
-  eng::TextureRect* backdrop = nullptr;
 };
 
 }  // namespace desk_test
