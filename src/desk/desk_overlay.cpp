@@ -78,8 +78,8 @@ void DeskScene::_brackets(eng::DrawList& dl, glm::vec2 p, float r, glm::vec4 col
 void DeskScene::_heart(eng::DrawList& dl, glm::vec2 p, float s, glm::vec4 col) {
   dl.draw_disc(p + glm::vec2(-0.5f * s, 0.0f), 0.55f * s, col);
   dl.draw_disc(p + glm::vec2(0.5f * s, 0.0f), 0.55f * s, col);
-  const glm::vec2 tri[3] = {p + glm::vec2(-1.02f * s, 0.15f * s), p + glm::vec2(1.02f * s, 0.15f * s),
-                            p + glm::vec2(0.0f, 1.2f * s)};
+  const glm::vec2 tri[3] = {p + glm::vec2(-1.02f * s, 0.15f * s),
+                            p + glm::vec2(1.02f * s, 0.15f * s), p + glm::vec2(0.0f, 1.2f * s)};
   dl.draw_polygon(tri, col);
 }
 
@@ -162,8 +162,8 @@ void DeskScene::_draw_overlay(eng::DrawList& dl) {
   // Where a dragged food lands.
   if (!_drag_food.empty())
     if (const std::optional<glm::vec3> land = _food_target(_drag_pos))
-      if (const auto at = _to_ui(terr_root->global_position() +
-                                 glm::vec3(land->x, _soil_top(), land->z)))
+      if (const auto at =
+              _to_ui(terr_root->global_position() + glm::vec3(land->x, _soil_top(), land->z)))
         dl.draw_arc(*at, 26.0f + 4.0f * k, 0.0f, 2.0f * PI, 32, UI::at_alpha(UI::LEAF, 0.95f),
                     4.0f);
 

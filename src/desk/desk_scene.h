@@ -8,12 +8,13 @@
 //   creature that wants it most. In edit mode it places, drags, turns and removes decor and
 //   desk props and changes the substrate; it sells live-food cultures, terrariums and tools.
 //   It runs the desk's part of the first-play tutorial and draws the marks over the 3D view.
-// Does not: stage screenshots; save by itself except where the rules ask (moved props, spread decor; meals, sales
-//   and care save through the game model). The interface frame and the food tray (desk_ui.cpp,
-//   desk_tray.cpp), the info card and selling (desk_card.cpp), the care tools and the touches on
-//   the 3D view (desk_tools.cpp), the life events (desk_events.cpp), edit mode (desk_edit.cpp),
-//   the edit sheet (desk_sheet.cpp), the shops (desk_shops.cpp), the tutorial (desk_tutorial.cpp)
-//   and the overlay drawing (desk_overlay.cpp) are members of this class in their own files.
+// Does not: stage screenshots; save by itself except where the rules ask (moved props, spread
+//   decor; meals, sales and care save through the game model). The interface frame and the
+//   food tray (desk_ui.cpp, desk_tray.cpp), the info card and selling (desk_card.cpp), the care
+//   tools and the touches on the 3D view (desk_tools.cpp), the life events (desk_events.cpp),
+//   edit mode (desk_edit.cpp), the edit sheet (desk_sheet.cpp), the shops (desk_shops.cpp), the
+//   tutorial (desk_tutorial.cpp) and the overlay drawing (desk_overlay.cpp) are members of this
+//   class in their own files.
 // Needs: the main thread; the game model (the global one unless given); the sound, device,
 //   texts and art services when they exist (each is optional). Built when the scene enters
 //   the tree; until then, and when the set-up is not done, its frame step does nothing.

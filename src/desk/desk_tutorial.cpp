@@ -3,9 +3,9 @@
 // skipping, and the reminder ask that follows. The gold ring's drawing lies with the overlay's
 // (desk_overlay.cpp).
 #include "desk/desk_scene.h"
+#include "engine/canvas/draw_list.h"
 #include "engine/core/log.h"
 #include "engine/ui/box_container.h"
-#include "engine/canvas/draw_list.h"
 #include "engine/ui/button.h"
 #include "engine/ui/custom_draw.h"
 #include "engine/ui/label.h"

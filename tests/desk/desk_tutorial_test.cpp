@@ -71,7 +71,8 @@ std::vector<Outline> outlines(const eng::DrawList& dl, glm::vec4 col) {
     const bool seen = std::any_of(out.begin(), out.end(), [&](const Outline& o) {
       return glm::length(o.rect.center() - centre) < 0.01f;
     });
-    if (!seen) out.push_back({{centre - half, half * 2.0f}, v.radii_values().x, v.borders_values().x});
+    if (!seen)
+      out.push_back({{centre - half, half * 2.0f}, v.radii_values().x, v.borders_values().x});
   }
   return out;
 }
@@ -141,15 +142,16 @@ TEST_F(DeskTutorial, WithNoCreatureAnywhereThePanelSendsThePlayerToCatchOneAndRi
 }
 
 TEST_F(DeskTutorial, ACreatureAtTheDeskTurnsAnyEarlierLessonIntoFeedingAndKeepsLaterOnes) {
-  const int64_t id = add("ant", Stage::adult);
-  (void)id;
+  add("ant", Stage::adult);
   struct Case {
     const char* stored;
     const char* step;
     const char* text;
     const char* button;
-  } cases[] = {{"", "feed", "tut_feed", "skip"},       {"desk", "feed", "tut_feed", "skip"},
-               {"find", "feed", "tut_feed", "skip"},   {"clean", "clean", "tut_clean", "skip"},
+  } cases[] = {{"", "feed", "tut_feed", "skip"},
+               {"desk", "feed", "tut_feed", "skip"},
+               {"find", "feed", "tut_feed", "skip"},
+               {"clean", "clean", "tut_clean", "skip"},
                {"grow", "grow", "tut_grow", "ok"}};
   for (const Case& c : cases) {
     gs->set_tutorial_step(c.stored);
@@ -266,7 +268,9 @@ class DeskAsk : public DeskTutorial {
     gs->data.total_caught = 1;
     notify = std::make_unique<Notify>(*gs, "", true);
   }
-  bool asking() const { return scene->_modal_root && scene->_modal_root->child_control_count() > 0; }
+  bool asking() const {
+    return scene->_modal_root && scene->_modal_root->child_control_count() > 0;
+  }
   std::unique_ptr<Notify> notify;
 };
 
