@@ -121,10 +121,11 @@ void BM_DeskOverlay(benchmark::State& state) {
     s._hearts.push_back({at + glm::vec3(0.01f * float(i % 8), 0.0f, 0.0f), 0.05f * float(i)});
   for (int i = 0; i < 60; ++i)
     s._drops.push_back({{800.0f + 7.0f * float(i), 300.0f + 2.0f * float(i % 9)},
-                        0.03f * float(i), 4.0f + float(i % 5)});
+                        0.03f * float(i),
+                        4.0f + float(i % 5)});
   for (int i = 0; i < 12; ++i)
-    s._sparkles.push_back({at + glm::vec3(0.02f * float(i % 6), 0.01f * float(i), 0.0f),
-                           0.07f * float(i)});
+    s._sparkles.push_back(
+        {at + glm::vec3(0.02f * float(i % 6), 0.01f * float(i), 0.0f), 0.07f * float(i)});
   eng::DrawList dl;
   for (auto _ : state) {
     dl.clear();
