@@ -4,11 +4,13 @@
 // SDL_VIDEODRIVER=offscreen works headless).
 //   BM_DeskStep: the frame step alone (CPU).
 //   BM_DeskFrame: step and draw; counters: draw_calls (all passes), shadow_calls, triangles.
+//   BM_DeskOverlay: the marks drawn over the view on a busy frame (CPU).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "desk/desk_scene.h"
+#include "engine/canvas/draw_list.h"
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
 #include "engine/render/gl.h"
@@ -105,6 +107,35 @@ void BM_DeskFrame(benchmark::State& state) {
   state.counters["triangles"] = double(f.total().triangles);
 }
 BENCHMARK(BM_DeskFrame)->Unit(benchmark::kMillisecond);
+
+// The drawing over the view on a busy frame: brackets round the selected creature, hunger
+// markers over three hungry ones, 24 hearts, 60 spray drops and 12 sparkles recorded into a
+// canvas list (CPU); counters: vertices and batches of the list.
+void BM_DeskOverlay(benchmark::State& state) {
+  Desk d;
+  DeskScene& s = *d.scene;
+  for (size_t i = 0; i < 3; ++i) d.gs.data.bugs[i].hunger = 20;
+  s._selected = d.gs.data.bugs.back().id;
+  const glm::vec3 at = s.terr_root->global_position() + glm::vec3(0.0f, 0.1f, 0.0f);
+  for (int i = 0; i < 24; ++i)
+    s._hearts.push_back({at + glm::vec3(0.01f * float(i % 8), 0.0f, 0.0f), 0.05f * float(i)});
+  for (int i = 0; i < 60; ++i)
+    s._drops.push_back({{800.0f + 7.0f * float(i), 300.0f + 2.0f * float(i % 9)},
+                        0.03f * float(i),
+                        4.0f + float(i % 5)});
+  for (int i = 0; i < 12; ++i)
+    s._sparkles.push_back(
+        {at + glm::vec3(0.02f * float(i % 6), 0.01f * float(i), 0.0f), 0.07f * float(i)});
+  eng::DrawList dl;
+  for (auto _ : state) {
+    dl.clear();
+    s._draw_overlay(dl);
+    benchmark::DoNotOptimize(dl.vertices().data());
+  }
+  state.counters["vertices"] = double(dl.vertices().size());
+  state.counters["batches"] = double(dl.batch_count());
+}
+BENCHMARK(BM_DeskOverlay)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,14 +1,12 @@
 // Edit mode on the desk: the switch between viewing and editing, the touches on the 3D view
 // while editing, and every edit step on the terrarium's decor and substrate and on the desk
-// props (the terrarium itself moves like a prop). The markers over what can be picked.
+// props (the terrarium itself moves like a prop).
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "art/footprint.h"
 #include "desk/desk_lens.h"
 #include "desk/desk_scene.h"
-#include "engine/canvas/draw_list.h"
 #include "engine/core/log.h"
 #include "engine/scene/tween.h"
 #include "engine/ui/ui_event.h"
@@ -22,22 +20,6 @@ namespace {
 
 constexpr float TAU = 6.28318530718f;
 constexpr float KEEP_CLEAR = 0.001f;  // a dragged piece may come this close to another's rim
-
-// The corner brackets of a selection, around a centre.
-void brackets(eng::DrawList& dl, glm::vec2 c, float r, glm::vec4 color) {
-  const float arm = r * 0.45f;
-  for (float sx : {-1.0f, 1.0f})
-    for (float sy : {-1.0f, 1.0f}) {
-      const glm::vec2 k = c + glm::vec2(sx * r, sy * r);
-      dl.draw_line(k, k - glm::vec2(sx * arm, 0.0f), color, 4.0f);
-      dl.draw_line(k, k - glm::vec2(0.0f, sy * arm), color, 4.0f);
-    }
-}
-
-void marker_dot(eng::DrawList& dl, glm::vec2 c) {
-  dl.draw_disc(c, 7.0f, {0.0f, 0.0f, 0.0f, 0.3f});
-  dl.draw_disc(c, 5.0f, {1.0f, 1.0f, 1.0f, 0.85f});
-}
 
 GroundPoint rect_centre(const GroundRect& r) {
   return {r.x + r.w / 2, r.z + r.d / 2};
@@ -394,38 +376,6 @@ void DeskScene::_add_prop(const std::string& item) {
   _props[added.uid] = node;
   _sel_prop = added.uid;
   _refresh_sel_tools();
-}
-
-// ==== markers ====
-
-void DeskScene::_draw_edit_marks(eng::DrawList& dl) const {
-  if (_mode != "edit" || !cam || cam->view_size.y <= 0.0f) return;
-  static const auto started = std::chrono::steady_clock::now();
-  const double ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  const float pulse = 3.0f * float(std::sin(0.004 * ms));
-  const float units = UI_HEIGHT / cam->view_size.y;
-  if (_edit_tab == "desk") {
-    for (const auto& [uid, node] : _props) {
-      if (!node) continue;
-      const GroundPoint c = _prop_centre(uid);
-      const auto px = DeskLens::to_screen(cam, {c.x, PROP_MARK_H, c.y});
-      if (!px) continue;
-      if (uid == _sel_prop)
-        brackets(dl, *px * units, 54.0f + pulse, EDIT_GREEN);
-      else
-        marker_dot(dl, *px * units);
-    }
-    return;
-  }
-  for (const auto& [uid, node] : _decor_nodes) {
-    const auto at = _decor_screen_pos(node.get());
-    if (!at) continue;
-    if (uid == _sel_decor)
-      brackets(dl, *at, 54.0f + pulse, EDIT_GREEN);
-    else
-      marker_dot(dl, *at);
-  }
 }
 
 }  // namespace glim

@@ -368,6 +368,7 @@ void DeskScene::on_exit_tree() {
   if (eng::Control* l = _ui_layer.get()) l->queue_free();
   _ui_layer = nullptr;
   overlay = safe = _modal = _modal_root = nullptr;
+  tut_panel = nullptr;
   toast = nullptr;
   coin_pill = nullptr;
   strip = nullptr;
@@ -385,7 +386,7 @@ void DeskScene::on_process(double dt) {
   _cam_step(f);
   _life_step(f);
   _toast_step(f);
-  if (overlay && !_drag_food.empty()) overlay->queue_redraw();
+  if (overlay) overlay->queue_redraw();  // the marks move and pulse every frame
   if (_mode == "view") _refresh_info();
 }
 

@@ -7,13 +7,14 @@
 //   smudge, droppings, dish level, condensation and heat; it drops food and hands it to the
 //   creature that wants it most. In edit mode it places, drags, turns and removes decor and
 //   desk props and changes the substrate; it sells live-food cultures, terrariums and tools.
-// Does not: stage screenshots or run the tutorial (their hooks below are empty until those
-//   exist); save by itself except where the rules ask (moved props, spread decor; meals, sales
-//   and care save through the game model). The interface frame and the food tray (desk_ui.cpp,
-//   desk_tray.cpp), the info card and selling (desk_card.cpp), the care tools and the touches on
-//   the 3D view (desk_tools.cpp), the life events (desk_events.cpp), edit mode (desk_edit.cpp),
-//   the edit sheet (desk_sheet.cpp) and the shops (desk_shops.cpp) are members of this class in
-//   their own files.
+//   It runs the desk's part of the first-play tutorial and draws the marks over the 3D view.
+// Does not: stage screenshots; save by itself except where the rules ask (moved props, spread
+//   decor; meals, sales and care save through the game model). The interface frame and the
+//   food tray (desk_ui.cpp, desk_tray.cpp), the info card and selling (desk_card.cpp), the care
+//   tools and the touches on the 3D view (desk_tools.cpp), the life events (desk_events.cpp),
+//   edit mode (desk_edit.cpp), the edit sheet (desk_sheet.cpp), the shops (desk_shops.cpp), the
+//   tutorial (desk_tutorial.cpp) and the overlay drawing (desk_overlay.cpp) are members of this
+//   class in their own files.
 // Needs: the main thread; the game model (the global one unless given); the sound, device,
 //   texts and art services when they exist (each is optional). Built when the scene enters
 //   the tree; until then, and when the set-up is not done, its frame step does nothing.
@@ -298,7 +299,6 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   [[nodiscard]] bool _dialog_open() const;
   // Steps left to the edit sheet, the tutorial panel and the care tools.
   void _build_edit_ui(eng::Control* parent);
-  void _build_tutorial(eng::Control* parent) { (void)parent; }
   // ---- care tools ----
   static constexpr float SPRAY_COOL = 0.12f;  // seconds between sprays of a dragging finger
   static constexpr float WET_WARN_CHANCE = 0.3f;
@@ -358,7 +358,6 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   void _select_first();
   // Frees a creature's node and forgets it (sold, eaten, moved away).
   void _forget_bug(int64_t id);
-  void _refresh_tutorial() {}
 
   // ---- food tray ----
   [[nodiscard]] std::unique_ptr<eng::Control> _tray_switch();
@@ -378,8 +377,6 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   [[nodiscard]] int64_t _wanted_near(glm::vec2 pos) const;
   void _refresh_slots(bool force = false);
   std::string _slots_key;  // what the slots last showed
-  // The drawing over the 3D view and under the panels: the ring where a dragged food lands.
-  void _draw_overlay(eng::DrawList& dl) const;
   // ---- life events ----
   static constexpr float MOMENT_IN = 0.25f, MOMENT_HOLD = 3.0f, MOMENT_OUT = 0.4f;
   static constexpr double MOMENT_UNFOLLOW = 3.4;
@@ -390,7 +387,6 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   void _moment(const std::string& kind, const std::string& type, int64_t id);
   void _reward_toast(const Bug& bug, int64_t reward);
   void _show_offline_life();
-  void _maybe_ask_notify() {}
 
   // ---- edit mode: decor, substrate and desk props (desk_edit.cpp) ----
   static constexpr float TURN_STEP = 0.7853981634f;  // a turn of decor or a prop, 45 degrees
@@ -430,8 +426,6 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   void _add_prop(const std::string& item);
   [[nodiscard]] eng::Node3D* _sel_decor_node() const;
   [[nodiscard]] GroundPoint _prop_centre(int64_t uid) const;
-  // The markers over decor or props in edit mode, in interface units.
-  void _draw_edit_marks(eng::DrawList& dl) const;
 
   // ---- edit sheet and catalogue strip (desk_sheet.cpp) ----
   eng::GridContainer* strip = nullptr;
@@ -458,6 +452,35 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   eng::Control* _modal_frame(const std::string& title, const std::string& line);
   // Adds the close button to a header row made by _modal_frame.
   void _modal_close(eng::Control* head, bool rebuild);
+
+  // ---- tutorial and overlay drawing (desk_tutorial.cpp, desk_overlay.cpp) ----
+  static constexpr glm::vec4 TUT_GOLD{1.0f, 0.86f, 0.4f, 0.95f};
+  static constexpr float TUT_W = 640.0f;    // the tutorial panel's width
+  static constexpr float TUT_TOP = 112.0f;  // below the safe area's top
+  static constexpr double ASK_AFTER = 2.0;  // seconds from the tutorial's end to the reminder ask
+  eng::Control* tut_panel = nullptr;        // named parts "text" and "skip"
+  // Adds the tutorial panel to the safe root; hidden until the refresh.
+  void _build_tutorial(eng::Control* root);
+  // The desk's lesson now: "catch", "feed", "clean", "grow", or "" when the tutorial is over.
+  // A creature at the desk turns any other stored lesson into "feed".
+  [[nodiscard]] std::string _tut_step();
+  void _refresh_tutorial();
+  void _finish_tutorial();
+  // Asks whether the game may send reminders, when saving is on, the reminder service allows
+  // it, the tutorial is over and the dialog layer exists.
+  void _maybe_ask_notify();
+  [[nodiscard]] eng::Task _ask_later();
+  // Everything drawn over the 3D view and under the panels, every frame.
+  void _draw_overlay(eng::DrawList& dl);
+  // The tutorial's gold ring for the lesson, over the panels (the safe root's last layer).
+  void _draw_tut_ring(eng::DrawList& dl);
+  // The pulsing gold outline around an interface rectangle; k from 0 to 1.
+  static void _ring(eng::DrawList& dl, const eng::Rect2& r, glm::vec4 col, float k);
+  // Four arcs on the diagonals of the circle of radius r around p.
+  static void _brackets(eng::DrawList& dl, glm::vec2 p, float r, glm::vec4 col);
+  // A heart of size s hanging from p.
+  static void _heart(eng::DrawList& dl, glm::vec2 p, float s, glm::vec4 col);
+  // ---- end of tutorial and overlay drawing ----
 
   [[nodiscard]] GameState& gs() const { return *_gs; }
 

@@ -1,7 +1,6 @@
 // The desk's food tray: fresh or live foods with the selected creature's likes and the live
 // portions, and the drag of a food picture from a slot onto the terrarium floor.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "art/creature.h"
@@ -319,21 +318,6 @@ void DeskScene::_end_food_drag(glm::vec2 pos) {
     return;
   }
   drop_food(kind, *at, want);
-}
-
-void DeskScene::_draw_overlay(eng::DrawList& dl) const {
-  if (_drag_food.empty() || _mode != "view" || (_modal && _modal->is_visible()) || !cam) return;
-  const std::optional<glm::vec3> at = _food_target(_drag_pos);
-  if (!at) return;
-  const auto px =
-      DeskLens::to_screen(cam, terr_root->global_position() + glm::vec3(at->x, _soil_top(), at->z));
-  if (!px) return;
-  static const auto started = std::chrono::steady_clock::now();
-  const double ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  const float k = 0.5f + 0.5f * float(std::sin(0.006 * ms));
-  const glm::vec2 c = *px * (UI_HEIGHT / cam->view_size.y);
-  dl.draw_arc(c, 26.0f + 4.0f * k, 0.0f, 2.0f * PI, 32, UI::at_alpha(UI::LEAF, 0.95f), 4.0f);
 }
 
 // ==== screen to floor ====

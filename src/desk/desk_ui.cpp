@@ -102,7 +102,6 @@ void DeskScene::_build_ui() {
   auto* root = UI::full_layer(layer, "DeskUi");
   auto* over = root->add<eng::CustomDraw>([this](eng::DrawList& dl, glm::vec2 size) {
     (void)size;
-    _draw_edit_marks(dl);
     _draw_overlay(dl);
   });
   over->set_name("Overlay");

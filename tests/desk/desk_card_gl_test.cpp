@@ -2,69 +2,14 @@
 // creatures' photos: build/desk/desk_card.png (a butterfly larva selected, in English, German,
 // Russian and Japanese), desk_sell.png (and in the three), desk_sponge.png, desk_spray.png and
 // desk_moment.png.
-#include <filesystem>
-
-#include "art/art.h"
-#include "art/art_atlases.h"
-#include "desk/desk_card_fixture.h"
-#include "engine/canvas/canvas_renderer.h"
-#include "engine/canvas/canvas_textures.h"
-#include "engine/canvas/draw_list.h"
-#include "engine/render/gl_context.h"
-#include "engine/render/gl_fixture.h"
-#include "engine/render/render_target.h"
-#include "engine/render/view.h"
-#include "engine/ui/texture_rect.h"
-#include "engine/ui/ui_text.h"
+#include "desk/desk_shot_fixture.h"
 
 using namespace desk_test;
 
 namespace {
 
-class DeskCardGlTest : public DeskCardTest {
+class DeskCardGlTest : public DeskShotTest {
  protected:
-  ~DeskCardGlTest() override {
-    if (art) tree.root()->remove_child(art);
-    ArtAtlases::instance().reset();
-    eng::set_ui_default_font(nullptr);
-  }
-
-  // One frame of the game loop: the tree, then every view in it.
-  void drawn_frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      clock.t += 1.0 / 60.0;
-      tree.step(1.0 / 60.0);
-      eng::window_view().draw(tree, 16, 16, tree.real_time());
-    }
-  }
-
-  // The 3D view as it is now under the interface as it is now, saved as build/desk/<name>.png.
-  eng::Image shoot(eng::SubView* view, const std::string& name) {
-    view->draw(0.0);
-    const eng::Image shot = view->image();
-    back = std::make_shared<eng::CanvasImage>(shot.width(), shot.height(),
-                                              eng::CanvasImage::Format::RGBA8);
-    std::copy(shot.data().begin(), shot.data().end(), back->data());
-    back->mark_changed();
-    if (!backdrop) {
-      backdrop = ui->add_layer("backdrop", -10)->add<eng::TextureRect>();
-      backdrop->set_anchors_preset(eng::LayoutPreset::FullRect);
-    }
-    backdrop->set_texture(eng::TexRef::of(*back));
-    ui->layout();
-    eng::RenderTarget rt;
-    EXPECT_TRUE(rt.create(W, H, 0, false));
-    rt.bind();
-    eng::DrawList dl;
-    ui->record(dl);
-    renderer.render(dl, eng::canvas_target(rt), ui->pixel_scale());
-    eng::Image img = rt.read_pixels();
-    const std::string dir = std::string(GLIM_ROOT_DIR) + "/build/desk";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(img.save_png(dir + "/" + name + ".png")) << name;
-    return img;
-  }
-
   // Nothing of the card runs past the side area, nothing of the bar or dock past the screen.
   void expect_fits(const std::string& what) {
     const eng::Rect2 card = scene->view_ui->find_child("InfoCard")->global_rect();
@@ -76,11 +21,6 @@ class DeskCardGlTest : public DeskCardTest {
     EXPECT_GE(dock.left(), 0.0f) << what;
     EXPECT_LE(dock.right(), float(W)) << what;
   }
-
-  Art* art = nullptr;
-  eng::CanvasRenderer renderer;
-  std::shared_ptr<eng::CanvasImage> back;
-  eng::TextureRect* backdrop = nullptr;
 };
 
 }  // namespace
