@@ -13,23 +13,13 @@
 #include "garden/garden_catch.h"
 #include "garden/garden_rares.h"
 #include "garden/garden_ui_fixture.h"
+#include "garden/shot_args_host.h"
 #include "services/shot.h"
 #include "state/bug_db.h"
 #include "state/weather.h"
 
 namespace garden_test {
 namespace {
-
-// The harness on a scripted command line.
-class ArgsHost : public ShotHost {
- public:
-  explicit ArgsHost(std::string shot) : _shot(std::move(shot)) {}
-  std::vector<std::string> user_args() const override { return {"--shot=" + _shot}; }
-  bool headless() const override { return true; }
-
- private:
-  std::string _shot;
-};
 
 class GardenShotsTest : public GardenUiTest {
  protected:
