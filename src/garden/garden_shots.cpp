@@ -2,6 +2,7 @@
 // the creatures, the bag, the traps and the open panels, then waits for them to settle. The
 // harness has already put in its fixed game state with saving off, so all of this changes the
 // running game only.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -53,8 +54,8 @@ eng::Task GardenScene::shot_prepare(std::string name) {
     co_await art->ensure();
     if (name == "inventory" && !art->stages_done) co_await eng::signal(art->stages_ready);
   }
-  // What the staging draws (spawn points, the lure's creatures, trails) starts from one fixed
-  // point, whatever the opening frames drew before it.
+  // The garden's generator starts again from its opening seed, so what the staging draws
+  // (spawn points, the lure's creatures, trails) is the same whatever the frames before drew.
   rng.seed(SEED);
   const auto pitch = [this](float deg) { walker.set_pose(walker.pos, walker.yaw, deg); };
 
@@ -238,7 +239,12 @@ eng::Task GardenScene::_shot_methods(std::string name) {
     methods->seed(5);
     methods->open_dip();
     if (DipGame* d = methods->_dip.get()) d->target_type = "diving_beetle";
-    co_await eng::frames(30);
+    // The shadow swims for 30 frames while the game's own clock shows no more than those
+    // frames at 60 a second: slow software frames would otherwise run out its time first.
+    for (int i = 0; i < 30; ++i) {
+      if (DipGame* d = methods->_dip.get()) d->_t = std::min(d->_t, i / 60.0);
+      co_await eng::frames(1);
+    }
     if (DipGame* d = methods->_dip.get()) {
       // A finger held just off the shadow, a little over half the hold gathered, kept still.
       d->_ring_on = true;
