@@ -142,7 +142,7 @@ void GardenScene::start_catch(Bug3D* b) {
     width *= float(wx) * (surprised ? SURPRISE_ZONE : 1.0f);
     spd *= float(wy) * (surprised ? SURPRISE_SPEED : 1.0f);
   }
-  if (catch_bar) catch_bar->start(width, spd, rng);
+  if (catch_bar) catch_bar->start(width, spd, shot_mode() ? shot_rng : rng);
   if (catch_layer) catch_layer->show();
   _refresh_tutorial();
 }

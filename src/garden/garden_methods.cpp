@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "art/creature.h"
 #include "art/models.h"
@@ -56,7 +57,13 @@ Methods::~Methods() = default;
 
 void Methods::setup(GardenScene* garden) {
   g = garden;
-  _rng = &garden->rng;
+  // Under the screenshot harness a fixed seed, so a staged shot draws the same every run.
+  seed(GardenScene::shot_mode() ? SHOT_SEED : std::random_device{}());
+}
+
+void Methods::seed(uint64_t s) {
+  _own_rng.seed(s);
+  _rng = &_own_rng;
 }
 
 bool Methods::busy() const {

@@ -72,8 +72,11 @@ class Methods : public eng::Node {
   ~Methods() override;
   using eng::Node::start;  // tasks, beside our own start()
 
-  // Remembers the garden; draws come from the garden's seeded generator unless replaced.
+  static constexpr uint64_t SHOT_SEED = 7;  // the generator's seed under the screenshot harness
+  // Remembers the garden and seeds the generator at random (fixed under the harness).
   void setup(GardenScene* garden);
+  // Seeds the node's own generator and draws from it again (the staging poses shots with it).
+  void seed(uint64_t s);
   [[nodiscard]] bool busy() const;
 
   // ---- stones ----
@@ -122,7 +125,7 @@ class Methods : public eng::Node {
   eng::Control* own_layer(const char* name, int order);
 
   GardenScene* g = nullptr;
-  eng::Random* _rng = nullptr;      // the garden's seeded generator; tests may replace it
+  eng::Random* _rng = nullptr;      // what flips and dips draw from; tests may replace it
   eng::Control* overlay = nullptr;  // the hint overlay: photo mode hides this one node
   eng::Control* popups = nullptr;   // set by the interface to share its popup host
   std::map<int64_t, eng::Weak<eng::Node3D>> _trap_nodes;
@@ -148,6 +151,7 @@ class Methods : public eng::Node {
   void _say(const std::string& key, float hold);
   void _keep_refused(const std::string& type, const std::string& problem, float full_hold);
 
+  eng::Rng _own_rng;
   std::vector<eng::Weak<eng::Node3D>> _stone_list;
   std::vector<eng::Weak<eng::Control>> _layers;
   eng::UiRoot* _ui = nullptr;

@@ -67,26 +67,30 @@ void GardenRares::_maybe_hide(Bug3D* b) {
   if (const Shot* shot = Shot::instance();
       shot && !shot->shot().empty() && !shot->shot().starts_with("garden_track"))
     return;
-  if (is_hidden(*b)) _free_signs(*b);  // hiding again lays a fresh trail
   b->set_meta(HIDDEN, true);
   b->set_visible(false);
   b->_pause = PAUSE_HIDDEN;
-
-  const std::string kind = sign_kind(b->type);
   const float a = float(_g.rng.randf_range(0.0, TAU));
-  const glm::vec2 dir{std::cos(a), std::sin(a)};
+  std::array<float, SIGN_DIST.size()> turns{};
+  for (float& t : turns) t = float(_g.rng.randf_range(-SIGN_TURN, SIGN_TURN));
+  _lay_trail(*b, {std::cos(a), std::sin(a)}, turns);
+}
+
+void GardenRares::_lay_trail(Bug3D& b, glm::vec2 dir,
+                             const std::array<float, SIGN_DIST.size()>& turns) {
+  _free_signs(b);  // hiding again lays a fresh trail
+  const std::string kind = sign_kind(b.type);
   const float yaw = std::atan2(dir.x, dir.y);
-  const glm::vec3 at = b->global_position();
+  const glm::vec3 at = b.global_position();
   Signs signs;
-  for (float d : SIGN_DIST) {
-    const float turn = float(_g.rng.randf_range(-SIGN_TURN, SIGN_TURN));
-    const float c = std::cos(turn), s = std::sin(turn);
-    const glm::vec2 off = glm::vec2(dir.x * c - dir.y * s, dir.x * s + dir.y * c) * d;
+  for (size_t i = 0; i < SIGN_DIST.size(); ++i) {
+    const float c = std::cos(turns[i]), s = std::sin(turns[i]);
+    const glm::vec2 off = glm::vec2(dir.x * c - dir.y * s, dir.x * s + dir.y * c) * SIGN_DIST[i];
     signs.emplace_back(_sign_node(kind, {at.x + off.x, 0.0f, at.z + off.y}, yaw));
   }
-  b->set_meta(SIGNS, signs);
-  std::erase_if(_trails, [b](const Trail& tr) { return tr.bug.get() == b; });
-  _trails.push_back({eng::Weak<Bug3D>(b), std::move(signs)});
+  b.set_meta(SIGNS, signs);
+  std::erase_if(_trails, [&b](const Trail& tr) { return tr.bug.get() == &b; });
+  _trails.push_back({eng::Weak<Bug3D>(&b), std::move(signs)});
 }
 
 eng::Node3D* GardenRares::_sign_node(std::string_view kind, glm::vec3 at, float yaw) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ class GardenRares {
 
   // Hides the creature when the rules allow it, replacing any trail it had.
   void _maybe_hide(Bug3D* b);
+  // Lays the hidden creature's three signs along the ground direction dir (unit) from it, each
+  // sign i turned off that line by turns[i] rad about the creature, replacing any it had.
+  void _lay_trail(Bug3D& b, glm::vec2 dir, const std::array<float, SIGN_DIST.size()>& turns);
   // A new trail sign of a kind lying at the ground point, turned by yaw, added to the garden.
   eng::Node3D* _sign_node(std::string_view kind, glm::vec3 at, float yaw);
   // Shows the creature again and frees its signs (the reveal and a stone flip).

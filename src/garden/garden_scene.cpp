@@ -4,7 +4,6 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "art/art.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/canvas/canvas.h"
 #include "engine/core/log.h"
@@ -112,48 +111,13 @@ void GardenScene::register_in(Transition& transition) {
   transition.register_scene(Transition::GARDEN, [] { return std::make_unique<GardenScene>(); });
 }
 
-eng::Task GardenScene::shot_prepare(std::string name) {
-  if (Art* art = Art::instance()) {
-    co_await art->ensure();
-    if (name == "inventory" && !art->stages_done) co_await eng::signal(art->stages_ready);
-  }
-  // The named garden, tutorial, world and biome-catch poses belong to the garden's staging.
-  for (const char* own : {"tutorial", "garden", "world_", "catch_"})
-    if (name.rfind(own, 0) == 0) co_return;
-  // Any other name: a creature beside the player by the hedge, then the collection or a catch.
-  walker.set_pose(SHOT_AT, SHOT_YAW, walker._pitch);
-  const bool flyer = name == "catch";
-  Bug3D* b = _spawn_bug(flyer ? "butterfly" : "ladybug");
-  const glm::vec2 at = SHOT_AT + glm::vec2(0.15f, -0.95f);
-  b->fly_min = 0.45f;
-  b->fly_max = 0.5f;
-  b->set_position({at.x, flyer ? 0.0f : 0.045f, at.y});
-  b->freeze();
-  eng::Weak<Bug3D> bug(b);
-  co_await eng::frames(10);
-  if (name == "inventory") {
-    _open_inventory();
-    co_return;
-  }
-  start_catch(bug.get());
-  co_await eng::frames(40);
-  if (!catch_bar) co_return;
-  if (name == "catch") {
-    catch_bar->running = false;
-    catch_bar->marker = catch_bar->zone_center - 0.3f * catch_bar->zone_width;
-  } else if (name == "caught") {
-    catch_bar->marker = catch_bar->zone_center;
-    co_await _on_catch_tap();
-    co_await eng::seconds(0.6);
-  }
-}
-
 // ==== opening ====
 
 void GardenScene::on_enter_tree() {
   if (_opened) return;
   _opened = true;
   rng.seed(SEED);
+  shot_rng.seed(SHOT_SEED);
   _build_world();
   _build_player();
   bugs_root = make_child<eng::Node3D>("Bugs");

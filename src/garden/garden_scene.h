@@ -11,8 +11,7 @@
 //   are members here (garden_weather*, garden_methods_tutorial). Rare creatures hide behind
 //   trail signs (GardenRares) and photo mode (GardenPhoto) holds the walker still while it is
 //   on. Also the menu backdrop mode: a slowly swaying view with no interface, input or sound
-//   change.
-// Does not: the posed garden shots other than the catch, caught and collection ones.
+//   change, and the staging of every garden screenshot (garden_shots.cpp).
 // Needs: the main thread; the game model (the global one unless given); the sound, device,
 //   texts and transition services when they exist (each is optional); an interface root in the
 //   tree (ui_root, found at opening when unset) for the interface: without one the scene runs
@@ -322,15 +321,26 @@ class GardenScene : public eng::Node3D, public ShotScene, public ToastHost {
   std::unique_ptr<GardenPhoto> photo;  // the camera; `photo->_photo_mode` while it is on
   // ---- end hidden rare creatures and photo mode ----
 
-  // ---- the screenshot harness ----
-  // The catch, caught and collection poses; the other garden shots are captured as it opens.
+  // ---- the screenshot harness (garden_shots.cpp) ----
+  // Stages the named shot: the player's pose, creatures, items, traps and open panels.
   eng::Task shot_prepare(std::string name) override;
-  static constexpr glm::vec2 SHOT_AT{-5.6f, 2.5f};
+  // The stone, trap, dip and gear shots.
+  eng::Task _shot_methods(std::string name);
+  // Whether the game runs under the screenshot harness.
+  [[nodiscard]] static bool shot_mode();
+  static constexpr glm::vec2 SHOT_AT{-5.6f, 2.5f};  // the catch and collection shots
   static constexpr float SHOT_YAW = 0.9f;
+  static constexpr glm::vec2 SHOT_START{1.6f, 7.6f};  // where most named shots start
+  static constexpr float SHOT_START_YAW = 0.12f;
+  static constexpr uint64_t SHOT_SEED = 4;  // shot_rng's seed and the staging's own draws
+  // Under the harness the catch's zone centre comes from here, seeded at every opening, so a
+  // staged catch looks the same on every run whatever the frames before it drew.
+  eng::Rng shot_rng{SHOT_SEED};
   bool set_menu_bg(bool on) override {
     menu_bg = on;
     return true;
   }
+  // ---- end of the screenshot harness ----
 
   // Puts the garden into the transition's scene registry in place of its placeholder.
   static void register_in(Transition& transition);

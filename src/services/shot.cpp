@@ -178,8 +178,12 @@ void Shot::stage(GameState& gs, std::string_view name, glm::ivec2 size) {
     b.bred = 2;
     d.found["ladybug"].stages = {Stage::adult, Stage::egg, Stage::larva};
   }
-  if (name == "catch" || name == "caught" || name == "catch_snake" || name == "catch_lizard")
+  if (name == "catch" || name == "caught" || name == "catch_snake" || name == "catch_lizard") {
     if (d.bugs.size() > 5) d.bugs.resize(5);
+    // The place left for the catch stays free: no creature kept is fed enough to lay an egg
+    // into it while the shot runs (slow software frames give it minutes).
+    for (Bug& b : d.bugs) b.hunger = std::min(b.hunger, GameState::BREED_HUNGER);
+  }
   if (starts_with(name, "room_setup")) {
     d.setup.desk = name == "room_setup_tank";
     d.setup.tank = false;

@@ -8,6 +8,7 @@
 
 #include "art/creature.h"
 #include "garden/garden_open_fixture.h"
+#include "garden/shot_args_host.h"
 #include "services/shot.h"
 #include "state/bug_db.h"
 #include "state/weather.h"
@@ -15,6 +16,7 @@
 namespace glim {
 namespace {
 
+using garden_test::ArgsHost;
 using garden_test::GardenOpen;
 
 TEST(GardenRaresRules, RareAndLegendarySpeciesHideBehindPrintsOrLeaves) {
@@ -171,17 +173,6 @@ TEST_F(GardenRaresTest, NoSignOutlivesItsHiddenCreature) {
   frames(2);
   EXPECT_EQ(signs_in_garden(), 0u);
 }
-
-// The screenshot harness on a scripted command line.
-class ArgsHost : public ShotHost {
- public:
-  explicit ArgsHost(std::string shot) : _shot(std::move(shot)) {}
-  std::vector<std::string> user_args() const override { return {"--shot=" + _shot}; }
-  bool headless() const override { return true; }
-
- private:
-  std::string _shot;
-};
 
 TEST_F(GardenRaresTest, UnderTheHarnessOnlyTheTrackingShotsHideRares) {
   for (const char* name : {"garden", "garden_photo", "catch", "garden_track", "garden_track_2"}) {

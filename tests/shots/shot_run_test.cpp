@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <glm/vec2.hpp>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/files.h"
@@ -35,6 +38,25 @@ const std::vector<std::string> NAMES = {
 // own, with its own time limit (tests/shots/CMakeLists.txt).
 const std::vector<std::string> ROOM_NAMES = {"room", "room_setup", "room_setup_tank", "room_desk",
                                              "room_door"};
+// The garden's shots draw the whole garden in software too: a test of their own, six games at
+// once. "inventory" and "inventory_life" wait minutes for every stage photo: scripts/shots.sh
+// takes them, this run leaves them out.
+const std::vector<std::string> GARDEN_NAMES = {
+    "tutorial_net",  "garden",        "garden_stones", "garden_stone",       "garden_trap",
+    "garden_dip",    "garden_pondside", "garden_gear", "garden_lures",       "garden_lure",
+    "garden_track",  "garden_photo",  "garden_photo_taken", "world_rocky",   "world_pond",
+    "world_thicket", "world_meadow",  "catch",         "catch_snake",        "catch_lizard",
+    "caught",        "garden_gate",   "garden_pond",   "garden_door",        "garden_corner",
+};
+// Garden shots where nothing in view moves with the wall clock: a second run gives the same
+// picture.
+const std::vector<std::string> GARDEN_STILL = {"garden_gate", "garden_door", "garden_corner",
+                                               "garden_stones", "garden_gear"};
+constexpr size_t GARDEN_AT_ONCE = 6;
+// A garden shot takes a minute and a half alone at the harness's size and several minutes on a
+// busy machine: this run draws them at half the output size (scripts/shots.sh takes them whole).
+constexpr glm::ivec2 GARDEN_SIZE{780, 360};
+constexpr std::chrono::seconds GARDEN_LIMIT{600};
 
 struct GameRun {
   std::string name;
@@ -82,17 +104,38 @@ int wait_for(pid_t pid, std::chrono::seconds limit) {
   return -1;
 }
 
-// Runs them, a few at a time.
-void run_all(std::vector<GameRun>& runs) {
-  constexpr size_t AT_ONCE = 4;
-  for (size_t i = 0; i < runs.size(); i += AT_ONCE) {
-    const size_t end = std::min(runs.size(), i + AT_ONCE);
-    for (size_t j = i; j < end; ++j) start(runs[j]);
-    for (size_t j = i; j < end; ++j) {
-      runs[j].status = runs[j].pid > 0 ? wait_for(runs[j].pid, std::chrono::seconds(240)) : -1;
-      runs[j].out =
-          eng::read_file((home_dir() / runs[j].name / "stdout.txt").string()).value_or("");
+// Runs them with at_once games going at a time, the next starting as soon as one ends; a game
+// still going after `limit` is killed (status -1).
+void run_all(std::vector<GameRun>& runs, size_t at_once = 4,
+             std::chrono::seconds limit = std::chrono::seconds(240)) {
+  using Clock = std::chrono::steady_clock;
+  at_once = std::max<size_t>(at_once, 1);
+  std::vector<std::pair<size_t, Clock::time_point>> going;  // the run and its deadline
+  size_t next = 0;
+  while (next < runs.size() || !going.empty()) {
+    for (; going.size() < at_once && next < runs.size(); ++next) {
+      start(runs[next]);
+      if (runs[next].pid > 0) going.emplace_back(next, Clock::now() + limit);
     }
+    for (auto it = going.begin(); it != going.end();) {
+      GameRun& r = runs[it->first];
+      int status = 0;
+      const bool ended = waitpid(r.pid, &status, WNOHANG) == r.pid;
+      if (!ended && Clock::now() < it->second) {
+        ++it;
+        continue;
+      }
+      if (ended) {
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      } else {
+        kill(r.pid, SIGKILL);
+        waitpid(r.pid, &status, 0);
+        r.status = -1;
+      }
+      r.out = eng::read_file((home_dir() / r.name / "stdout.txt").string()).value_or("");
+      it = going.erase(it);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
@@ -130,26 +173,59 @@ class Shots : public ::testing::Test {
   void TearDown() override { fs::remove_all(home_dir()); }
 };
 
+std::string png_for(const std::string& run_name) {
+  return std::string(GLIM_SHOTS_DIR) + "/" + run_name + ".png";
+}
+
+// A run of the shot name whose picture goes to <run_name>.png under the shots folder; a size
+// of 0 x 0 keeps the harness's own.
+GameRun shot_run(const std::string& name, const std::string& run_name,
+                 glm::ivec2 size = {0, 0}) {
+  fs::remove(png_for(run_name));
+  GameRun r;
+  r.name = run_name;
+  r.args = {"--shot=" + name, "--out=" + png_for(run_name)};
+  if (size.x > 0) r.args.push_back("--size=" + std::to_string(size.x) + "x" + std::to_string(size.y));
+  return r;
+}
+
+// The run ended well with its one SHOT line and a picture of that size.
+void expect_written(const GameRun& r, const std::string& name, glm::ivec2 size = {1560, 720}) {
+  SCOPED_TRACE(r.name);
+  const std::string png = png_for(r.name);
+  const std::string wxh = std::to_string(size.x) + "x" + std::to_string(size.y);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(lines_starting(r.out, "SHOT "),
+            std::vector<std::string>{"SHOT " + name + " -> " + png + " (" + wxh + ") err=0"});
+  const eng::Image img = eng::Image::load(png);
+  ASSERT_EQ(img.width(), size.x);
+  ASSERT_EQ(img.height(), size.y);
+  EXPECT_GT(colours(img), 8) << "a blank picture";
+}
+
 // Runs each name; each ends well with its one SHOT line and a picture at the output size.
 void expect_written(const std::vector<std::string>& names) {
   std::vector<GameRun> runs;
-  for (const std::string& n : names) {
-    const std::string png = std::string(GLIM_SHOTS_DIR) + "/" + n + ".png";
-    fs::remove(png);
-    runs.push_back({n, {"--shot=" + n, "--out=" + png}});
-  }
+  for (const std::string& n : names) runs.push_back(shot_run(n, n));
   run_all(runs);
-  for (const GameRun& r : runs) {
-    SCOPED_TRACE(r.name);
-    const std::string png = std::string(GLIM_SHOTS_DIR) + "/" + r.name + ".png";
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(lines_starting(r.out, "SHOT "),
-              std::vector<std::string>{"SHOT " + r.name + " -> " + png + " (1560x720) err=0"});
-    const eng::Image img = eng::Image::load(png);
-    ASSERT_EQ(img.width(), 1560);
-    ASSERT_EQ(img.height(), 720);
-    EXPECT_GT(colours(img), 8) << "a blank picture";
+  for (const GameRun& r : runs) expect_written(r, r.name);
+}
+
+// How far apart two pictures of one size are: the share of pixels where some channel differs
+// by more than 40 of 255 (1 for pictures of different sizes).
+double share_changed(const eng::Image& a, const eng::Image& b) {
+  if (a.width() != b.width() || a.height() != b.height() || a.width() == 0) return 1.0;
+  size_t changed = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const uint8_t* pa = a.row(y);
+    const uint8_t* pb = b.row(y);
+    for (int x = 0; x < a.width() * 4; x += 4) {
+      int most = 0;
+      for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(int(pa[x + c]) - int(pb[x + c])));
+      if (most > 40) ++changed;
+    }
   }
+  return double(changed) / (double(a.width()) * a.height());
 }
 
 TEST_F(Shots, EveryStandingShotIsWrittenAtTheOutputSize) {
@@ -160,6 +236,28 @@ using RoomShots = Shots;
 
 TEST_F(RoomShots, EveryRoomShotIsWrittenAtTheOutputSize) {
   expect_written(ROOM_NAMES);
+}
+
+using GardenShots = Shots;
+
+// Every garden shot, and a second run of each still one that must give the same picture.
+TEST_F(GardenShots, EveryGardenShotIsWrittenAndTheStillOnesRepeat) {
+  std::vector<GameRun> runs;
+  for (const std::string& n : GARDEN_NAMES) runs.push_back(shot_run(n, n, GARDEN_SIZE));
+  for (const std::string& n : GARDEN_STILL) runs.push_back(shot_run(n, n + "_again", GARDEN_SIZE));
+  run_all(runs, GARDEN_AT_ONCE, GARDEN_LIMIT);
+  for (size_t i = 0; i < GARDEN_NAMES.size(); ++i)
+    expect_written(runs[i], GARDEN_NAMES[i], GARDEN_SIZE);
+  for (const std::string& n : GARDEN_STILL) {
+    SCOPED_TRACE(n);
+    const auto again = std::find_if(runs.begin(), runs.end(),
+                                    [&](const GameRun& r) { return r.name == n + "_again"; });
+    ASSERT_NE(again, runs.end());
+    expect_written(*again, n, GARDEN_SIZE);
+    EXPECT_LT(share_changed(eng::Image::load(png_for(n)), eng::Image::load(png_for(again->name))),
+              0.01)
+        << "two runs of a still shot differ";
+  }
 }
 
 TEST_F(Shots, UnsafeNamesAndBadSizesEndWithAnError) {
