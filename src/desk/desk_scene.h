@@ -7,8 +7,8 @@
 //   smudge, droppings, dish level, condensation and heat; it drops food and hands it to the
 //   creature that wants it most. In edit mode it places, drags, turns and removes decor and
 //   desk props and changes the substrate; it sells live-food cultures, terrariums and tools.
-// Does not: stage screenshots or run the tutorial (their hooks below are empty until those
-//   exist); save by itself except where the rules ask (moved props, spread decor; meals, sales
+//   Under the screenshot harness it stages each desk shot (desk_shots.cpp).
+// Does not: run the tutorial (its hooks below are empty until it exists); save by itself except where the rules ask (moved props, spread decor; meals, sales
 //   and care save through the game model). The interface frame and the food tray (desk_ui.cpp,
 //   desk_tray.cpp), the info card and selling (desk_card.cpp), the care tools and the touches on
 //   the 3D view (desk_tools.cpp), the life events (desk_events.cpp), edit mode (desk_edit.cpp),
@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <map>
@@ -39,6 +40,7 @@
 #include "engine/scene/node3d.h"
 #include "engine/scene/task.h"
 #include "services/poll.h"
+#include "services/shot.h"
 #include "state/save_data.h"
 
 namespace eng {
@@ -76,7 +78,7 @@ struct DropMark {
   float r = 0.0f;
 };
 
-class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
+class DeskScene : public eng::Node3D, public PollHost, public ToastHost, public ShotScene {
  public:
   // ---- sizes and poses (metres) ----
   static constexpr glm::vec3 T_SIZE{0.44f, 0.3f, 0.3f};
@@ -458,6 +460,24 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   eng::Control* _modal_frame(const std::string& title, const std::string& line);
   // Adds the close button to a header row made by _modal_frame.
   void _modal_close(eng::Control* head, bool rebuild);
+
+  // ---- screenshot staging (desk_shots.cpp) ----
+  // Stages the desk for a shot name over many frames; an unknown name gets the default (a
+  // fruit falls, a heart rises over the first creature). Only the harness calls it.
+  eng::Task shot_prepare(std::string name) override;
+  // The first record of the terrarium shown that passes `want`, made the selection; -1 (the
+  // selection kept) when none does.
+  int64_t _shot_select(const std::function<bool(const Bug&)>& want);
+  // Stands a shown creature at a tank point inside its roaming area; keep_y keeps the height
+  // given (a flyer in the air), else it stands on its area's floor.
+  void _shot_place(int64_t id, glm::vec3 at, bool keep_y);
+  // Raises the creature and decor id counters past every id in the save data, so a creature
+  // or decor piece made after a staging that forced ids gets a free one.
+  void _shot_ids_past();
+  // The staged ending of the card shots: the view rebuilt, the picked creature selected and,
+  // with a focus offset, followed.
+  eng::Task _shot_card_ending(int64_t picked, std::optional<glm::vec3> focus_off);
+  // ---- end screenshot staging ----
 
   [[nodiscard]] GameState& gs() const { return *_gs; }
 

@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/files.h"
@@ -35,13 +37,31 @@ const std::vector<std::string> NAMES = {
 // own, with its own time limit (tests/shots/CMakeLists.txt).
 const std::vector<std::string> ROOM_NAMES = {"room", "room_setup", "room_setup_tank", "room_desk",
                                              "room_door"};
+// Every desk shot (scripts/shots.sh lists the same names), a test of its own as well: a desk
+// frame takes most of a second in software.
+const std::vector<std::string> DESK_NAMES = {
+    "desk",          "desk_egg",        "desk_larva",     "desk_pupa",
+    "desk_adult",    "desk_snake",      "desk_edit",      "desk_layout",
+    "desk_mist",     "desk_vivarium",   "desk_paludarium", "desk_vivarium_snake",
+    "desk_kinds",    "desk_tools",      "desk_morph",     "desk_sick",
+    "desk_incubate", "desk_wanted",     "desk_moment",    "desk_cosmetics",
+    "desk_sell",     "desk_letter",     "desk_cultures",  "desk_live",
+    "desk_shop",     "desk_tutorial",   "desk_tutorial_grow", "desk_tutorial_clean",
+    "desk_poll",     "desk_poll_why",   "desk_poll_other", "desk_feed",
+    "desk_clean"};
+// The desk shots that show a still screen (a shop, a letter, a dialog): two runs give one
+// picture.
+const std::vector<std::string> DESK_STILL = {"desk_kinds",  "desk_tools",  "desk_shop",
+                                             "desk_cultures", "desk_letter", "desk_poll",
+                                             "desk_sell"};
 
 struct GameRun {
-  std::string name;
+  std::string name;  // the run's own name: its home folder and picture
   std::vector<std::string> args;
+  std::string shot;  // the shot name it takes ("" for runs that take none)
   pid_t pid = -1;
   int status = -1;
-  std::string out;  // what it printed
+  std::string out{};  // what it printed
 };
 
 fs::path home_dir() {
@@ -82,17 +102,42 @@ int wait_for(pid_t pid, std::chrono::seconds limit) {
   return -1;
 }
 
-// Runs them, a few at a time.
-void run_all(std::vector<GameRun>& runs) {
-  constexpr size_t AT_ONCE = 4;
-  for (size_t i = 0; i < runs.size(); i += AT_ONCE) {
-    const size_t end = std::min(runs.size(), i + AT_ONCE);
-    for (size_t j = i; j < end; ++j) start(runs[j]);
-    for (size_t j = i; j < end; ++j) {
-      runs[j].status = runs[j].pid > 0 ? wait_for(runs[j].pid, std::chrono::seconds(240)) : -1;
-      runs[j].out =
-          eng::read_file((home_dir() / runs[j].name / "stdout.txt").string()).value_or("");
+// Runs them, `at_once` games at a time: a new one starts as soon as one ends. A game still
+// running after `limit` is killed and counts as status -1.
+void run_all(std::vector<GameRun>& runs, size_t at_once = 4,
+             std::chrono::seconds limit = std::chrono::seconds(240)) {
+  using clock = std::chrono::steady_clock;
+  std::vector<std::pair<size_t, clock::time_point>> running;
+  size_t next = 0;
+  const auto finish = [&](size_t i, int status) {
+    runs[i].status = status;
+    runs[i].out = eng::read_file((home_dir() / runs[i].name / "stdout.txt").string()).value_or("");
+  };
+  while (next < runs.size() || !running.empty()) {
+    while (next < runs.size() && running.size() < std::max<size_t>(at_once, 1)) {
+      start(runs[next]);
+      if (runs[next].pid > 0)
+        running.emplace_back(next, clock::now() + limit);
+      else
+        finish(next, -1);
+      ++next;
     }
+    for (auto it = running.begin(); it != running.end();) {
+      const pid_t pid = runs[it->first].pid;
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        finish(it->first, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+      } else if (clock::now() > it->second) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        finish(it->first, -1);
+      } else {
+        ++it;
+        continue;
+      }
+      it = running.erase(it);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
@@ -130,21 +175,33 @@ class Shots : public ::testing::Test {
   void TearDown() override { fs::remove_all(home_dir()); }
 };
 
-// Runs each name; each ends well with its one SHOT line and a picture at the output size.
-void expect_written(const std::vector<std::string>& names) {
+std::string picture_of(const GameRun& r) {
+  return std::string(GLIM_SHOTS_DIR) + "/" + r.name + ".png";
+}
+
+// A run of a shot; `tag` names a second run of the same shot apart.
+GameRun shot_run(const std::string& shot, const std::string& tag = "") {
+  GameRun r{shot + tag, {}, shot};
+  const std::string png = picture_of(r);
+  fs::remove(png);
+  r.args = {"--shot=" + shot, "--out=" + png};
+  return r;
+}
+
+std::vector<GameRun> shot_runs(const std::vector<std::string>& names) {
   std::vector<GameRun> runs;
-  for (const std::string& n : names) {
-    const std::string png = std::string(GLIM_SHOTS_DIR) + "/" + n + ".png";
-    fs::remove(png);
-    runs.push_back({n, {"--shot=" + n, "--out=" + png}});
-  }
-  run_all(runs);
+  for (const std::string& n : names) runs.push_back(shot_run(n));
+  return runs;
+}
+
+// Each ended well with its one SHOT line and a picture at the output size.
+void expect_written(const std::vector<GameRun>& runs) {
   for (const GameRun& r : runs) {
     SCOPED_TRACE(r.name);
-    const std::string png = std::string(GLIM_SHOTS_DIR) + "/" + r.name + ".png";
+    const std::string png = picture_of(r);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(lines_starting(r.out, "SHOT "),
-              std::vector<std::string>{"SHOT " + r.name + " -> " + png + " (1560x720) err=0"});
+              std::vector<std::string>{"SHOT " + r.shot + " -> " + png + " (1560x720) err=0"});
     const eng::Image img = eng::Image::load(png);
     ASSERT_EQ(img.width(), 1560);
     ASSERT_EQ(img.height(), 720);
@@ -152,20 +209,58 @@ void expect_written(const std::vector<std::string>& names) {
   }
 }
 
+// How far two pictures of one size differ: the share of pixels (every second one each way)
+// whose colour moved by more than `step` (summed over the three channels, 0 to 3).
+double share_differing(const eng::Image& a, const eng::Image& b, float step = 0.15f) {
+  if (a.width() != b.width() || a.height() != b.height() || a.empty()) return 1.0;
+  size_t seen = 0, moved = 0;
+  for (int y = 0; y < a.height(); y += 2)
+    for (int x = 0; x < a.width(); x += 2) {
+      const uint8_t* p = a.row(y) + size_t(x) * 4;
+      const uint8_t* q = b.row(y) + size_t(x) * 4;
+      int d = 0;
+      for (int c = 0; c < 3; ++c) d += std::abs(int(p[c]) - int(q[c]));
+      ++seen;
+      if (float(d) / 255.0f > step) ++moved;
+    }
+  return double(moved) / double(seen);
+}
+
 TEST_F(Shots, EveryStandingShotIsWrittenAtTheOutputSize) {
-  expect_written(NAMES);
+  std::vector<GameRun> runs = shot_runs(NAMES);
+  run_all(runs);
+  expect_written(runs);
 }
 
 using RoomShots = Shots;
 
 TEST_F(RoomShots, EveryRoomShotIsWrittenAtTheOutputSize) {
-  expect_written(ROOM_NAMES);
+  std::vector<GameRun> runs = shot_runs(ROOM_NAMES);
+  run_all(runs);
+  expect_written(runs);
+}
+
+using DeskShots = Shots;
+
+// Six games at once with two drawing threads each keep the desk's shots within a few minutes.
+TEST_F(DeskShots, EveryDeskShotIsWrittenAndTheStillOnesRepeat) {
+  std::vector<GameRun> runs = shot_runs(DESK_NAMES);
+  for (const std::string& n : DESK_STILL) runs.push_back(shot_run(n, "_again"));
+  run_all(runs, 6, std::chrono::seconds(360));
+  expect_written(runs);
+  for (const std::string& n : DESK_STILL) {
+    SCOPED_TRACE(n);
+    const eng::Image first = eng::Image::load(std::string(GLIM_SHOTS_DIR) + "/" + n + ".png");
+    const eng::Image again =
+        eng::Image::load(std::string(GLIM_SHOTS_DIR) + "/" + n + "_again.png");
+    EXPECT_LT(share_differing(first, again), 0.01) << "two runs staged different pictures";
+  }
 }
 
 TEST_F(Shots, UnsafeNamesAndBadSizesEndWithAnError) {
   std::vector<GameRun> runs = {
-      {"unsafe", {"--shot=../../menu"}},
-      {"badsize", {"--shot=menu", "--size=10x10"}},
+      {"unsafe", {"--shot=../../menu"}, "../../menu"},
+      {"badsize", {"--shot=menu", "--size=10x10"}, "menu"},
   };
   run_all(runs);
   for (const GameRun& r : runs) {
@@ -184,7 +279,8 @@ TEST_F(Shots, UnsafeNamesAndBadSizesEndWithAnError) {
 
 TEST_F(Shots, AShotStoppedBeforeItsPictureFails) {
   GameRun r{"stopped",
-            {"--shot=menu", "--bench", "--out=" + (home_dir() / "stopped.png").string()}};
+            {"--shot=menu", "--bench", "--out=" + (home_dir() / "stopped.png").string()},
+            "menu"};
   start(r);
   ASSERT_GT(r.pid, 0);
   std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -198,7 +294,8 @@ TEST_F(Shots, SizedShotWithTheBenchmarkLines) {
   const std::string png = std::string(GLIM_SHOTS_DIR) + "/menu_bench.png";
   std::vector<GameRun> runs = {
       {"bench",
-       {"--shot=menu", "--size=640x360", "--bench", "--breakdown", "--nohud", "--out=" + png}},
+       {"--shot=menu", "--size=640x360", "--bench", "--breakdown", "--nohud", "--out=" + png},
+       "menu"},
   };
   run_all(runs);
   const GameRun& b = runs[0];
