@@ -113,9 +113,14 @@ eng::Task DeskScene::shot_prepare(std::string name) {
   // The staging's own draws (turns, food shapes, drops) start from the scene's seed, whatever
   // the frames before it drew: two runs of one shot stage the same picture.
   rng.seed(SEED);
-  if (Art* art = Art::instance()) {
+  if (Art* art = Art::instance(); art && !(art->ready_done && art->stages_done)) {
+    // Under a software renderer a desk frame costs most of a second: the desk's 3D view rests
+    // while the studio makes its photos, which then come in a fraction of the time.
+    const bool shown = visible();
+    set_visible(false);
     co_await art->ensure();
     if (!art->stages_done) co_await eng::signal(art->stages_ready);
+    set_visible(shown);
   }
   _refresh_info(true);
   co_await eng::frames(50);
