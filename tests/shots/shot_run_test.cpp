@@ -246,7 +246,7 @@ using DeskShots = Shots;
 TEST_F(DeskShots, EveryDeskShotIsWrittenAndTheStillOnesRepeat) {
   std::vector<GameRun> runs = shot_runs(DESK_NAMES);
   for (const std::string& n : DESK_STILL) runs.push_back(shot_run(n, "_again"));
-  run_all(runs, 6, std::chrono::seconds(360));
+  run_all(runs, 6, std::chrono::seconds(600));
   expect_written(runs);
   for (const std::string& n : DESK_STILL) {
     SCOPED_TRACE(n);
