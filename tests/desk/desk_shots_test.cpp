@@ -76,7 +76,9 @@ TEST_F(DeskShotsTest, StagingsThatForceIdsLeaveTheCountersPastThem) {
     for (const DecorEntry& e : tank().decor) uids.insert(e.uid);
     // The counters stand past every id in use, so no later creature or piece meets one.
     EXPECT_GT(gs->data.next_id, *ids.rbegin());
-    if (!uids.empty()) EXPECT_GT(gs->data.next_uid, *uids.rbegin());
+    if (!uids.empty()) {
+      EXPECT_GT(gs->data.next_uid, *uids.rbegin());
+    }
     const Bug added = gs->add_bug("ladybug", 1);
     ASSERT_NE(added.id, 0);
     EXPECT_FALSE(ids.count(added.id)) << "new creature id " << added.id << " is taken";
@@ -99,6 +101,22 @@ TEST_F(DeskShotsTest, TheMorphAndIncubatorStagingsPickAndShowTheirCreature) {
   EXPECT_EQ(scene->_selected, 1);
   EXPECT_EQ(scene->_focus, 1) << "the picked creature is followed";
   EXPECT_EQ(scene->_bugs.size(), 5u) << "the view shows the new records";
+}
+
+TEST_F(DeskShotsTest, TheEditShotPlacesAGazaniaInEditMode) {
+  // Room for it: the staged tank keeps only its dish (the full starter decor leaves no spot).
+  gs->reset_for_screenshots(Shot::bug_specs("desk_edit"));
+  std::erase_if(tank().decor, [](const DecorEntry& e) { return e.item != "water_dish"; });
+  open_ui();
+  eng::TaskRef run = scene->start(scene->shot_prepare("desk_edit"));
+  for (int i = 0; i < 1000 && run->active(); ++i) frames(1);
+  ASSERT_TRUE(run->done());
+  EXPECT_EQ(scene->_mode, "edit");
+  int gazanias = 0;
+  for (const DecorEntry& e : tank().decor) gazanias += e.item == "gazania";
+  EXPECT_EQ(gazanias, 1) << scene->_toast_text << " coins " << gs->data.coins;
+  ASSERT_GE(scene->_sel_decor, 0) << "the new piece is the selection";
+  EXPECT_EQ(tank().decor.back().uid, scene->_sel_decor);
 }
 
 TEST_F(DeskShotsTest, AnUnknownNameDropsAFruitAndRaisesAHeartOverTheFirstCreature) {
