@@ -199,7 +199,9 @@ void DeskScene::_build_room() {
   // Their pictures repeat as often per metre as on the 2.4 m desk and 3 m wall they were made for.
   auto wood = std::make_shared<eng::ShaderMaterial>(*DeskNodes::wood_material());
   wood->set_param("tiles", glm::vec2(DESK_W / 2.4f, 1.0f));
-  _box({DESK_W, 0.04f, 1.2f}, {0.0f, -0.02f, 0.1f}, wood)->set_name("DeskTop");
+  auto* top = _box({DESK_W, 0.04f, 1.2f}, {0.0f, -0.02f, 0.1f}, wood);
+  top->set_name("DeskTop");
+  top->cast_shadow = false;  // the lowest surface: its shadow would fall where no one looks
   auto plaster = _tex_mat(PLASTER_DIR, PLASTER, 5.0f, {0.98f, 0.95f, 0.9f});
   plaster->uv_scale = glm::vec3(5.0f * WALL_W / 3.0f, 5.0f * WALL_H / 2.0f, 1.0f);
   auto* wall = _box({WALL_W, WALL_H, 0.02f}, {0.0f, WALL_H / 2.0f - 0.1f, -0.5f}, plaster);
