@@ -195,7 +195,8 @@ TreeServices start_tree_services(eng::Node* root, eng::UiRoot* ui, eng::App& app
   review.review_test = std::find(args.begin(), args.end(), "--review-test") != args.end();
 #endif
   s.review = root->make_child<glim::Review>(ui, gs, review);
-  s.poll = root->make_child<glim::Poll>(gs, s.review);
+  // Under the harness the poll never asks by itself (a slow shot would pass its play time).
+  s.poll = root->make_child<glim::Poll>(gs, s.review, s.shot ? s.shot->shot() : std::string());
   s.poll->hooks.scene = [t = s.transition] { return t->current_scene(); };
   s.review->hooks.poll_shown = [p = s.poll] { return p->shown_this_session; };
   glim::AskDialogs::dress(*s.review);

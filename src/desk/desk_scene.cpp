@@ -29,6 +29,8 @@ constexpr float DEG = 3.14159265358979f / 180.0f;
 constexpr float PROP_GAP = 0.005f;  // each footprint grows by this, so props keep 1 cm apart
 constexpr float GRID_EDGE = 0.05f;
 constexpr float GRID_STEP = 0.04f;
+constexpr float DESK_W = 4.4f;
+constexpr float WALL_W = 6.0f, WALL_H = 3.0f;
 
 bool overlaps(const GroundRect& a, const GroundRect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.z < b.z + b.d && b.z < a.z + a.d;
@@ -192,9 +194,17 @@ void DeskScene::_build_room() {
   lamp->light.range = 1.6f;
   lamp->light.spot_angle = 38.0f;
 
-  _box({2.4f, 0.04f, 1.2f}, {0.0f, -0.02f, 0.1f}, DeskNodes::wood_material())->set_name("DeskTop");
-  auto* wall = _box({3.0f, 2.0f, 0.02f}, {0.0f, 0.9f, -0.5f},
-                    _tex_mat(PLASTER_DIR, PLASTER, 5.0f, {0.98f, 0.95f, 0.9f}));
+  // The desk and the wall run on past both sides of the widest view (the close-up camera, shifted
+  // left beside the side panel, looks far out to the left): no room end shows in a corner.
+  // Their pictures repeat as often per metre as on the 2.4 m desk and 3 m wall they were made for.
+  auto wood = std::make_shared<eng::ShaderMaterial>(*DeskNodes::wood_material());
+  wood->set_param("tiles", glm::vec2(DESK_W / 2.4f, 1.0f));
+  auto* top = _box({DESK_W, 0.04f, 1.2f}, {0.0f, -0.02f, 0.1f}, wood);
+  top->set_name("DeskTop");
+  top->cast_shadow = false;  // the lowest surface: its shadow would fall where no one looks
+  auto plaster = _tex_mat(PLASTER_DIR, PLASTER, 5.0f, {0.98f, 0.95f, 0.9f});
+  plaster->uv_scale = glm::vec3(5.0f * WALL_W / 3.0f, 5.0f * WALL_H / 2.0f, 1.0f);
+  auto* wall = _box({WALL_W, WALL_H, 0.02f}, {0.0f, WALL_H / 2.0f - 0.1f, -0.5f}, plaster);
   wall->set_name("Wall");
   wall->cast_shadow = false;
 

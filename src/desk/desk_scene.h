@@ -7,8 +7,9 @@
 //   smudge, droppings, dish level, condensation and heat; it drops food and hands it to the
 //   creature that wants it most. In edit mode it places, drags, turns and removes decor and
 //   desk props and changes the substrate; it sells live-food cultures, terrariums and tools.
-//   It runs the desk's part of the first-play tutorial and draws the marks over the 3D view.
-// Does not: stage screenshots; save by itself except where the rules ask (moved props, spread
+//   It runs the desk's part of the first-play tutorial and draws the marks over the 3D view;
+//   under the screenshot harness it stages each desk shot (desk_shots.cpp).
+// Does not: save by itself except where the rules ask (moved props, spread
 //   decor; meals, sales and care save through the game model). The interface frame and the
 //   food tray (desk_ui.cpp, desk_tray.cpp), the info card and selling (desk_card.cpp), the care
 //   tools and the touches on the 3D view (desk_tools.cpp), the life events (desk_events.cpp),
@@ -21,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <map>
@@ -40,6 +42,7 @@
 #include "engine/scene/node3d.h"
 #include "engine/scene/task.h"
 #include "services/poll.h"
+#include "services/shot.h"
 #include "state/save_data.h"
 
 namespace eng {
@@ -77,7 +80,7 @@ struct DropMark {
   float r = 0.0f;
 };
 
-class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
+class DeskScene : public eng::Node3D, public PollHost, public ToastHost, public ShotScene {
  public:
   // ---- sizes and poses (metres) ----
   static constexpr glm::vec3 T_SIZE{0.44f, 0.3f, 0.3f};
@@ -481,6 +484,23 @@ class DeskScene : public eng::Node3D, public PollHost, public ToastHost {
   // A heart of size s hanging from p.
   static void _heart(eng::DrawList& dl, glm::vec2 p, float s, glm::vec4 col);
   // ---- end of tutorial and overlay drawing ----
+  // ---- screenshot staging (desk_shots.cpp) ----
+  // Stages the desk for a shot name over many frames; an unknown name gets the default (a
+  // fruit falls, a heart rises over the first creature). Only the harness calls it.
+  eng::Task shot_prepare(std::string name) override;
+  // The first record of the terrarium shown that passes `want`, made the selection; -1 (the
+  // selection kept) when none does.
+  int64_t _shot_select(const std::function<bool(const Bug&)>& want);
+  // Stands a shown creature at a tank point inside its roaming area; keep_y keeps the height
+  // given (a flyer in the air), else it stands on its area's floor.
+  void _shot_place(int64_t id, glm::vec3 at, bool keep_y);
+  // Raises the creature and decor id counters past every id in the save data, so a creature
+  // or decor piece made after a staging that forced ids gets a free one.
+  void _shot_ids_past();
+  // The staged ending of the card shots: the view rebuilt, the picked creature selected and,
+  // with a focus offset, followed.
+  eng::Task _shot_card_ending(int64_t picked, std::optional<glm::vec3> focus_off);
+  // ---- end screenshot staging ----
 
   [[nodiscard]] GameState& gs() const { return *_gs; }
 

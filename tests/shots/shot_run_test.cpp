@@ -52,11 +52,32 @@ const std::vector<std::string> GARDEN_NAMES = {
 // picture.
 const std::vector<std::string> GARDEN_STILL = {"garden_gate", "garden_door", "garden_corner",
                                                "garden_stones", "garden_gear"};
-constexpr size_t GARDEN_AT_ONCE = 6;
-// A garden shot takes a minute and a half alone at the harness's size and several minutes on a
-// busy machine: this run draws them at half the output size (scripts/shots.sh takes them whole).
+// Every desk shot (scripts/shots.sh lists the same names), a test of its own as well: a desk
+// frame takes most of a second in software.
+const std::vector<std::string> DESK_NAMES = {
+    "desk",          "desk_egg",        "desk_larva",     "desk_pupa",
+    "desk_adult",    "desk_snake",      "desk_edit",      "desk_layout",
+    "desk_mist",     "desk_vivarium",   "desk_paludarium", "desk_vivarium_snake",
+    "desk_kinds",    "desk_tools",      "desk_morph",     "desk_sick",
+    "desk_incubate", "desk_wanted",     "desk_moment",    "desk_cosmetics",
+    "desk_sell",     "desk_letter",     "desk_cultures",  "desk_live",
+    "desk_shop",     "desk_tutorial",   "desk_tutorial_grow", "desk_tutorial_clean",
+    "desk_poll",     "desk_poll_why",   "desk_poll_other", "desk_feed",
+    "desk_clean"};
+// The desk shots that show a still screen (a shop, a letter, a dialog): two runs give one
+// picture.
+const std::vector<std::string> DESK_STILL = {"desk_kinds",    "desk_tools",  "desk_shop",
+                                             "desk_cultures", "desk_letter", "desk_poll",
+                                             "desk_sell"};
+
+// A suite of shots run six games at a time, each with up to ten minutes.
+constexpr size_t SUITE_AT_ONCE = 6;
+constexpr std::chrono::seconds SUITE_LIMIT{600};
+// Without a size the harness draws 2340 x 1080 and scales it down: the desk's shots ask for
+// the output size itself, the garden's (a minute and a half each alone at the harness's size)
+// for half of it. scripts/shots.sh takes them all at the harness's size.
+constexpr glm::ivec2 DESK_SIZE{1560, 720};
 constexpr glm::ivec2 GARDEN_SIZE{780, 360};
-constexpr std::chrono::seconds GARDEN_LIMIT{600};
 
 struct GameRun {
   std::string name;
@@ -238,26 +259,34 @@ TEST_F(RoomShots, EveryRoomShotIsWrittenAtTheOutputSize) {
   expect_written(ROOM_NAMES);
 }
 
-using GardenShots = Shots;
-
-// Every garden shot, and a second run of each still one that must give the same picture.
-TEST_F(GardenShots, EveryGardenShotIsWrittenAndTheStillOnesRepeat) {
+// Every name of a suite, and a second run of each still one that must give the same picture.
+void expect_suite(const std::vector<std::string>& names, const std::vector<std::string>& still,
+                  glm::ivec2 size) {
   std::vector<GameRun> runs;
-  for (const std::string& n : GARDEN_NAMES) runs.push_back(shot_run(n, n, GARDEN_SIZE));
-  for (const std::string& n : GARDEN_STILL) runs.push_back(shot_run(n, n + "_again", GARDEN_SIZE));
-  run_all(runs, GARDEN_AT_ONCE, GARDEN_LIMIT);
-  for (size_t i = 0; i < GARDEN_NAMES.size(); ++i)
-    expect_written(runs[i], GARDEN_NAMES[i], GARDEN_SIZE);
-  for (const std::string& n : GARDEN_STILL) {
+  for (const std::string& n : names) runs.push_back(shot_run(n, n, size));
+  for (const std::string& n : still) runs.push_back(shot_run(n, n + "_again", size));
+  run_all(runs, SUITE_AT_ONCE, SUITE_LIMIT);
+  for (size_t i = 0; i < names.size(); ++i) expect_written(runs[i], names[i], size);
+  for (size_t i = 0; i < still.size(); ++i) {
+    const std::string& n = still[i];
     SCOPED_TRACE(n);
-    const auto again = std::find_if(runs.begin(), runs.end(),
-                                    [&](const GameRun& r) { return r.name == n + "_again"; });
-    ASSERT_NE(again, runs.end());
-    expect_written(*again, n, GARDEN_SIZE);
-    EXPECT_LT(share_changed(eng::Image::load(png_for(n)), eng::Image::load(png_for(again->name))),
+    const GameRun& again = runs[names.size() + i];
+    expect_written(again, n, size);
+    EXPECT_LT(share_changed(eng::Image::load(png_for(n)), eng::Image::load(png_for(again.name))),
               0.01)
         << "two runs of a still shot differ";
   }
+}
+
+using GardenShots = Shots;
+using DeskShots = Shots;
+
+TEST_F(GardenShots, EveryGardenShotIsWrittenAndTheStillOnesRepeat) {
+  expect_suite(GARDEN_NAMES, GARDEN_STILL, GARDEN_SIZE);
+}
+
+TEST_F(DeskShots, EveryDeskShotIsWrittenAndTheStillOnesRepeat) {
+  expect_suite(DESK_NAMES, DESK_STILL, DESK_SIZE);
 }
 
 TEST_F(Shots, UnsafeNamesAndBadSizesEndWithAnError) {
