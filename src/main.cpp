@@ -291,6 +291,10 @@ int run_game(eng::App& app) {
 
     eng::log_info(std::string("[main] started: data folder ") +
                   (eng::user_data_dir().empty() ? "(none)" : eng::user_data_dir()));
+    // Under the screenshot harness every frame stands for a sixtieth of a second, whatever a
+    // software frame costs: a staging's wait of n frames lets n / 60 s of the game pass, as on a
+    // phone, and two runs of one shot reach the same moment.
+    const bool steady = services.shot && services.shot->screenshot_mode();
     app.run([&](double dt) {
       if (g_stop) {
         eng::log_info("[main] asked to stop: saving");
@@ -300,7 +304,7 @@ int run_game(eng::App& app) {
       }
       http.poll(dt);  // answers are handled before the tree's frame
       eng::ResourceLoader::get().poll();
-      tree.step(dt);
+      tree.step(steady ? 1.0 / 60.0 : dt);
       const glm::ivec2 size = app.drawable_size();
       view.draw(tree, size.x, size.y, tree.real_time());
       // The interface over the 3D picture.
