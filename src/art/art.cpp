@@ -7,6 +7,8 @@
 #include "engine/core/log.h"
 #include "engine/core/res_path.h"
 #include "engine/render/gl_context.h"
+#include "engine/scene/node3d.h"
+#include "engine/scene/weak.h"
 #include "engine/ui/ui_text.h"
 #include "services/device.h"
 #include "state/bug_db.h"
@@ -132,6 +134,16 @@ eng::TexRef Art::_keep(const std::string& key, eng::Image image) {
 eng::Task Art::ensure() {
   if (ready_done) co_return;
   co_await eng::signal(photos_ready);
+}
+
+eng::Task Art::await_photos(eng::Node3D* scene, bool stages) {
+  if (ready_done && (stages_done || !stages)) co_return;
+  eng::Weak<eng::Node3D> weak(scene);
+  const bool shown = scene && scene->visible();
+  if (scene) scene->set_visible(false);
+  co_await ensure();
+  if (stages && !stages_done) co_await eng::signal(stages_ready);
+  if (eng::Node3D* s = weak.get()) s->set_visible(shown);
 }
 
 eng::Task Art::ensure_decor() {

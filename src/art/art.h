@@ -79,6 +79,8 @@ class Art : public eng::Node, public LocFonts {
 
   // Snapshot: attempts, frames drawn before each read, and the flat test's tolerance.
   static constexpr int SNAP_TRIES = 4;
+  // Photos of one run made side by side, each in its own studio, sharing one wait.
+  static constexpr size_t SNAP_BATCH = 8;
   static constexpr int SNAP_FRAMES = 4;
   static constexpr int STICKER_FRAMES = 3;
   static constexpr float FLAT_TOLERANCE = 0.08f;
@@ -141,6 +143,10 @@ class Art : public eng::Node, public LocFonts {
   eng::Task ensure();
   eng::Task ensure_decor();
   eng::Task ensure_stickers();
+  // The screenshot staging's wait: the adult photos and, with `stages`, every stage photo, with
+  // `scene` hidden meanwhile. Nothing is captured then, and under a software renderer a frame of
+  // a whole lit scene would cost most of a second of the photos' time.
+  eng::Task await_photos(eng::Node3D* scene, bool stages);
 
   // For a stage other than "adult" the stage photo once it exists, else the adult photo;
   // an empty reference while there is none.
@@ -195,6 +201,9 @@ class Art : public eng::Node, public LocFonts {
 
   // Steps of the runs. Each writes its picture into `out`.
   eng::Task _snap(eng::SubView* view, eng::Image* out);
+  // The pictures of several studios drawn in the same frames; a flat one is tried again, alone
+  // of its batch. Frees the studios.
+  eng::Task _snap(std::vector<eng::SubView*> views, std::vector<eng::Image>* out);
   eng::Task _render_cutout(std::string type, eng::Image* out);
   eng::Task _bake_sticker(eng::Image cutout, eng::Image* out);
   static void _bounds_framing(eng::SubView* view, const eng::Aabb& bounds, float up, float back,

@@ -132,19 +132,37 @@ bool Art::_is_flat(const eng::Image& image) {
 }
 
 eng::Task Art::_snap(eng::SubView* view, eng::Image* out) {
-  eng::Weak<eng::SubView> weak(view);
-  eng::Image img;
+  std::vector<eng::SubView*> one(1, view);
+  std::vector<eng::Image> imgs;
+  co_await _snap(std::move(one), &imgs);
+  *out = std::move(imgs.front());
+}
+
+eng::Task Art::_snap(std::vector<eng::SubView*> views, std::vector<eng::Image>* out) {
+  std::vector<eng::Weak<eng::SubView>> weak;
+  for (eng::SubView* v : views) weak.emplace_back(v);
+  out->assign(views.size(), eng::Image());
+  std::vector<bool> done(views.size(), false);
   for (int attempt = 0; attempt < SNAP_TRIES; ++attempt) {
-    if (eng::SubView* v = weak.get()) v->update_mode = eng::UpdateMode::Once;  // a fresh picture
+    for (size_t i = 0; i < weak.size(); ++i)
+      if (eng::SubView* v = weak[i].get(); v && !done[i])
+        v->update_mode = eng::UpdateMode::Once;  // a fresh picture
     co_await eng::frames(SNAP_FRAMES);
     _photo_frames += SNAP_FRAMES;
-    eng::SubView* v = weak.get();
-    img = v ? v->image() : eng::Image();
-    if (!img.empty() && !_is_flat(img)) break;
+    bool all = true;
+    for (size_t i = 0; i < weak.size(); ++i) {
+      if (done[i]) continue;
+      eng::SubView* v = weak[i].get();
+      (*out)[i] = v ? v->image() : eng::Image();
+      done[i] = !(*out)[i].empty() && !_is_flat((*out)[i]);
+      all = all && done[i];
+    }
+    if (all) break;
   }
-  if (img.empty()) img = eng::Image(STANDIN_PX, STANDIN_PX, glm::vec4(0.0f));
-  if (eng::SubView* v = weak.get()) v->queue_free();
-  *out = std::move(img);
+  for (size_t i = 0; i < weak.size(); ++i) {
+    if ((*out)[i].empty()) (*out)[i] = eng::Image(STANDIN_PX, STANDIN_PX, glm::vec4(0.0f));
+    if (eng::SubView* v = weak[i].get()) v->queue_free();
+  }
 }
 
 // --- framing ---------------------------------------------------------------------------------
@@ -217,13 +235,20 @@ void Art::_bounds_framing(eng::SubView* view, const eng::Aabb& bounds, float up,
 // --- photo runs --------------------------------------------------------------------------------
 
 eng::Task Art::_adult_run() {
-  for (std::string_view t : BugDB::TYPES) {
-    const std::string type(t);
-    eng::SubView* view = _studio(_low() ? ADULT_PX_LOW : ADULT_PX, false);
-    _species_framing(view, type, ADULT_FACTOR);
-    eng::Image img;
-    co_await _snap(view, &img);
-    photos[type] = _keep("photo:" + type, std::move(img));
+  const auto& types = BugDB::TYPES;
+  for (size_t at = 0; at < types.size(); at += SNAP_BATCH) {
+    const size_t end = std::min(types.size(), at + SNAP_BATCH);
+    std::vector<eng::SubView*> views;
+    for (size_t i = at; i < end; ++i) {
+      views.push_back(_studio(_low() ? ADULT_PX_LOW : ADULT_PX, false));
+      _species_framing(views.back(), std::string(types[i]), ADULT_FACTOR);
+    }
+    std::vector<eng::Image> imgs;
+    co_await _snap(views, &imgs);
+    for (size_t i = at; i < end; ++i) {
+      const std::string type(types[i]);
+      photos[type] = _keep("photo:" + type, std::move(imgs[i - at]));
+    }
   }
   ready_done = true;
   photos_ready.emit();
@@ -231,10 +256,16 @@ eng::Task Art::_adult_run() {
 }
 
 eng::Task Art::_stage_run() {
-  for (std::string_view t : BugDB::TYPES) {
-    const std::string type(t);
-    for (Stage stage : BugDB::stages(type)) {
-      if (stage == Stage::adult) continue;
+  std::vector<std::pair<std::string, Stage>> jobs;
+  for (std::string_view t : BugDB::TYPES)
+    for (Stage stage : BugDB::stages(t))
+      if (stage != Stage::adult) jobs.emplace_back(std::string(t), stage);
+  for (size_t at = 0; at < jobs.size(); at += SNAP_BATCH) {
+    const size_t end = std::min(jobs.size(), at + SNAP_BATCH);
+    std::vector<eng::SubView*> views;
+    std::vector<eng::Weak<Bug3D>> bugs;
+    for (size_t i = at; i < end; ++i) {
+      const auto& [type, stage] = jobs[i];
       eng::SubView* view = _studio(STAGE_PX, false);
       auto bug = std::make_unique<Bug3D>();
       bug->type = type;
@@ -244,15 +275,20 @@ eng::Task Art::_stage_run() {
       b->set_rotation(glm::vec3(0.0f, TURN_SIDE, 0.0f));
       if (BugDB::look(type, stage) == "young") b->set_scale(YOUNG_SCALE);
       lift_above_floor(b);
-      eng::Weak<Bug3D> weak(b);
-      co_await eng::next_frame();
-      eng::Aabb box = weak.get() ? _mesh_bounds(weak.get()->_model) : eng::Aabb{};
+      views.push_back(view);
+      bugs.emplace_back(b);
+    }
+    co_await eng::next_frame();
+    for (size_t i = 0; i < views.size(); ++i) {
+      eng::Aabb box = bugs[i].get() ? _mesh_bounds(bugs[i].get()->_model) : eng::Aabb{};
       if (!box.valid()) box = eng::Aabb::from_min_size(FALLBACK_MIN, glm::vec3(FALLBACK_SIZE));
-      _bounds_framing(view, box, 2.4f, 3.3f, STAGE_MIN_R);
-      eng::Image img;
-      co_await _snap(view, &img);
-      const std::string key = type + "/" + std::string(name_of(stage));
-      photos[key] = _keep("photo:" + key, std::move(img));
+      _bounds_framing(views[i], box, 2.4f, 3.3f, STAGE_MIN_R);
+    }
+    std::vector<eng::Image> imgs;
+    co_await _snap(views, &imgs);
+    for (size_t i = at; i < end; ++i) {
+      const std::string key = jobs[i].first + "/" + std::string(name_of(jobs[i].second));
+      photos[key] = _keep("photo:" + key, std::move(imgs[i - at]));
     }
   }
   stages_done = true;

@@ -192,12 +192,18 @@ TEST_F(StudioTest, SpeciesFramingStandsEveryModelOnTheFloorFacingTheCamera) {
 }
 
 TEST_F(StudioTest, StagePhotosShowYoungLooksAtSixTenthsAndOtherLooksWhole) {
-  // As each stage photo is read, the creature it shows is still in its view.
+  // As each photo is read, the creature it shows is still in its view (photos are made in
+  // batches: the view is the one whose creature the key names).
   std::map<std::string, glm::vec3> scale, turn;
   art->on_picture = [&](const std::string& key, const eng::Image&) {
+    const std::string name = key.substr(key.find(':') + 1);
+    const size_t slash = name.find('/');
+    const std::string type = name.substr(0, slash);
+    const std::string stage = slash == std::string::npos ? "adult" : name.substr(slash + 1);
     for (const auto& c : art->children())
       if (auto* v = dynamic_cast<eng::SubView*>(c.get()); v && v->is_queued_for_deletion())
-        if (auto* bug = v->child_of_kind<Bug3D>(0)) {
+        if (auto* bug = v->child_of_kind<Bug3D>(0);
+            bug && bug->type == type && name_of(bug->stage) == stage) {
           scale[key] = bug->scale();
           turn[key] = bug->rotation();
           EXPECT_FALSE(bug->is_processing()) << key;
@@ -264,9 +270,10 @@ TEST(StudioSnapshot, FlatTestLooksAtFourPointsAgainstTheBackground) {
 
 TEST_F(StudioTest, FlatPicturesAreRetriedFourTimesThenTheStandInIsUsed) {
   ASSERT_TRUE(art->start(nullptr));
-  // Without a display no view ever draws: four tries of four frames for each photo.
+  // Without a display no view ever draws: four tries of four frames for each batch of photos.
   ASSERT_TRUE(run_until(art->ready_done, 1000));
-  EXPECT_EQ(art->_photo_frames, int(BugDB::TYPES.size()) * Art::SNAP_TRIES * Art::SNAP_FRAMES);
+  const int batches = int((BugDB::TYPES.size() + Art::SNAP_BATCH - 1) / Art::SNAP_BATCH);
+  EXPECT_EQ(art->_photo_frames, batches * Art::SNAP_TRIES * Art::SNAP_FRAMES);
   const eng::TexRef p = art->photo("ladybug");
   ASSERT_TRUE(p.valid());
   EXPECT_EQ(p.width, 8);
