@@ -38,8 +38,8 @@ std::optional<CloseUp> close_up(const std::string& name) {
 }
 
 // A bred creature record of the staged sets.
-Bug bred(int64_t id, const char* type, Stage stage, const char* morph, double hunger,
-         double happy, double growth) {
+Bug bred(int64_t id, const char* type, Stage stage, const char* morph, double hunger, double happy,
+         double growth) {
   Bug b;
   b.id = id;
   b.type = type;
@@ -113,15 +113,7 @@ eng::Task DeskScene::shot_prepare(std::string name) {
   // The staging's own draws (turns, food shapes, drops) start from the scene's seed, whatever
   // the frames before it drew: two runs of one shot stage the same picture.
   rng.seed(SEED);
-  if (Art* art = Art::instance(); art && !(art->ready_done && art->stages_done)) {
-    // Under a software renderer a desk frame costs most of a second: the desk's 3D view rests
-    // while the studio makes its photos, which then come in a fraction of the time.
-    const bool shown = visible();
-    set_visible(false);
-    co_await art->ensure();
-    if (!art->stages_done) co_await eng::signal(art->stages_ready);
-    set_visible(shown);
-  }
+  if (Art* art = Art::instance()) co_await art->await_photos(this, true);
   _refresh_info(true);
   co_await eng::frames(50);
   if (!set_up()) co_return;
@@ -130,9 +122,8 @@ eng::Task DeskScene::shot_prepare(std::string name) {
 
   if (const std::optional<CloseUp> want = close_up(name)) {
     const std::string type = want->type;
-    (void)_shot_select([&](const Bug& b) {
-      return b.stage == want->stage && (type.empty() || b.type == type);
-    });
+    (void)_shot_select(
+        [&](const Bug& b) { return b.stage == want->stage && (type.empty() || b.type == type); });
     _refresh_info(true);
     Bug3D* star = name == "desk_adult" ? nullptr : bug(_selected);
     if (star) {
@@ -244,8 +235,8 @@ eng::Task DeskScene::shot_prepare(std::string name) {
     _shot_ids_past();
     co_await _shot_card_ending(1, glm::vec3(0.0f, 0.16f, 0.22f));
   } else if (name == "desk_sick") {
-    const int64_t id = _shot_select(
-        [](const Bug& b) { return b.stage == Stage::adult && !BugDB::flyer(b.type); });
+    const int64_t id =
+        _shot_select([](const Bug& b) { return b.stage == Stage::adult && !BugDB::flyer(b.type); });
     if (Bug* b = gs()._find_bug(id)) {
       b->ail = Ailment::mites;
       b->happy = 38.0;
@@ -341,9 +332,9 @@ eng::Task DeskScene::shot_prepare(std::string name) {
     drop_food("fruit", {0.1f, 0.0f, 0.04f});
     co_await eng::frames(30);
     // A nectar drag held over the tank without a finger: its picture and its landing ring.
-    const auto at = terr_root ? _to_ui(terr_root->global_position() +
-                                       glm::vec3(-0.06f, _soil_top(), 0.02f))
-                              : std::nullopt;
+    const auto at =
+        terr_root ? _to_ui(terr_root->global_position() + glm::vec3(-0.06f, _soil_top(), 0.02f))
+                  : std::nullopt;
     if (at && overlay) {
       _cancel_food_drag();
       _drag_food = "nectar";

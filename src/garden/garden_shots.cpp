@@ -50,10 +50,7 @@ bool GardenScene::shot_mode() {
 }
 
 eng::Task GardenScene::shot_prepare(std::string name) {
-  if (Art* art = Art::instance()) {
-    co_await art->ensure();
-    if (name == "inventory" && !art->stages_done) co_await eng::signal(art->stages_ready);
-  }
+  if (Art* art = Art::instance()) co_await art->await_photos(this, name == "inventory");
   // The garden's generator starts again from its opening seed, so what the staging draws
   // (spawn points, the lure's creatures, trails) is the same whatever the frames before drew.
   rng.seed(SEED);
