@@ -42,11 +42,15 @@ const std::vector<std::string> ROOM_NAMES = {"room", "room_setup", "room_setup_t
 // once. "inventory" and "inventory_life" wait minutes for every stage photo: scripts/shots.sh
 // takes them, this run leaves them out.
 const std::vector<std::string> GARDEN_NAMES = {
-    "tutorial_net",  "garden",        "garden_stones", "garden_stone",       "garden_trap",
-    "garden_dip",    "garden_pondside", "garden_gear", "garden_lures",       "garden_lure",
-    "garden_track",  "garden_photo",  "garden_photo_taken", "world_rocky",   "world_pond",
-    "world_thicket", "world_meadow",  "catch",         "catch_snake",        "catch_lizard",
-    "caught",        "garden_gate",   "garden_pond",   "garden_door",        "garden_corner",
+    "tutorial_net",       "garden",       "garden_stones",
+    "garden_stone",       "garden_trap",  "garden_dip",
+    "garden_pondside",    "garden_gear",  "garden_lures",
+    "garden_lure",        "garden_track", "garden_photo",
+    "garden_photo_taken", "world_rocky",  "world_pond",
+    "world_thicket",      "world_meadow", "catch",
+    "catch_snake",        "catch_lizard", "caught",
+    "garden_gate",        "garden_pond",  "garden_door",
+    "garden_corner",
 };
 // Garden shots where nothing in view moves with the wall clock: a second run gives the same
 // picture.
@@ -55,14 +59,14 @@ const std::vector<std::string> GARDEN_STILL = {"garden_gate", "garden_door", "ga
 // Every desk shot (scripts/shots.sh lists the same names), a test of its own as well: a desk
 // frame takes most of a second in software.
 const std::vector<std::string> DESK_NAMES = {
-    "desk",          "desk_egg",        "desk_larva",     "desk_pupa",
-    "desk_adult",    "desk_snake",      "desk_edit",      "desk_layout",
-    "desk_mist",     "desk_vivarium",   "desk_paludarium", "desk_vivarium_snake",
-    "desk_kinds",    "desk_tools",      "desk_morph",     "desk_sick",
-    "desk_incubate", "desk_wanted",     "desk_moment",    "desk_cosmetics",
-    "desk_sell",     "desk_letter",     "desk_cultures",  "desk_live",
-    "desk_shop",     "desk_tutorial",   "desk_tutorial_grow", "desk_tutorial_clean",
-    "desk_poll",     "desk_poll_why",   "desk_poll_other", "desk_feed",
+    "desk",          "desk_egg",      "desk_larva",         "desk_pupa",
+    "desk_adult",    "desk_snake",    "desk_edit",          "desk_layout",
+    "desk_mist",     "desk_vivarium", "desk_paludarium",    "desk_vivarium_snake",
+    "desk_kinds",    "desk_tools",    "desk_morph",         "desk_sick",
+    "desk_incubate", "desk_wanted",   "desk_moment",        "desk_cosmetics",
+    "desk_sell",     "desk_letter",   "desk_cultures",      "desk_live",
+    "desk_shop",     "desk_tutorial", "desk_tutorial_grow", "desk_tutorial_clean",
+    "desk_poll",     "desk_poll_why", "desk_poll_other",    "desk_feed",
     "desk_clean"};
 // The desk shots that show a still screen (a shop, a letter, a dialog): two runs give one
 // picture.
@@ -70,8 +74,9 @@ const std::vector<std::string> DESK_STILL = {"desk_kinds",    "desk_tools",  "de
                                              "desk_cultures", "desk_letter", "desk_poll",
                                              "desk_sell"};
 
-// A suite of shots run six games at a time, each with up to ten minutes.
-constexpr size_t SUITE_AT_ONCE = 6;
+// A suite of shots run seven games at a time (two drawing threads each), each with up to ten
+// minutes.
+constexpr size_t SUITE_AT_ONCE = 7;
 constexpr std::chrono::seconds SUITE_LIMIT{600};
 // Without a size the harness draws 2340 x 1080 and scales it down: the desk's shots ask for
 // the output size itself, the garden's (a minute and a half each alone at the harness's size)
@@ -200,13 +205,13 @@ std::string png_for(const std::string& run_name) {
 
 // A run of the shot name whose picture goes to <run_name>.png under the shots folder; a size
 // of 0 x 0 keeps the harness's own.
-GameRun shot_run(const std::string& name, const std::string& run_name,
-                 glm::ivec2 size = {0, 0}) {
+GameRun shot_run(const std::string& name, const std::string& run_name, glm::ivec2 size = {0, 0}) {
   fs::remove(png_for(run_name));
   GameRun r;
   r.name = run_name;
   r.args = {"--shot=" + name, "--out=" + png_for(run_name)};
-  if (size.x > 0) r.args.push_back("--size=" + std::to_string(size.x) + "x" + std::to_string(size.y));
+  if (size.x > 0)
+    r.args.push_back("--size=" + std::to_string(size.x) + "x" + std::to_string(size.y));
   return r;
 }
 
