@@ -236,12 +236,8 @@ eng::Task GardenScene::_shot_methods(std::string name) {
     methods->seed(5);
     methods->open_dip();
     if (DipGame* d = methods->_dip.get()) d->target_type = "diving_beetle";
-    // The shadow swims for 30 frames while the game's own clock shows no more than those
-    // frames at 60 a second: slow software frames would otherwise run out its time first.
-    for (int i = 0; i < 30; ++i) {
-      if (DipGame* d = methods->_dip.get()) d->_t = std::min(d->_t, i / 60.0);
-      co_await eng::frames(1);
-    }
+    // The shadow swims for 30 frames (half a second of the harness's steady frames).
+    co_await eng::frames(30);
     if (DipGame* d = methods->_dip.get()) {
       // A finger held just off the shadow, a little over half the hold gathered, kept still.
       d->_ring_on = true;
