@@ -1,6 +1,9 @@
 #include "engine/platform/app.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -62,6 +65,23 @@ Key map_key(SDL_Keycode k) {
   }
 }
 
+// A frame takes and frees tens of megabytes of short-lived memory: the software rasteriser bins
+// every triangle of the frame with its interpolants. By default glibc hands free pages at the top
+// of the heap back to the kernel as soon as 128 KiB are free, so every frame faults the same
+// memory in again: about 9,000 page faults a frame on the grass field, a third of its time. The
+// process keeps up to 128 MiB of freed heap instead, and blocks up to 32 MiB come from the heap
+// rather than from a mapping of their own (the default would grow to that limit by itself; setting
+// the trim threshold stops it from growing, so it is set too).
+void keep_freed_heap() {
+#if defined(__GLIBC__)
+  static bool done = false;
+  if (done) return;
+  done = true;
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
+}
+
 }  // namespace
 
 App::App() {}
@@ -80,6 +100,7 @@ GlProcLoader App::gl_loader() {
 
 bool App::open(const AppConfig& config) {
   if (_window) return true;
+  keep_freed_heap();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     log_error(std::string("[platform] SDL_Init failed: ") + SDL_GetError());
     return false;
