@@ -200,6 +200,8 @@ std::shared_ptr<const ShaderProgramInfo> parse_material_program(const std::strin
   static const std::regex vfn(R"(void\s+vertex\s*\()"), ffn(R"(void\s+fragment\s*\()");
   info->has_vertex = std::regex_search(out, vfn);
   info->has_fragment = std::regex_search(out, ffn);
+  static const std::regex kill(R"(\bdiscard\b)");
+  info->discards = std::regex_search(out, kill);
   info->source = out;
   info->ok = true;
   return info;

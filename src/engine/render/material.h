@@ -114,6 +114,7 @@ struct ShaderProgramInfo {
   CullMode cull = CullMode::Back;  // #pragma render cull_disabled / cull_front
   bool fog = true;                 // #pragma render fog_disabled
   bool no_depth_write = false;     // #pragma render depth_draw_never
+  bool discards = false;           // its code has a `discard`
   const ShaderParamInfo* param(const std::string& n) const;
 };
 

@@ -224,13 +224,14 @@ void fragment(inout Surface s) { s.albedo = pick == 2 ? vec3(0.0, 0.0, 1.0) : ti
   }
 }
 
-TEST(DepthPrepass, GrassOfManyInstancesGetsItsDepthFirstWithoutChangingThePicture) {
+TEST(DepthPrepass, AlphaTestedGrassOfManyInstancesGetsItsDepthFirstWithoutChangingThePicture) {
   REQUIRE_GL();
   glt::Scene s(128);
   s.env->background_color = {0.5f, 0.6f, 0.8f};
   s.add(plane_arrays({20, 20}), glt::Scene::mat({0.5f, 0.4f, 0.3f, 1}));
   auto blade = glt::Scene::mat({0.3f, 0.7f, 0.2f, 1});
   blade->cull = CullMode::Disabled;
+  blade->transparency = Transparency::AlphaScissor;
   auto mm = std::make_shared<MultiMesh>();
   mm->mesh = make_mesh(plane_arrays({0.1f, 0.4f}), blade);
   mm->set_instance_count(400);
@@ -260,7 +261,10 @@ TEST(DepthPrepass, GrassOfManyInstancesGetsItsDepthFirstWithoutChangingThePictur
   EXPECT_GT(timed.stats.gpu_ms[FrameStats::OPAQUE], 0.0);
   for (double ms : with.stats.gpu_ms) EXPECT_EQ(ms, 0.0);
 
-  // Solid, one-sided instances hide little of one another: no pre-pass for them.
+  // Instances that never discard write their depth as they are shaded: no pre-pass for them,
+  // double-sided or not.
+  blade->transparency = Transparency::Opaque;
+  EXPECT_EQ(draw(s, true, true).stats.prepass_draw_calls, 0);
   blade->cull = CullMode::Back;
   EXPECT_EQ(draw(s, true, true).stats.prepass_draw_calls, 0);
 }
