@@ -74,9 +74,9 @@ Aabb MultiMesh::aabb() const {
   return _aabb;
 }
 
-int MultiMesh::bind_instances(int surface) {
-  int n = drawn_instance_count();
-  if (!mesh || n <= 0 || !gl_ready()) return 0;
+int MultiMesh::bind_instances(int surface, int first) {
+  int n = drawn_instance_count() - first;
+  if (!mesh || n <= 0 || first < 0 || !gl_ready()) return 0;
   if (!mesh->bind_surface(surface)) return 0;
   constexpr size_t kFloats = 20;  // 3 rows, colour, custom
   if (_dirty || !_vbo) {
@@ -104,8 +104,9 @@ int MultiMesh::bind_instances(int surface) {
                           Mesh::A_INST_COLOR, Mesh::A_INST_CUSTOM};
   for (int k = 0; k < 5; ++k) {
     glEnableVertexAttribArray(locs[k]);
-    glVertexAttribPointer(locs[k], 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(size_t(k) * 4 * sizeof(float)));
+    glVertexAttribPointer(
+        locs[k], 4, GL_FLOAT, GL_FALSE, stride,
+        reinterpret_cast<const void*>((size_t(first) * kFloats + size_t(k) * 4) * sizeof(float)));
     glVertexAttribDivisor(locs[k], 1);
   }
   _bound_mesh = mesh->id();

@@ -40,8 +40,8 @@ class MultiMesh {
   Aabb aabb() const;
 
   // GL: uploads changed instance data and binds the per-instance attributes on the mesh surface's
-  // vertex array. Returns the number of instances to draw.
-  int bind_instances(int surface);
+  // vertex array, starting at instance `first`. Returns the number of instances to draw from it.
+  int bind_instances(int surface, int first = 0);
   int64_t gpu_bytes() const { return _bytes; }
 
  private:

@@ -41,6 +41,7 @@ constexpr int kRadianceUnit = 15;
 constexpr int kMaxLocalLights = 8;
 // Instanced draws of see-through meshes with at least this many instances get a depth pre-pass.
 constexpr int kPrepassMinInstances = 64;
+constexpr int kSoftwareFlushTriangles = 32768;
 
 // Must match shaders/engine/frame.glsl (std140: every member is a vec4 or mat4).
 struct FrameBlock {
@@ -267,7 +268,25 @@ struct Renderer::Impl {
     if (panorama_tex) glDeleteTextures(1, &panorama_tex);
   }
 
+  // llvmpipe, softpipe and SwiftShader bin a whole frame on the drawing thread and rasterise it
+  // on their own threads once it is flushed.
+  bool software_raster = false;
+  // Triangles sent since the last flush, and the count after which to flush (0: never).
+  int64_t unflushed_tris = 0;
+  int64_t flush_tris = 0;
+  void count_for_flush(int64_t tris) {
+    if (flush_tris <= 0) return;
+    unflushed_tris += tris;
+    if (unflushed_tris < flush_tris) return;
+    glFlush();
+    unflushed_tris = 0;
+  }
+
   void init() {
+    const std::string who = gl_renderer_string();
+    software_raster = who.find("llvmpipe") != std::string::npos ||
+                      who.find("softpipe") != std::string::npos ||
+                      who.find("SwiftShader") != std::string::npos;
     glGenBuffers(1, &frame_ubo);
     glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
     glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
@@ -1057,17 +1076,29 @@ struct Renderer::Impl {
         }
       }
       const bool instanced = d.item->multimesh || merged;
-      if (arr.indexed()) {
-        if (instanced)
-          glDrawElementsInstanced(GL_TRIANGLES, GLsizei(arr.indices.size()), GL_UNSIGNED_INT,
-                                  nullptr, instances);
-        else
-          glDrawElements(GL_TRIANGLES, GLsizei(arr.indices.size()), GL_UNSIGNED_INT, nullptr);
-      } else {
-        if (instanced)
-          glDrawArraysInstanced(GL_TRIANGLES, 0, GLsizei(arr.positions.size()), instances);
-        else
-          glDrawArrays(GL_TRIANGLES, 0, GLsizei(arr.positions.size()));
+      // A big multimesh goes out in parts with flushes between them, where flushing pays.
+      const int part = own_instances && flush_tris > 0 && tris > 0
+                           ? int(std::clamp<int64_t>(flush_tris / tris, 1, instances))
+                           : instances;
+      for (int first = 0; first < instances; first += part) {
+        const int count = std::min(part, instances - first);
+        if (first > 0) {
+          if (d.item->multimesh->bind_instances(d.surface, first) <= 0) break;
+          st.draw_calls += 1;  // the first part is counted below
+        }
+        if (arr.indexed()) {
+          if (instanced)
+            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(arr.indices.size()), GL_UNSIGNED_INT,
+                                    nullptr, count);
+          else
+            glDrawElements(GL_TRIANGLES, GLsizei(arr.indices.size()), GL_UNSIGNED_INT, nullptr);
+        } else {
+          if (instanced)
+            glDrawArraysInstanced(GL_TRIANGLES, 0, GLsizei(arr.positions.size()), count);
+          else
+            glDrawArrays(GL_TRIANGLES, 0, GLsizei(arr.positions.size()));
+        }
+        count_for_flush(tris * count);
       }
       if (own_instances) {
         // The instance attributes live in the mesh's vertex array; switch them back off so the
@@ -1292,6 +1323,10 @@ bool Renderer::Impl::begin_frame(RenderList& list, RenderTarget& target, const V
   fs.sun = list.directional_lights.empty() ? nullptr : &list.directional_lights[0];
   fs.want_shadow = vs.shadows && fs.sun && fs.sun->shadow;
   fs.instancing = vs.auto_instancing;
+  flush_tris = vs.flush_triangles >= 0 ? vs.flush_triangles
+               : software_raster       ? kSoftwareFlushTriangles
+                                       : 0;
+  unflushed_tris = 0;
   taps_bits = vs.shadow_taps <= 1 ? V_TAPS_1 : vs.shadow_taps <= 4 ? V_TAPS_4 : 0u;
   fs.depth_prepass = vs.depth_prepass;
   return true;

@@ -65,9 +65,14 @@ struct ViewSettings {
   // Draws of one mesh whose materials differ only in per-object values (colour, instance
   // parameters) go out as one instanced draw; off only to compare.
   bool auto_instancing = true;
-  // Many-instance see-through meshes (grass) lay down their depth first so their hidden
+  // Many-instance meshes that may discard (grass) lay down their depth first so their hidden
   // fragments skip lighting; off only to compare.
   bool depth_prepass = true;
+  // A software rasteriser starts rasterising only when the commands are flushed: flushing after
+  // about this many triangles (big instanced draws go out in parts) lets it rasterise while the
+  // rest of the frame is still sent. -1: 32,768 on a software rasteriser, none on a GPU, where
+  // a flush in the middle of a pass only costs; 0: never.
+  int flush_triangles = -1;
   // Waits for the GPU after each part of the frame and adds its time to the frame's statistics
   // (`FrameStats::gpu_ms`): for profiling only, since the waits stall the pipeline.
   bool time_passes = false;

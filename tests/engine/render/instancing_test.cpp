@@ -1,6 +1,8 @@
-// Merged instanced draws, the depth pre-pass and the sun's shadow filter: each drawn both ways
-// where there are two, with the pictures compared and the draw calls counted.
-// Covers: engine/render/renderer.cpp (merge_draws, depth_prepass, shadow_pass),
+// Merged instanced draws, the depth pre-pass, multimeshes sent in parts and the sun's shadow
+// filter: each drawn both ways where there are two, with the pictures compared and the draw calls
+// counted.
+// Covers: engine/render/renderer.cpp (merge_draws, depth_prepass, shadow_pass, flushed parts),
+//   engine/render/multimesh.cpp (bind_instances from an instance on),
 //   shaders/engine/material.vert|frag, lighting.glsl, frame_loop.cpp.
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -224,14 +226,8 @@ void fragment(inout Surface s) { s.albedo = pick == 2 ? vec3(0.0, 0.0, 1.0) : ti
   }
 }
 
-TEST(DepthPrepass, AlphaTestedGrassOfManyInstancesGetsItsDepthFirstWithoutChangingThePicture) {
-  REQUIRE_GL();
-  glt::Scene s(128);
-  s.env->background_color = {0.5f, 0.6f, 0.8f};
-  s.add(plane_arrays({20, 20}), glt::Scene::mat({0.5f, 0.4f, 0.3f, 1}));
-  auto blade = glt::Scene::mat({0.3f, 0.7f, 0.2f, 1});
-  blade->cull = CullMode::Disabled;
-  blade->transparency = Transparency::AlphaScissor;
+// 400 upright blades on a 20 x 20 grid, turned every which way, in one multimesh.
+void add_grass(glt::Scene& s, const std::shared_ptr<StandardMaterial>& blade) {
   auto mm = std::make_shared<MultiMesh>();
   mm->mesh = make_mesh(plane_arrays({0.1f, 0.4f}), blade);
   mm->set_instance_count(400);
@@ -242,6 +238,17 @@ TEST(DepthPrepass, AlphaTestedGrassOfManyInstancesGetsItsDepthFirstWithoutChangi
     mm->set_instance_transform(i, glm::rotate(t, 1.5708f, glm::vec3(1, 0, 0)));
   }
   s.view->make_child<MultiMeshInstance3D>(mm);
+}
+
+TEST(DepthPrepass, AlphaTestedGrassOfManyInstancesGetsItsDepthFirstWithoutChangingThePicture) {
+  REQUIRE_GL();
+  glt::Scene s(128);
+  s.env->background_color = {0.5f, 0.6f, 0.8f};
+  s.add(plane_arrays({20, 20}), glt::Scene::mat({0.5f, 0.4f, 0.3f, 1}));
+  auto blade = glt::Scene::mat({0.3f, 0.7f, 0.2f, 1});
+  blade->cull = CullMode::Disabled;
+  blade->transparency = Transparency::AlphaScissor;
+  add_grass(s, blade);
   s.look({0, 1.5f, 4}, {0, 0, -1});
   Drawn with = draw(s, true, true, "prepass_grass");
   Drawn without = draw(s, true, false);
@@ -267,6 +274,36 @@ TEST(DepthPrepass, AlphaTestedGrassOfManyInstancesGetsItsDepthFirstWithoutChangi
   EXPECT_EQ(draw(s, true, true).stats.prepass_draw_calls, 0);
   blade->cull = CullMode::Back;
   EXPECT_EQ(draw(s, true, true).stats.prepass_draw_calls, 0);
+}
+
+TEST(FlushedParts, ABigMultimeshSentInFlushedPartsDrawsTheSamePicture) {
+  REQUIRE_GL();
+  glt::Scene s(128);
+  s.env->background_color = {0.5f, 0.6f, 0.8f};
+  s.add(plane_arrays({20, 20}), glt::Scene::mat({0.5f, 0.4f, 0.3f, 1}));
+  auto blade = glt::Scene::mat({0.3f, 0.7f, 0.2f, 1});
+  blade->cull = CullMode::Disabled;
+  add_grass(s, blade);
+  s.look({0, 1.5f, 4}, {0, 0, -1});
+  s.view->settings.flush_triangles = 0;
+  Drawn whole = draw(s, true);
+  // Two triangles a blade: parts of 50 blades, 8 of them; a limit of one triangle still sends
+  // whole instances, one at a time.
+  struct Case {
+    int limit;
+    int extra_draws;
+  };
+  for (const Case& c : {Case{100, 7}, Case{1, 399}}) {
+    SCOPED_TRACE(c.limit);
+    s.view->settings.flush_triangles = c.limit;
+    Drawn parts = draw(s, true);
+    EXPECT_EQ(parts.stats.pass[int(Pass::Main)].draw_calls,
+              whole.stats.pass[int(Pass::Main)].draw_calls + c.extra_draws);
+    EXPECT_EQ(parts.stats.pass[int(Pass::Main)].triangles,
+              whole.stats.pass[int(Pass::Main)].triangles);
+    PictureDiff d = compare(parts.img, whole.img);
+    EXPECT_EQ(d.visible, 0) << "max " << d.max;
+  }
 }
 
 TEST(ShadowFilter, EveryTapCountAndAtlasSizeDarkensTheGroundBehindABox) {
