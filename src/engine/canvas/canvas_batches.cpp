@@ -36,13 +36,40 @@ bool overlap(const Rect2& a, const Rect2& b) {
   return a.intersects(b);
 }
 
+bool inside(const Rect2& a, const Rect2& b) {
+  return a.left() >= b.left() && a.top() >= b.top() && a.right() <= b.right() &&
+         a.bottom() <= b.bottom();
+}
+
+// Whether `clip` cuts nothing off a shape lying in `shape`: then the shape may draw under
+// any other clip that cuts nothing off it either.
+bool leaves_alone(const CanvasClip& clip, const Rect2& shape, float pixel) {
+  if (clip.rect.size.x < 1e8f && !inside(shape, clip.rect)) return false;
+  if (!clip.rounded) return true;
+  // Clear of the rounded corners (and their soft edge): inside the cross the corners leave.
+  const Rect2 local = clip.to_local.apply_bounds(shape);
+  const CornerRadii& r = clip.radii;
+  const float round = std::max(std::max(r.top_left, r.top_right),
+                               std::max(r.bottom_right, r.bottom_left));
+  const float edge = 2.0f * pixel * clip.to_local.scale_factor();
+  const Rect2& box = clip.local_rect;
+  const Rect2 wide(box.pos + glm::vec2(edge, round + edge),
+                   box.size - 2.0f * glm::vec2(edge, round + edge));
+  const Rect2 tall(box.pos + glm::vec2(round + edge, edge),
+                   box.size - 2.0f * glm::vec2(round + edge, edge));
+  return inside(local, wide) || inside(local, tall);
+}
+
 // Where `cmd` may go in `batch`: false when the state differs; else `slots` maps each of the
 // command's texture slots to one of the batch's (textures the batch lacks are added when it
 // has room).
-bool fits(const Planned& batch, const DrawCommand& cmd, const DrawList& list,
-          std::array<int, CANVAS_TEXTURE_SLOTS>& slots, int& added) {
+bool fits(const Planned& batch, const DrawCommand& cmd, const Rect2& shape, const DrawList& list,
+          float pixel, std::array<int, CANVAS_TEXTURE_SLOTS>& slots, int& added) {
   const DrawCommand& b = batch.state;
-  if (b.clip != cmd.clip && !(list.clips()[size_t(b.clip)] == list.clips()[size_t(cmd.clip)]))
+  const CanvasClip& theirs = list.clips()[size_t(b.clip)];
+  const CanvasClip& mine = list.clips()[size_t(cmd.clip)];
+  if (b.clip != cmd.clip && !(theirs == mine) &&
+      !(leaves_alone(theirs, shape, pixel) && leaves_alone(mine, shape, pixel)))
     return false;
   if (!same_material(b.material, cmd.material)) return false;
   added = 0;
@@ -114,7 +141,7 @@ CanvasBatches plan_batches(const DrawList& list, const BatchRules& rules) {
       int added = 0;
       // What looks behind itself sees one copy per draw, so it joins no batch it overlaps.
       const bool blocked = reach >= 0.0f && overlap(grown(b.shapes, reach), shape);
-      if (!blocked && fits(b, cmd, list, slots, added)) {
+      if (!blocked && fits(b, cmd, shape, list, rules.pixel, slots, added)) {
         home = &b;
         for (int i = 0; i < cmd.texture_count; ++i)
           if (slots[size_t(i)] >= b.state.texture_count)

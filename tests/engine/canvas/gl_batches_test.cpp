@@ -108,6 +108,36 @@ TEST_F(Batches, CardsOfOneRowShareTheirDrawsAndOneBlurredBackdrop) {
   EXPECT_LT(joined.stats.draw_calls, one_by_one.stats.draw_calls);
 }
 
+TEST_F(Batches, ClipsThatCutNothingOffDoNotSplitDraws) {
+  // A strip of tiles as in an editor: each tile clips its children (its caption fits inside,
+  // so the clip cuts nothing) and shows a photo in a rounded frame (which does cut).
+  auto font = Font::create("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_TRUE(font);
+  CanvasImage pic(4, 4, CanvasImage::Format::RGBA8);
+  pic.fill({200, 120, 40, 255});
+  StyleBox tile;
+  tile.set_bg({0.2f, 0.2f, 0.2f, 1}).set_radius(10).set_border(2, {0.6f, 0.6f, 0.6f, 1});
+  DrawList list;
+  list.push_clip_rect(Rect2(10, 10, 460, 220));  // the scrolling strip
+  for (int i = 0; i < 6; ++i) {
+    list.push_translate({20.0f + float(i % 3) * 150.0f, 20.0f + float(i / 3) * 105.0f});
+    list.draw_style_box(tile, Rect2(0, 0, 140, 100));
+    list.push_clip_rounded(Rect2(8, 8, 124, 56), CornerRadii(12));
+    list.draw_texture_rect(TexRef::of(pic), Rect2(8, 8, 124, 56));
+    list.pop_clip();
+    list.push_clip_rect(Rect2(0, 0, 140, 100));
+    draw_text(list, *font, "Tile " + std::to_string(i), {30, 88}, 16, {1, 1, 1, 1});
+    list.pop_clip();
+    list.pop_transform();
+  }
+  list.pop_clip();
+  Drawn one_by_one = render(list, false);
+  Drawn joined = compare(list, "batches_clips");
+  // Tiles and captions share one draw; each photo keeps its own rounded clip.
+  EXPECT_EQ(joined.stats.batches, 7);
+  EXPECT_GT(one_by_one.stats.batches, 12);
+}
+
 TEST_F(Batches, OrderHoldsWhereShapesOverlapOrGlassWouldSeeADifferentBackdrop) {
   auto font = Font::create("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   ASSERT_TRUE(font);
