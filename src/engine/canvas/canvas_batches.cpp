@@ -28,8 +28,8 @@ struct Planned {
   Rect2 touches;   // where it writes or reads: the shapes grown by a pixel or its reach
 };
 
-Rect2 grown(const Rect2& r, float by) {
-  return Rect2(r.pos - glm::vec2(by), r.size + glm::vec2(2.0f * by));
+Rect2 grown(const Rect2& r, glm::vec2 by) {
+  return Rect2(r.pos - by, r.size + 2.0f * by);
 }
 
 bool overlap(const Rect2& a, const Rect2& b) {
@@ -129,9 +129,11 @@ CanvasBatches plan_batches(const DrawList& list, const BatchRules& rules) {
       hi = glm::max(hi, verts[idx[i]].pos);
     }
     const Rect2 shape(lo, hi - lo);
-    const float reach =
-        cmd.material && rules.backdrop_reach ? rules.backdrop_reach(*cmd.material) : -1.0f;
-    const Rect2 touch = grown(shape, std::max(reach, rules.pixel));
+    const glm::vec2 reach = cmd.material && rules.backdrop_reach
+                                ? rules.backdrop_reach(*cmd.material)
+                                : glm::vec2(-1.0f);
+    const bool looks_behind = reach.x >= 0.0f;
+    const Rect2 touch = grown(shape, glm::max(reach, glm::vec2(rules.pixel)));
     // The latest batch it can join, looking back past batches it does not touch.
     Planned* home = nullptr;
     std::array<int, CANVAS_TEXTURE_SLOTS> slots{};
@@ -140,7 +142,7 @@ CanvasBatches plan_batches(const DrawList& list, const BatchRules& rules) {
       const bool touching = overlap(b.touches, touch);
       int added = 0;
       // What looks behind itself sees one copy per draw, so it joins no batch it overlaps.
-      const bool blocked = reach >= 0.0f && overlap(grown(b.shapes, reach), shape);
+      const bool blocked = looks_behind && overlap(grown(b.shapes, reach), shape);
       if (!blocked && fits(b, cmd, shape, list, rules.pixel, slots, added)) {
         home = &b;
         for (int i = 0; i < cmd.texture_count; ++i)

@@ -24,11 +24,11 @@ struct CanvasBatches {
 struct BatchRules {
   // One target pixel in canvas units: shapes closer than this count as touching.
   float pixel = 1.0f;
-  // How far past its own shape (canvas units) a material looks at what lies behind it (a
-  // blur's width); negative when it does not look behind at all. Such a command neither
-  // moves past anything drawn within that reach nor lets anything within it move past
-  // itself, and joins no batch whose shapes lie within it.
-  std::function<float(const CanvasMaterial&)> backdrop_reach;
+  // How far past its own shape (canvas units, across and down) a material looks at what
+  // lies behind it (a blur's width); negative when it does not look behind at all. Such a
+  // command neither moves past anything drawn within that reach nor lets anything within it
+  // move past itself, and joins no batch whose shapes lie within it.
+  std::function<glm::vec2(const CanvasMaterial&)> backdrop_reach;
 };
 
 // Two materials that draw alike: the same program with equal parameter values.

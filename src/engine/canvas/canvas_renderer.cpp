@@ -344,14 +344,18 @@ struct CanvasRenderer::Impl {
     glActiveTexture(GL_TEXTURE0);
   }
 
-  // How far a frosted-glass material's blur gathers from around its shape, in canvas units
-  // (both blur passes of every level it uses, and the bilinear taps): negative for
-  // materials that do not look behind themselves.
-  float backdrop_reach(const CanvasMaterial& m) {
+  // How far a frosted-glass material's blur gathers from around its shape, across and down,
+  // in canvas units: every level's pass across reads its source's texels (level i: 2^i
+  // pixels) out to 3.23 texels and one more for the filtering, its pass down the same in its
+  // own texels (twice as large), and the final look-up one texel of the last level. Negative
+  // for materials that do not look behind themselves.
+  glm::vec2 backdrop_reach(const CanvasMaterial& m) {
     const Program* p = material_program(m);
-    if (!p || !p->backdrop) return -1.0f;
+    if (!p || !p->backdrop) return glm::vec2(-1.0f);
     const float span = float(1 << levels_for(m));
-    return (9.0f * (span - 1.0f) + span + 2.0f) / scale;
+    const float taps = 3.2307692f + 1.0f;
+    const glm::vec2 px(taps * (span - 1.0f) + span + 1.0f, 2.0f * taps * (span - 1.0f) + span + 1.0f);
+    return px / scale;
   }
 
   void draw_list(const DrawList& list) {
