@@ -856,7 +856,7 @@ struct Renderer::Impl {
   // objects and multimeshes alike (a multimesh's instances go through its transform). In the
   // shadow pass the material matters only where it changes the depth (alpha scissor, a vertex
   // function), so every other draw of one surface merges whatever its material.
-  void merge_draws(std::vector<Draw>& draws, bool shadow) {
+  void merge_draws(std::vector<Draw>& draws, bool shadow, bool blended = false) {
     struct Group {
       size_t out;  // index of the head in `merged`
       std::vector<const Draw*> members;
@@ -868,7 +868,7 @@ struct Renderer::Impl {
     merged.reserve(draws.size());
     for (const Draw& d : draws) {
       std::string key;
-      if (!batch_key(d, shadow, key)) {
+      if (!batch_key(d, shadow, key, blended)) {
         merged.push_back(d);
         group_of.push_back(-1);
         continue;
@@ -918,9 +918,29 @@ struct Renderer::Impl {
     draws = std::move(merged);
   }
 
+  // Transparent draws that follow one another in back-to-front order and differ only in
+  // per-object values become one instanced draw: its instances draw in that same order, so
+  // the blend comes out as before. Draws of other keys between them keep them apart.
+  void merge_transparent_runs(std::vector<Draw>& draws) {
+    std::vector<Draw> out;
+    out.reserve(draws.size());
+    for (size_t i = 0; i < draws.size();) {
+      std::string key;
+      size_t end = i + 1;
+      if (batch_key(draws[i], false, key, true))
+        for (std::string next; end < draws.size(); ++end, next.clear())
+          if (!batch_key(draws[end], false, next, true) || next != key) break;
+      std::vector<Draw> run(draws.begin() + std::ptrdiff_t(i), draws.begin() + std::ptrdiff_t(end));
+      if (run.size() > 1) merge_draws(run, false, true);
+      out.insert(out.end(), run.begin(), run.end());
+      i = end;
+    }
+    draws = std::move(out);
+  }
+
   // The key under which a draw merges with others, false when it draws on its own.
-  bool batch_key(const Draw& d, bool shadow, std::string& key) const {
-    if (!d.pipe || (d.pipe->bits & V_BLEND)) return false;
+  bool batch_key(const Draw& d, bool shadow, std::string& key, bool blended = false) const {
+    if (!d.pipe || (!blended && (d.pipe->bits & V_BLEND))) return false;
     // Instance parameters that stay uniforms can only be shared by objects without any.
     if (d.pipe->has_instance_params && d.pipe->packed.empty() && d.item->instance_params &&
         !d.item->instance_params->empty())
@@ -1398,6 +1418,7 @@ void Renderer::Impl::collect_draws(Renderer& self, RenderList& list, FrameSetup&
       return a.material->render_priority < b.material->render_priority;
     return a.dist > b.dist;
   });
+  if (fs.instancing) merge_transparent_runs(fs.alpha);
 }
 
 // The sun's shadow atlas: one or two cascades side by side, each drawn from the light over a

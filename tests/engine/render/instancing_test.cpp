@@ -333,3 +333,38 @@ TEST(FrameLoop, MeanAndMedianOfFrameTimes) {
     EXPECT_DOUBLE_EQ(r.median_ms(), c.median);
   }
 }
+
+TEST(Instancing, SeeThroughDrawsInARowMergeAndKeepTheirBlendOrder) {
+  REQUIRE_GL();
+  // Overlapping see-through discs of one mesh over the yard, front ones darker: merged, they
+  // must blend exactly as drawn one by one, back to front.
+  struct Case {
+    const char* what;
+    bool pane_between;  // a pane of another mesh in the middle of the row
+    int alpha_draws;    // main-pass draws of the see-through things when merged
+  };
+  const Case cases[] = {{"one row", false, 1}, {"split by a pane", true, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Yard y;
+    MeshPtr quad = make_mesh(plane_arrays({1.2f, 1.2f}));
+    for (int i = 0; i < 6; ++i) {
+      auto m = glt::Scene::mat({0.1f * float(i), 0.2f, 0.8f - 0.1f * float(i), 0.5f}, true);
+      m->transparency = Transparency::AlphaBlend;
+      auto* d = y.view->make_child<MeshInstance3D>(quad, m);
+      d->set_position({0.3f * float(i) - 0.75f, 0.5f + 0.1f * float(i), 1.0f - 0.5f * float(i)});
+      if (c.pane_between && i == 2) {
+        auto pane = glt::Scene::mat({1.0f, 0.9f, 0.2f, 0.4f}, true);
+        pane->transparency = Transparency::AlphaBlend;
+        y.view->make_child<MeshInstance3D>(make_mesh(plane_arrays({1.2f, 1.2f})), pane)
+            ->set_position({-0.2f, 0.72f, 0.2f});
+      }
+    }
+    Drawn merged = draw(y, true);
+    Drawn separate = draw(y, false);
+    PictureDiff d = compare(merged.img, separate.img);
+    EXPECT_LT(d.max, 0.02f);
+    const int opaque = 1 + 1 + 1;  // boxes, ground, background
+    EXPECT_EQ(merged.stats.pass[int(Pass::Main)].draw_calls, opaque + c.alpha_draws);
+  }
+}
