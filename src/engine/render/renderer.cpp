@@ -918,6 +918,81 @@ struct Renderer::Impl {
     draws = std::move(merged);
   }
 
+  // Shadow casters: an object whose surfaces all lay down their depth alike draws them as the
+  // one surface of a joined copy of its mesh (positions and normals only), made once per mesh
+  // and forgotten when no caster used it for a while.
+  struct JoinedCaster {
+    MeshPtr mesh;
+    int surfaces = 0;
+    size_t vertices = 0;
+    uint64_t last_used = 0;
+  };
+  std::unordered_map<uint64_t, JoinedCaster> joined_casters;  // by mesh id
+  uint64_t caster_serial = 0;
+
+  static bool depth_only(const Draw& d) {
+    if (d.material->kind() == Material::Kind::Standard) return !(d.pipe->bits & V_SCISSOR);
+    const auto& info = static_cast<const ShaderMaterial&>(*d.material).program_info();
+    return info && !info->has_vertex && !info->scissor;
+  }
+
+  Mesh* joined_mesh(const Mesh& m) {
+    size_t vertices = 0;
+    bool normals = true;
+    for (int s = 0; s < m.surface_count(); ++s) {
+      vertices += m.surface_arrays(s).vertex_count();
+      normals = normals && !m.surface_arrays(s).normals.empty();
+    }
+    JoinedCaster& j = joined_casters[m.id()];
+    j.last_used = caster_serial;
+    if (j.mesh && j.surfaces == m.surface_count() && j.vertices == vertices) return j.mesh.get();
+    SurfaceArrays all;
+    for (int s = 0; s < m.surface_count(); ++s) {
+      const SurfaceArrays& a = m.surface_arrays(s);
+      const uint32_t base = uint32_t(all.positions.size());
+      all.positions.insert(all.positions.end(), a.positions.begin(), a.positions.end());
+      if (normals) all.normals.insert(all.normals.end(), a.normals.begin(), a.normals.end());
+      if (a.indexed())
+        for (uint32_t i : a.indices) all.indices.push_back(base + i);
+      else
+        for (uint32_t i = 0; i < uint32_t(a.vertex_count()); ++i) all.indices.push_back(base + i);
+    }
+    j.mesh = Mesh::from_arrays(std::move(all));
+    j.surfaces = m.surface_count();
+    j.vertices = vertices;
+    return j.mesh.get();
+  }
+
+  void join_caster_surfaces(std::vector<Draw>& casters) {
+    ++caster_serial;
+    std::vector<Draw> out;
+    out.reserve(casters.size());
+    for (size_t i = 0; i < casters.size();) {
+      const Draw& first = casters[i];
+      size_t end = i + 1;
+      while (end < casters.size() && casters[end].item == first.item) ++end;
+      // Every surface of the mesh, in order, through one program that only lays down depth.
+      bool join = end - i > 1 && !first.item->multimesh &&
+                  int(end - i) == first.mesh->surface_count();
+      for (size_t k = i; join && k < end; ++k)
+        join = casters[k].surface == int(k - i) && casters[k].pipe == first.pipe &&
+               depth_only(casters[k]);
+      if (join) {
+        Draw d = first;
+        d.mesh = joined_mesh(*first.mesh);
+        d.surface = 0;
+        out.push_back(d);
+      } else {
+        out.insert(out.end(), casters.begin() + std::ptrdiff_t(i),
+                   casters.begin() + std::ptrdiff_t(end));
+      }
+      i = end;
+    }
+    casters = std::move(out);
+    std::erase_if(joined_casters,
+                  [&](const auto& kv) { return caster_serial - kv.second.last_used > 120; });
+  }
+
   // Transparent draws that follow one another in back-to-front order and differ only in
   // per-object values become one instanced draw: its instances draw in that same order, so
   // the blend comes out as before. Draws of other keys between them keep them apart.
@@ -1409,6 +1484,7 @@ void Renderer::Impl::collect_draws(Renderer& self, RenderList& list, FrameSetup&
       }
     }
   }
+  if (fs.instancing) join_caster_surfaces(fs.casters);
   std::stable_sort(fs.opaque.begin(), fs.opaque.end(),
                    [](const Draw& a, const Draw& b) { return a.dist < b.dist; });
   inst_data.clear();

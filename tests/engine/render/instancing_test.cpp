@@ -368,3 +368,27 @@ TEST(Instancing, SeeThroughDrawsInARowMergeAndKeepTheirBlendOrder) {
     EXPECT_EQ(merged.stats.pass[int(Pass::Main)].draw_calls, opaque + c.alpha_draws);
   }
 }
+
+TEST(Instancing, AMeshOfSeveralSurfacesCastsItsShadowInOneDraw) {
+  REQUIRE_GL();
+  // Boxes of three surfaces each (three materials): their shadows on the ground are the same
+  // whether the surfaces go into the shadow atlas one by one or joined.
+  Yard y;
+  auto three = std::make_shared<Mesh>();
+  const glm::vec3 offsets[3] = {{0, 0, 0}, {0, 0.4f, 0}, {0.2f, 0.8f, 0}};
+  for (int s = 0; s < 3; ++s) {
+    SurfaceArrays a = box_arrays({0.3f, 0.4f, 0.3f});
+    for (auto& p : a.positions) p += offsets[s];
+    three->add_surface(std::move(a), glt::Scene::mat({0.3f * float(s), 0.5f, 0.9f, 1}));
+  }
+  for (MeshInstance3D* b : y.boxes) b->set_visible(false);
+  for (int i = 0; i < 3; ++i)
+    y.view->make_child<MeshInstance3D>(three)->set_position({float(i) - 1.0f, 0.2f, 0.5f});
+  Drawn joined = draw(y, true);
+  Drawn separate = draw(y, false);
+  EXPECT_EQ(compare(joined.img, separate.img).visible, 0);
+  const int cascades = 2;
+  EXPECT_EQ(separate.stats.pass[int(Pass::Shadow)].draw_calls, cascades * (1 + 3 * 3));
+  // The ground and one instanced draw of the three joined meshes, per cascade.
+  EXPECT_EQ(joined.stats.pass[int(Pass::Shadow)].draw_calls, cascades * 2);
+}
