@@ -1,6 +1,7 @@
 #include "engine/canvas/canvas_batches.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace eng {
@@ -99,6 +100,19 @@ bool fits(const Planned& batch, const DrawCommand& cmd, const Rect2& shape, cons
   return true;
 }
 
+// Whether any triangle of `cmd`, grown by `by`, meets `area`: a command's outline can be
+// far larger than what it covers (a panel's corners and a far caption).
+bool covers_any(const DrawList& list, const DrawCommand& cmd, const Rect2& area, float by) {
+  const auto& verts = list.vertices();
+  const auto& idx = list.indices();
+  for (uint32_t i = cmd.first_index; i + 2 < cmd.first_index + cmd.index_count; i += 3) {
+    const glm::vec2 a = verts[idx[i]].pos, b = verts[idx[i + 1]].pos, c = verts[idx[i + 2]].pos;
+    const glm::vec2 lo = glm::min(a, glm::min(b, c)), hi = glm::max(a, glm::max(b, c));
+    if (overlap(grown(Rect2(lo, hi - lo), glm::vec2(by)), area)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool same_material(const std::shared_ptr<CanvasMaterial>& a,
@@ -123,6 +137,13 @@ CanvasBatches plan_batches(const DrawList& list, const BatchRules& rules) {
   std::vector<std::pair<const DrawCommand*, std::array<int, CANVAS_TEXTURE_SLOTS>>> moves;
   for (const DrawCommand& cmd : list.commands()) {
     if (cmd.index_count == 0) continue;
+    // A clip whose scissor holds no whole pixel row or column (as the renderer rounds it
+    // outward) lets nothing through: such a command draws nothing.
+    const Rect2& cut = list.clips()[size_t(cmd.clip)].rect;
+    const float px_per_unit = 1.0f / rules.pixel;
+    if (std::ceil(cut.right() * px_per_unit) <= std::floor(cut.left() * px_per_unit) ||
+        std::ceil(cut.bottom() * px_per_unit) <= std::floor(cut.top() * px_per_unit))
+      continue;
     glm::vec2 lo(1e30f), hi(-1e30f);
     for (uint32_t i = cmd.first_index; i < cmd.first_index + cmd.index_count; ++i) {
       lo = glm::min(lo, verts[idx[i]].pos);
@@ -139,10 +160,13 @@ CanvasBatches plan_batches(const DrawList& list, const BatchRules& rules) {
     std::array<int, CANVAS_TEXTURE_SLOTS> slots{};
     for (size_t k = batches.size(); k-- > 0;) {
       Planned& b = batches[k];
-      const bool touching = overlap(b.touches, touch);
+      const bool touching = overlap(b.touches, touch) &&
+                            (looks_behind || covers_any(list, cmd, b.touches, rules.pixel));
       int added = 0;
       // What looks behind itself sees one copy per draw, so it joins no batch it overlaps.
-      const bool blocked = looks_behind && overlap(grown(b.shapes, reach), shape);
+      // Panes side by side may join: the rim of each then blurs what lay behind its
+      // neighbour instead of the neighbour's own glass, a change only in the blur's last taps.
+      const bool blocked = looks_behind && overlap(grown(b.shapes, glm::vec2(rules.pixel)), shape);
       if (!blocked && fits(b, cmd, shape, list, rules.pixel, slots, added)) {
         home = &b;
         for (int i = 0; i < cmd.texture_count; ++i)

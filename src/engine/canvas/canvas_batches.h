@@ -27,7 +27,9 @@ struct BatchRules {
   // How far past its own shape (canvas units, across and down) a material looks at what
   // lies behind it (a blur's width); negative when it does not look behind at all. Such a
   // command neither moves past anything drawn within that reach nor lets anything within it
-  // move past itself, and joins no batch whose shapes lie within it.
+  // move past itself, and joins no batch it overlaps. (Panes of one glass side by side
+  // share their backdrop: near a neighbour the blur's outer taps then see what lay behind
+  // that neighbour rather than its glass.)
   std::function<glm::vec2(const CanvasMaterial&)> backdrop_reach;
 };
 

@@ -130,6 +130,10 @@ TEST_F(Batches, ClipsThatCutNothingOffDoNotSplitDraws) {
     list.pop_clip();
     list.pop_transform();
   }
+  // A tile scrolled out of the strip: its clip keeps no pixel, so it costs no draw.
+  list.push_clip_rounded(Rect2(20, 230, 124, 0), CornerRadii(12));
+  list.draw_texture_rect(TexRef::of(pic), Rect2(20, 230, 124, 56));
+  list.pop_clip();
   list.pop_clip();
   Drawn one_by_one = render(list, false);
   Drawn joined = compare(list, "batches_clips");
