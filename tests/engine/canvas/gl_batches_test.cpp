@@ -108,6 +108,19 @@ TEST_F(Batches, CardsOfOneRowShareTheirDrawsAndOneBlurredBackdrop) {
   EXPECT_LT(joined.stats.draw_calls, one_by_one.stats.draw_calls);
 }
 
+TEST_F(Batches, PanesSideBySideShareOneBackdropAndLookTheSame) {
+  // Cards a narrow gap apart, as in the shop: the rim of each would blur a little of its
+  // neighbour's glass; sharing one backdrop must not show.
+  auto font = Font::create("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_TRUE(font);
+  CanvasImage pic(4, 4, CanvasImage::Format::RGBA8);
+  pic.fill({230, 40, 40, 255});
+  DrawList list;
+  cards(list, *font, {&pic, &pic, &pic}, 12.0f);
+  Drawn joined = compare(list, "batches_cards_close");
+  EXPECT_EQ(joined.stats.backdrop_copies, 1);
+}
+
 TEST_F(Batches, ClipsThatCutNothingOffDoNotSplitDraws) {
   // A strip of tiles as in an editor: each tile clips its children (its caption fits inside,
   // so the clip cuts nothing) and shows a photo in a rounded frame (which does cut).
