@@ -23,6 +23,10 @@ struct Drawn {
 
 class Batches : public GlTest {
  protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    font = Font::create("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  }
   void TearDown() override {
     if (renderer) renderer->set_batching(true);
   }
@@ -58,6 +62,15 @@ class Batches : public GlTest {
     EXPECT_LE(joined.stats.draw_calls, one_by_one.stats.draw_calls) << name;
     return joined;
   }
+
+  // A small picture of one colour.
+  static std::unique_ptr<CanvasImage> solid(glm::u8vec4 rgba) {
+    auto img = std::make_unique<CanvasImage>(4, 4, CanvasImage::Format::RGBA8);
+    img->fill(rgba);
+    return img;
+  }
+
+  decltype(Font::create(std::string())) font;
 };
 
 std::shared_ptr<CanvasMaterial> glass() {
@@ -86,7 +99,6 @@ void cards(DrawList& list, Font& font, const std::vector<const CanvasImage*>& pi
 }
 
 TEST_F(Batches, CardsOfOneRowShareTheirDrawsAndOneBlurredBackdrop) {
-  auto font = Font::create("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   ASSERT_TRUE(font);
   // Each card shows its own picture, so joined contents sample other texture slots than they
   // were recorded with.
@@ -94,8 +106,7 @@ TEST_F(Batches, CardsOfOneRowShareTheirDrawsAndOneBlurredBackdrop) {
   std::vector<const CanvasImage*> pics;
   const glm::u8vec4 colours[3] = {{230, 40, 40, 255}, {40, 200, 60, 255}, {240, 200, 30, 255}};
   for (const auto& c : colours) {
-    owned.push_back(std::make_unique<CanvasImage>(4, 4, CanvasImage::Format::RGBA8));
-    owned.back()->fill(c);
+    owned.push_back(solid(c));
     pics.push_back(owned.back().get());
   }
   DrawList list;
@@ -111,12 +122,10 @@ TEST_F(Batches, CardsOfOneRowShareTheirDrawsAndOneBlurredBackdrop) {
 TEST_F(Batches, PanesSideBySideShareOneBackdropAndLookTheSame) {
   // Cards a narrow gap apart, as in the shop: the rim of each would blur a little of its
   // neighbour's glass; sharing one backdrop must not show.
-  auto font = Font::create("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   ASSERT_TRUE(font);
-  CanvasImage pic(4, 4, CanvasImage::Format::RGBA8);
-  pic.fill({230, 40, 40, 255});
+  auto pic = solid({230, 40, 40, 255});
   DrawList list;
-  cards(list, *font, {&pic, &pic, &pic}, 12.0f);
+  cards(list, *font, {pic.get(), pic.get(), pic.get()}, 12.0f);
   Drawn joined = compare(list, "batches_cards_close");
   EXPECT_EQ(joined.stats.backdrop_copies, 1);
 }
@@ -124,10 +133,8 @@ TEST_F(Batches, PanesSideBySideShareOneBackdropAndLookTheSame) {
 TEST_F(Batches, ClipsThatCutNothingOffDoNotSplitDraws) {
   // A strip of tiles as in an editor: each tile clips its children (its caption fits inside,
   // so the clip cuts nothing) and shows a photo in a rounded frame (which does cut).
-  auto font = Font::create("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   ASSERT_TRUE(font);
-  CanvasImage pic(4, 4, CanvasImage::Format::RGBA8);
-  pic.fill({200, 120, 40, 255});
+  auto pic = solid({200, 120, 40, 255});
   StyleBox tile;
   tile.set_bg({0.2f, 0.2f, 0.2f, 1}).set_radius(10).set_border(2, {0.6f, 0.6f, 0.6f, 1});
   DrawList list;
@@ -136,7 +143,7 @@ TEST_F(Batches, ClipsThatCutNothingOffDoNotSplitDraws) {
     list.push_translate({20.0f + float(i % 3) * 150.0f, 20.0f + float(i / 3) * 105.0f});
     list.draw_style_box(tile, Rect2(0, 0, 140, 100));
     list.push_clip_rounded(Rect2(8, 8, 124, 56), CornerRadii(12));
-    list.draw_texture_rect(TexRef::of(pic), Rect2(8, 8, 124, 56));
+    list.draw_texture_rect(TexRef::of(*pic), Rect2(8, 8, 124, 56));
     list.pop_clip();
     list.push_clip_rect(Rect2(0, 0, 140, 100));
     draw_text(list, *font, "Tile " + std::to_string(i), {30, 88}, 16, {1, 1, 1, 1});
@@ -145,7 +152,7 @@ TEST_F(Batches, ClipsThatCutNothingOffDoNotSplitDraws) {
   }
   // A tile scrolled out of the strip: its clip keeps no pixel, so it costs no draw.
   list.push_clip_rounded(Rect2(20, 230, 124, 0), CornerRadii(12));
-  list.draw_texture_rect(TexRef::of(pic), Rect2(20, 230, 124, 56));
+  list.draw_texture_rect(TexRef::of(*pic), Rect2(20, 230, 124, 56));
   list.pop_clip();
   list.pop_clip();
   Drawn one_by_one = render(list, false);
@@ -156,7 +163,6 @@ TEST_F(Batches, ClipsThatCutNothingOffDoNotSplitDraws) {
 }
 
 TEST_F(Batches, OrderHoldsWhereShapesOverlapOrGlassWouldSeeADifferentBackdrop) {
-  auto font = Font::create("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   ASSERT_TRUE(font);
   const std::vector<std::pair<const char*, std::function<void(DrawList&)>>> cases = {
       {"batches_overlap",
@@ -172,7 +178,7 @@ TEST_F(Batches, OrderHoldsWhereShapesOverlapOrGlassWouldSeeADifferentBackdrop) {
          l.draw_rect(Rect2(300, 20, 100, 100), {0, 1, 0, 0.6f});
        }},
       {"batches_glass_close",
-       [&](DrawList& l) {
+       [this](DrawList& l) {
          // Cards so close that each one's blur gathers the text of the one before.
          StyleBox face;
          face.set_bg({1, 1, 1, 1}).set_radius(8);
