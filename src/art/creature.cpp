@@ -38,10 +38,10 @@ bool is_long_body(const std::string& type) {
   return type == "snake" || type == "lizard";
 }
 
-const eng::MeshPtr& shadow_mesh(float side) {
-  static std::map<float, eng::MeshPtr> cache;
-  eng::MeshPtr& m = cache[side];
-  if (!m) m = eng::Mesh::from_arrays(CreatureShapes::quad_arrays({side, side}));
+// One square of unit side for every blob shadow, sized by its node's scale: shadows of one
+// mesh and material draw together in one instanced draw.
+const eng::MeshPtr& shadow_mesh() {
+  static eng::MeshPtr m = eng::Mesh::from_arrays(CreatureShapes::quad_arrays({1.0f, 1.0f}));
   return m;
 }
 
@@ -318,9 +318,11 @@ void Bug3D::_build_shadow() {
   } else {
     s = 3.2f * float(BugDB::stage_radius(type, stage));
   }
-  _shadow = make_child<eng::MeshInstance3D>(shadow_mesh(s), CreatureMats::mat("shadow"));
+  _shadow_side = s;
+  _shadow = make_child<eng::MeshInstance3D>(shadow_mesh(), CreatureMats::mat("shadow"));
   _shadow->set_name("shadow");
   _shadow->set_position({0.0f, 0.002f, 0.0f});
+  _shadow->set_scale(s);
   _shadow->cast_shadow = false;
   bool hide = _look == "ladybug_pupa";
   if (_look.starts_with("egg_"))

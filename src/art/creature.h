@@ -120,6 +120,7 @@ class Bug3D : public eng::Node3D {
   bool _bends = false;
   eng::MeshInstance3D* _baked_mi = nullptr;
   eng::MeshInstance3D* _shadow = nullptr;
+  float _shadow_side = 1.0f;  // the blob shadow's width at rest
   float _pause = 0.0f;
   float _t = 0.0f, _phase = 0.0f, _move_k = 0.0f, _tongue_t = 0.0f;
   int _wedged = 0, _crowd = 0;

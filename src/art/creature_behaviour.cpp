@@ -359,7 +359,7 @@ void Bug3D::on_process(double dt_in) {
   }
   if (_shadow) {
     _shadow->set_position({0.0f, 0.002f, 0.0f});
-    _shadow->set_scale(std::clamp(1.0f - 0.6f * h, 0.4f, 1.0f));
+    _shadow->set_scale(_shadow_side * std::clamp(1.0f - 0.6f * h, 0.4f, 1.0f));
   }
 }
 

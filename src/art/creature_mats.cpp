@@ -143,6 +143,9 @@ MaterialPtr shadow_material() {
   m->unshaded = true;
   m->transparency = eng::Transparency::AlphaBlend;
   m->receive_shadows = false;
+  // A blob lies on the ground, under whatever else is see-through: drawn before the rest,
+  // the blobs of a scene follow one another and join one draw.
+  m->render_priority = -1;
   eng::GradientStops stops{{0.0f, {0.0f, 0.0f, 0.0f, 0.45f}}, {1.0f, {0.0f, 0.0f, 0.0f, 0.0f}}};
   eng::TextureOptions opt;
   opt.wrap = eng::TextureWrap::Clamp;

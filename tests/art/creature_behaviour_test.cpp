@@ -518,7 +518,7 @@ TEST(Bug3DAnimation, HoverShadowWingsAndBodyWave) {
   run(c, 600);
   // High up the shadow stays at 0.4 of its size, on the ground under the node.
   EXPECT_GT(fly->_model->position().y, 1.0f);
-  EXPECT_FLOAT_EQ(fly->_shadow->scale().x, 0.4f);
+  EXPECT_FLOAT_EQ(fly->_shadow->scale().x, 0.4f * fly->_shadow_side);
   EXPECT_FLOAT_EQ(fly->_shadow->position().y, 0.002f);
   // Resting, it sits at 0.4 of the band's floor with its wings raised.
   fly->_pause = 100.0f;

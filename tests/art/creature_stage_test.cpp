@@ -178,7 +178,8 @@ TEST(Bug3DStage, ShadowsFollowTheStageAndHideUnderLeaves) {
     Bug3D* b = c.add(r.type, r.stage);
     EXPECT_EQ(b->_shadow->visible(), r.shown);
     EXPECT_EQ(b->_shadow->parent(), b);
-    EXPECT_NEAR(b->_shadow->mesh->aabb().size().x,
+    // Its width on the ground: the shared blob's size times the node's scale.
+    EXPECT_NEAR(b->_shadow->mesh->aabb().size().x * b->_shadow->scale().x,
                 3.2f * float(BugDB::stage_radius(r.type, r.stage)), 1e-6f);
   }
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "engine/canvas/canvas_batches.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/res_path.h"
@@ -81,6 +82,8 @@ struct CanvasRenderer::Impl {
   GLuint blit_vao = 0;
   Level copy;                 // full size
   Level levels[3], temps[3];  // blurred levels and their scratch buffers
+
+  bool batching = true;  // join commands that nothing between them separates
 
   // Per render
   CanvasTarget target;
@@ -341,18 +344,42 @@ struct CanvasRenderer::Impl {
     glActiveTexture(GL_TEXTURE0);
   }
 
+  // How far a frosted-glass material's blur gathers from around its shape, across and down,
+  // in canvas units: every level's pass across reads its source's texels (level i: 2^i
+  // pixels) out to 3.23 texels and one more for the filtering, its pass down the same in its
+  // own texels (twice as large), and the final look-up one texel of the last level. Negative
+  // for materials that do not look behind themselves.
+  glm::vec2 backdrop_reach(const CanvasMaterial& m) {
+    const Program* p = material_program(m);
+    if (!p || !p->backdrop) return glm::vec2(-1.0f);
+    const float span = float(1 << levels_for(m));
+    const float taps = 3.2307692f + 1.0f;
+    const glm::vec2 px(taps * (span - 1.0f) + span + 1.0f, 2.0f * taps * (span - 1.0f) + span + 1.0f);
+    return px / scale;
+  }
+
   void draw_list(const DrawList& list) {
     if (list.empty()) return;
+    CanvasBatches planned;
+    if (batching) {
+      BatchRules rules;
+      rules.pixel = 1.0f / scale;
+      rules.backdrop_reach = [this](const CanvasMaterial& m) { return backdrop_reach(m); };
+      planned = plan_batches(list, rules);
+    }
+    const auto& vertices = planned.vertices.empty() ? list.vertices() : planned.vertices;
+    const auto& indices = batching ? planned.indices : list.indices();
+    const auto& commands = batching ? planned.commands : list.commands();
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices().size() * sizeof(CanvasVertex)),
-                 list.vertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(CanvasVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices().size() * sizeof(uint32_t)),
-                 list.indices().data(), GL_STREAM_DRAW);
-    stats.vertices += int(list.vertices().size());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STREAM_DRAW);
+    stats.vertices += int(vertices.size());
     Program* current = nullptr;
-    for (const DrawCommand& cmd : list.commands()) {
+    for (const DrawCommand& cmd : commands) {
       if (cmd.index_count == 0) continue;
       Program* prog = &main;
       if (cmd.material) {
@@ -510,6 +537,10 @@ const CanvasStats& CanvasRenderer::stats() const {
 }
 void CanvasRenderer::reset_stats() {
   _impl->stats = CanvasStats();
+}
+
+void CanvasRenderer::set_batching(bool on) {
+  _impl->batching = on;
 }
 
 }  // namespace eng

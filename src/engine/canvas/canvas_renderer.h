@@ -1,6 +1,7 @@
 // Draws recorded canvas lists with OpenGL ES 3: one vertex format and one uber shader for
 // everything but materials; draw calls break only where the texture, the glyph page, the
-// material or the clip changes. Needs a current GL context.
+// material or the clip changes, and commands of one state that nothing between them
+// touches join into one draw (see canvas_batches.h). Needs a current GL context.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -47,6 +48,10 @@ class CanvasRenderer {
   void render(const Canvas& canvas, const CanvasTarget& target);
   // Draws one list; `pixel_scale` = pixels per canvas unit (1 for atlases drawn in pixels).
   void render(const DrawList& list, const CanvasTarget& target, float pixel_scale);
+
+  // On (the default), commands of one state join into one draw call wherever nothing drawn
+  // between them touches their pixels; off, every recorded command is its own draw.
+  void set_batching(bool on);
 
   // Counters since the last reset.
   const CanvasStats& stats() const;

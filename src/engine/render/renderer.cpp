@@ -875,7 +875,7 @@ struct Renderer::Impl {
   // objects and multimeshes alike (a multimesh's instances go through its transform). In the
   // shadow pass the material matters only where it changes the depth (alpha scissor, a vertex
   // function), so every other draw of one surface merges whatever its material.
-  void merge_draws(std::vector<Draw>& draws, bool shadow) {
+  void merge_draws(std::vector<Draw>& draws, bool shadow, bool blended = false) {
     struct Group {
       size_t out;  // index of the head in `merged`
       std::vector<const Draw*> members;
@@ -887,7 +887,7 @@ struct Renderer::Impl {
     merged.reserve(draws.size());
     for (const Draw& d : draws) {
       std::string key;
-      if (!batch_key(d, shadow, key)) {
+      if (!batch_key(d, shadow, key, blended)) {
         merged.push_back(d);
         group_of.push_back(-1);
         continue;
@@ -937,9 +937,104 @@ struct Renderer::Impl {
     draws = std::move(merged);
   }
 
+  // Shadow casters: an object whose surfaces all lay down their depth alike draws them as the
+  // one surface of a joined copy of its mesh (positions and normals only), made once per mesh
+  // and forgotten when no caster used it for a while.
+  struct JoinedCaster {
+    MeshPtr mesh;
+    int surfaces = 0;
+    size_t vertices = 0;
+    uint64_t last_used = 0;
+  };
+  std::unordered_map<uint64_t, JoinedCaster> joined_casters;  // by mesh id
+  uint64_t caster_serial = 0;
+
+  static bool depth_only(const Draw& d) {
+    if (d.material->kind() == Material::Kind::Standard) return !(d.pipe->bits & V_SCISSOR);
+    const auto& info = static_cast<const ShaderMaterial&>(*d.material).program_info();
+    return info && !info->has_vertex && !info->scissor;
+  }
+
+  Mesh* joined_mesh(const Mesh& m) {
+    size_t vertices = 0;
+    bool normals = true;
+    for (int s = 0; s < m.surface_count(); ++s) {
+      vertices += m.surface_arrays(s).vertex_count();
+      normals = normals && !m.surface_arrays(s).normals.empty();
+    }
+    JoinedCaster& j = joined_casters[m.id()];
+    j.last_used = caster_serial;
+    if (j.mesh && j.surfaces == m.surface_count() && j.vertices == vertices) return j.mesh.get();
+    SurfaceArrays all;
+    for (int s = 0; s < m.surface_count(); ++s) {
+      const SurfaceArrays& a = m.surface_arrays(s);
+      const uint32_t base = uint32_t(all.positions.size());
+      all.positions.insert(all.positions.end(), a.positions.begin(), a.positions.end());
+      if (normals) all.normals.insert(all.normals.end(), a.normals.begin(), a.normals.end());
+      if (a.indexed())
+        for (uint32_t i : a.indices) all.indices.push_back(base + i);
+      else
+        for (uint32_t i = 0; i < uint32_t(a.vertex_count()); ++i) all.indices.push_back(base + i);
+    }
+    j.mesh = Mesh::from_arrays(std::move(all));
+    j.surfaces = m.surface_count();
+    j.vertices = vertices;
+    return j.mesh.get();
+  }
+
+  void join_caster_surfaces(std::vector<Draw>& casters) {
+    ++caster_serial;
+    std::vector<Draw> out;
+    out.reserve(casters.size());
+    for (size_t i = 0; i < casters.size();) {
+      const Draw& first = casters[i];
+      size_t end = i + 1;
+      while (end < casters.size() && casters[end].item == first.item) ++end;
+      // Every surface of the mesh, in order, through one program that only lays down depth.
+      bool join = end - i > 1 && !first.item->multimesh &&
+                  int(end - i) == first.mesh->surface_count();
+      for (size_t k = i; join && k < end; ++k)
+        join = casters[k].surface == int(k - i) && casters[k].pipe == first.pipe &&
+               depth_only(casters[k]);
+      if (join) {
+        Draw d = first;
+        d.mesh = joined_mesh(*first.mesh);
+        d.surface = 0;
+        out.push_back(d);
+      } else {
+        out.insert(out.end(), casters.begin() + std::ptrdiff_t(i),
+                   casters.begin() + std::ptrdiff_t(end));
+      }
+      i = end;
+    }
+    casters = std::move(out);
+    std::erase_if(joined_casters,
+                  [&](const auto& kv) { return caster_serial - kv.second.last_used > 120; });
+  }
+
+  // Transparent draws that follow one another in back-to-front order and differ only in
+  // per-object values become one instanced draw: its instances draw in that same order, so
+  // the blend comes out as before. Draws of other keys between them keep them apart.
+  void merge_transparent_runs(std::vector<Draw>& draws) {
+    std::vector<Draw> out;
+    out.reserve(draws.size());
+    for (size_t i = 0; i < draws.size();) {
+      std::string key;
+      size_t end = i + 1;
+      if (batch_key(draws[i], false, key, true))
+        for (std::string next; end < draws.size(); ++end, next.clear())
+          if (!batch_key(draws[end], false, next, true) || next != key) break;
+      std::vector<Draw> run(draws.begin() + std::ptrdiff_t(i), draws.begin() + std::ptrdiff_t(end));
+      if (run.size() > 1) merge_draws(run, false, true);
+      out.insert(out.end(), run.begin(), run.end());
+      i = end;
+    }
+    draws = std::move(out);
+  }
+
   // The key under which a draw merges with others, false when it draws on its own.
-  bool batch_key(const Draw& d, bool shadow, std::string& key) const {
-    if (!d.pipe || (d.pipe->bits & V_BLEND)) return false;
+  bool batch_key(const Draw& d, bool shadow, std::string& key, bool blended = false) const {
+    if (!d.pipe || (!blended && (d.pipe->bits & V_BLEND))) return false;
     // Instance parameters that stay uniforms can only be shared by objects without any.
     if (d.pipe->has_instance_params && d.pipe->packed.empty() && d.item->instance_params &&
         !d.item->instance_params->empty())
@@ -1424,6 +1519,7 @@ void Renderer::Impl::collect_draws(Renderer& self, RenderList& list, FrameSetup&
       }
     }
   }
+  if (fs.instancing) join_caster_surfaces(fs.casters);
   std::stable_sort(fs.opaque.begin(), fs.opaque.end(),
                    [](const Draw& a, const Draw& b) { return a.dist < b.dist; });
   inst_data.clear();
@@ -1433,6 +1529,7 @@ void Renderer::Impl::collect_draws(Renderer& self, RenderList& list, FrameSetup&
       return a.material->render_priority < b.material->render_priority;
     return a.dist > b.dist;
   });
+  if (fs.instancing) merge_transparent_runs(fs.alpha);
 }
 
 // The sun's shadow atlas: one or two cascades side by side, each drawn from the light over a

@@ -374,3 +374,62 @@ TEST(FrameLoop, MeanAndMedianOfFrameTimes) {
     EXPECT_DOUBLE_EQ(r.median_ms(), c.median);
   }
 }
+
+TEST(Instancing, SeeThroughDrawsInARowMergeAndKeepTheirBlendOrder) {
+  REQUIRE_GL();
+  // Overlapping see-through discs of one mesh over the yard, front ones darker: merged, they
+  // must blend exactly as drawn one by one, back to front.
+  struct Case {
+    const char* what;
+    bool pane_between;  // a pane of another mesh in the middle of the row
+    int alpha_draws;    // main-pass draws of the see-through things when merged
+  };
+  const Case cases[] = {{"one row", false, 1}, {"split by a pane", true, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Yard y;
+    MeshPtr quad = make_mesh(plane_arrays({1.2f, 1.2f}));
+    for (int i = 0; i < 6; ++i) {
+      auto m = glt::Scene::mat({0.1f * float(i), 0.2f, 0.8f - 0.1f * float(i), 0.5f}, true);
+      m->transparency = Transparency::AlphaBlend;
+      auto* d = y.view->make_child<MeshInstance3D>(quad, m);
+      d->set_position({0.3f * float(i) - 0.75f, 0.5f + 0.1f * float(i), 1.0f - 0.5f * float(i)});
+      if (c.pane_between && i == 2) {
+        auto pane = glt::Scene::mat({1.0f, 0.9f, 0.2f, 0.4f}, true);
+        pane->transparency = Transparency::AlphaBlend;
+        y.view->make_child<MeshInstance3D>(make_mesh(plane_arrays({1.2f, 1.2f})), pane)
+            ->set_position({-0.2f, 0.72f, 0.2f});
+      }
+    }
+    Drawn merged = draw(y, true);
+    Drawn separate = draw(y, false);
+    PictureDiff d = compare(merged.img, separate.img);
+    EXPECT_LT(d.max, 0.02f);
+    const int opaque = 1 + 1 + 1;  // boxes, ground, background
+    EXPECT_EQ(merged.stats.pass[int(Pass::Main)].draw_calls, opaque + c.alpha_draws);
+  }
+}
+
+TEST(Instancing, AMeshOfSeveralSurfacesCastsItsShadowInOneDraw) {
+  REQUIRE_GL();
+  // Boxes of three surfaces each (three materials): their shadows on the ground are the same
+  // whether the surfaces go into the shadow atlas one by one or joined.
+  Yard y;
+  auto three = std::make_shared<Mesh>();
+  const glm::vec3 offsets[3] = {{0, 0, 0}, {0, 0.4f, 0}, {0.2f, 0.8f, 0}};
+  for (int s = 0; s < 3; ++s) {
+    SurfaceArrays a = box_arrays({0.3f, 0.4f, 0.3f});
+    for (auto& p : a.positions) p += offsets[s];
+    three->add_surface(std::move(a), glt::Scene::mat({0.3f * float(s), 0.5f, 0.9f, 1}));
+  }
+  for (MeshInstance3D* b : y.boxes) b->set_visible(false);
+  for (int i = 0; i < 3; ++i)
+    y.view->make_child<MeshInstance3D>(three)->set_position({float(i) - 1.0f, 0.2f, 0.5f});
+  Drawn joined = draw(y, true);
+  Drawn separate = draw(y, false);
+  EXPECT_EQ(compare(joined.img, separate.img).visible, 0);
+  const int cascades = 2;
+  EXPECT_EQ(separate.stats.pass[int(Pass::Shadow)].draw_calls, cascades * (1 + 3 * 3));
+  // The ground and one instanced draw of the three joined meshes, per cascade.
+  EXPECT_EQ(joined.stats.pass[int(Pass::Shadow)].draw_calls, cascades * 2);
+}
