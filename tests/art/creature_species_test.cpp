@@ -228,8 +228,7 @@ TEST(Bug3DNode, EnteringSetsSpeedFlightTreeAndRange) {
   }
   // The shadow's size comes from the row for adults and from the stage radius otherwise.
   Bug3D* egg = c.add("snake", Stage::egg);
-  EXPECT_NEAR(egg->_shadow->mesh->aabb().size().x * egg->_shadow->scale().x, 3.2f * 0.022f,
-              1e-6f);
+  EXPECT_NEAR(egg->_shadow->mesh->aabb().size().x * egg->_shadow->scale().x, 3.2f * 0.022f, 1e-6f);
 }
 
 TEST(Bug3DNode, ASeededCreatureStartsTheSameWay) {

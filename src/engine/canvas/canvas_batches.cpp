@@ -25,8 +25,8 @@ bool same_param(const MaterialParam& a, const MaterialParam& b) {
 struct Planned {
   DrawCommand state;
   std::vector<std::pair<uint32_t, uint32_t>> ranges;  // first index, count
-  Rect2 shapes;    // where its vertices lie
-  Rect2 touches;   // where it writes or reads: the shapes grown by a pixel or its reach
+  Rect2 shapes;                                       // where its vertices lie
+  Rect2 touches;  // where it writes or reads: the shapes grown by a pixel or its reach
 };
 
 Rect2 grown(const Rect2& r, glm::vec2 by) {
@@ -50,8 +50,8 @@ bool leaves_alone(const CanvasClip& clip, const Rect2& shape, float pixel) {
   // Clear of the rounded corners (and their soft edge): inside the cross the corners leave.
   const Rect2 local = clip.to_local.apply_bounds(shape);
   const CornerRadii& r = clip.radii;
-  const float round = std::max(std::max(r.top_left, r.top_right),
-                               std::max(r.bottom_right, r.bottom_left));
+  const float round =
+      std::max(std::max(r.top_left, r.top_right), std::max(r.bottom_right, r.bottom_left));
   const float edge = 2.0f * pixel * clip.to_local.scale_factor();
   const Rect2& box = clip.local_rect;
   const Rect2 wide(box.pos + glm::vec2(edge, round + edge),

@@ -1,8 +1,8 @@
 // Joins a draw list's commands into fewer draw calls: a command moves back into an earlier
 // one of the same state (program, material values, room for its textures, and the same clip
-// or clips that cut nothing off it) when nothing drawn between them touches its pixels, so the picture stays what the list's order
-// gives. Rows of interface cards (glass face, then text and icons, card after card) end up
-// as one draw for all faces and one for all contents.
+// or clips that cut nothing off it) when nothing drawn between them touches its pixels, so the
+// picture stays what the list's order gives. Rows of interface cards (glass face, then text and
+// icons, card after card) end up as one draw for all faces and one for all contents.
 #pragma once
 
 #include <cstdint>

@@ -354,7 +354,8 @@ struct CanvasRenderer::Impl {
     if (!p || !p->backdrop) return glm::vec2(-1.0f);
     const float span = float(1 << levels_for(m));
     const float taps = 3.2307692f + 1.0f;
-    const glm::vec2 px(taps * (span - 1.0f) + span + 1.0f, 2.0f * taps * (span - 1.0f) + span + 1.0f);
+    const glm::vec2 px(taps * (span - 1.0f) + span + 1.0f,
+                       2.0f * taps * (span - 1.0f) + span + 1.0f);
     return px / scale;
   }
 

@@ -991,8 +991,8 @@ struct Renderer::Impl {
       size_t end = i + 1;
       while (end < casters.size() && casters[end].item == first.item) ++end;
       // Every surface of the mesh, in order, through one program that only lays down depth.
-      bool join = end - i > 1 && !first.item->multimesh &&
-                  int(end - i) == first.mesh->surface_count();
+      bool join =
+          end - i > 1 && !first.item->multimesh && int(end - i) == first.mesh->surface_count();
       for (size_t k = i; join && k < end; ++k)
         join = casters[k].surface == int(k - i) && casters[k].pipe == first.pipe &&
                depth_only(casters[k]);

@@ -81,8 +81,7 @@ std::shared_ptr<CanvasMaterial> glass() {
 }
 
 // A row of shop cards: a glass face of its own material, a picture, a caption and a button.
-void cards(DrawList& list, Font& font, const std::vector<const CanvasImage*>& pictures,
-           float gap) {
+void cards(DrawList& list, Font& font, const std::vector<const CanvasImage*>& pictures, float gap) {
   StyleBox face;
   face.set_bg({1, 1, 1, 1}).set_radius(16).set_border(2, {0.5f, 0.5f, 0.5f, 1});
   StyleBox button;
@@ -184,8 +183,7 @@ TEST_F(Batches, OrderHoldsWhereShapesOverlapOrGlassWouldSeeADifferentBackdrop) {
          face.set_bg({1, 1, 1, 1}).set_radius(8);
          for (int i = 0; i < 3; ++i) {
            l.draw_style_box(face, Rect2(20.0f + float(i) * 146.0f, 20, 144, 200), glass());
-           draw_text(l, *font, "WWWWWWW", {24.0f + float(i) * 146.0f, 120}, 28,
-                     {1, 0.2f, 0.2f, 1});
+           draw_text(l, *font, "WWWWWWW", {24.0f + float(i) * 146.0f, 120}, 28, {1, 0.2f, 0.2f, 1});
          }
        }},
       {"batches_glass_stack",
