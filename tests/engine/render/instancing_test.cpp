@@ -226,8 +226,13 @@ void fragment(inout Surface s) { s.albedo = pick == 2 ? vec3(0.0, 0.0, 1.0) : ti
   }
 }
 
-// 400 upright blades on a 20 x 20 grid, turned every which way, in one multimesh.
-void add_grass(glt::Scene& s, const std::shared_ptr<StandardMaterial>& blade) {
+// 400 upright double-sided blades on a 20 x 20 grid, turned every which way, in one multimesh,
+// over brown ground, seen from the front. Returns the blades' material.
+std::shared_ptr<StandardMaterial> grass_field(glt::Scene& s) {
+  s.env->background_color = {0.5f, 0.6f, 0.8f};
+  s.add(plane_arrays({20, 20}), glt::Scene::mat({0.5f, 0.4f, 0.3f, 1}));
+  auto blade = glt::Scene::mat({0.3f, 0.7f, 0.2f, 1});
+  blade->cull = CullMode::Disabled;
   auto mm = std::make_shared<MultiMesh>();
   mm->mesh = make_mesh(plane_arrays({0.1f, 0.4f}), blade);
   mm->set_instance_count(400);
@@ -238,18 +243,15 @@ void add_grass(glt::Scene& s, const std::shared_ptr<StandardMaterial>& blade) {
     mm->set_instance_transform(i, glm::rotate(t, 1.5708f, glm::vec3(1, 0, 0)));
   }
   s.view->make_child<MultiMeshInstance3D>(mm);
+  s.look({0, 1.5f, 4}, {0, 0, -1});
+  return blade;
 }
 
 TEST(DepthPrepass, AlphaTestedGrassOfManyInstancesGetsItsDepthFirstWithoutChangingThePicture) {
   REQUIRE_GL();
   glt::Scene s(128);
-  s.env->background_color = {0.5f, 0.6f, 0.8f};
-  s.add(plane_arrays({20, 20}), glt::Scene::mat({0.5f, 0.4f, 0.3f, 1}));
-  auto blade = glt::Scene::mat({0.3f, 0.7f, 0.2f, 1});
-  blade->cull = CullMode::Disabled;
+  auto blade = grass_field(s);
   blade->transparency = Transparency::AlphaScissor;
-  add_grass(s, blade);
-  s.look({0, 1.5f, 4}, {0, 0, -1});
   Drawn with = draw(s, true, true, "prepass_grass");
   Drawn without = draw(s, true, false);
   EXPECT_EQ(with.stats.prepass_draw_calls, 1);
@@ -279,12 +281,7 @@ TEST(DepthPrepass, AlphaTestedGrassOfManyInstancesGetsItsDepthFirstWithoutChangi
 TEST(FlushedParts, ABigMultimeshSentInFlushedPartsDrawsTheSamePicture) {
   REQUIRE_GL();
   glt::Scene s(128);
-  s.env->background_color = {0.5f, 0.6f, 0.8f};
-  s.add(plane_arrays({20, 20}), glt::Scene::mat({0.5f, 0.4f, 0.3f, 1}));
-  auto blade = glt::Scene::mat({0.3f, 0.7f, 0.2f, 1});
-  blade->cull = CullMode::Disabled;
-  add_grass(s, blade);
-  s.look({0, 1.5f, 4}, {0, 0, -1});
+  grass_field(s);
   s.view->settings.flush_triangles = 0;
   Drawn whole = draw(s, true);
   // Two triangles a blade: parts of 50 blades, 8 of them; a limit of one triangle still sends
